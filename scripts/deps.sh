@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian/Ubuntu packages that building Wittlet needs, when they are missing.
+#   scripts/deps.sh build   compiler, CMake, Ninja, Qt 6
+#   scripts/deps.sh test    the above and what the desktop tests use (Xvfb, a tray host, xdotool)
+#   scripts/deps.sh bench   the above and Google Benchmark
+set -euo pipefail
+
+packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev)
+case "${1:-build}" in
+  build) ;;
+  test) packages+=(xvfb xauth x11-utils xdotool trayer dbus e2fsprogs) ;;
+  bench) packages+=(libbenchmark-dev) ;;
+  *) echo "usage: $0 build|test|bench" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+  as_root=(sudo)
+else
+  echo "Wittlet needs these Debian packages: ${missing[*]}" >&2
+  echo "Install them as root (apt-get install ${missing[*]}) or run this again as a user with sudo." >&2
+  exit 1
+fi
+
+echo "Installing ${missing[*]} ..."
+install() { "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"; }
+install || { "${as_root[@]}" apt-get update && install; } || {
+  echo "Could not install ${missing[*]}; install them as root and run this again." >&2
+  exit 1
+}

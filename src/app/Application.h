@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include "app/CommandTable.h"
+#include "app/Platform.h"
+#include "app/WindowModel.h"
+#include "platform/FileNumbers.h"
+#include "quips/CurrentQuip.h"
+#include "quips/QuipBox.h"
+#include "quips/QuipFile.h"
+#include "tray/TrayIcon.h"
+#include "trouble/Trace.h"
+
+namespace wittlet {
+
+// The program's state and its one start-up and one shutdown sequence. It owns every subsystem's
+// object and wires the menu commands to them; the main window only mirrors it.
+class Application : public QObject {
+    Q_OBJECT
+public:
+    explicit Application(const Platform& platform);
+    ~Application() override;
+
+    // The load event of the main window.
+    void startUp();
+    // Every way of quitting ends here. The process ends at the last step; handlers that the
+    // platform still delivers afterwards do nothing.
+    void ShutDown();
+    bool ended() const { return m_ended; }
+
+    // Key preview: the window sees every key press before its controls (Ctrl+T is code 20).
+    void keyPreview(int characterCode);
+
+    Platform platform;
+    FileNumbers fileNumbers;
+    Trace trace;
+    WindowModel window;
+    CommandTable commands;
+    QuipBox txtQuip;
+    QuipFile quips;
+    TrayIcon tray;
+    CurrentQuip current;
+
+    QTimer tmrTimer;
+    QTimer tmrSelSentFile;
+    QTimer tmrShowFields;
+
+    // Runs fn only while the program has not ended.
+    template <typename Fn>
+    auto guarded(Fn fn)
+    {
+        return [this, fn]() {
+            if (!m_ended) fn();
+        };
+    }
+
+private:
+    void wireCommands();
+    void onTroubleshootChanged(bool on);
+    void endProcess();
+
+    bool m_ended = false;
+};
+
+}  // namespace wittlet

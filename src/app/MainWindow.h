@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <array>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+
+namespace wittlet {
+
+class Application;
+class QuipEdit;
+
+// frmQuip: the sixteen field rows, the quip box and the menus. It mirrors the application's
+// models and forwards what the user does; it keeps no state of its own.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(Application& app, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    QMenu* trayMenu() const { return m_menus.value(QStringLiteral("mnuPopSysTray")); }
+    QAction* action(const QString& name) const { return m_actions.value(name); }
+    QMenu* menu(const QString& name) const { return m_menus.value(name); }
+
+    std::array<QCheckBox*, 16> chkField{};
+    std::array<QLineEdit*, 16> TextField{};
+    QuipEdit* txtQuip = nullptr;
+    QCheckBox* chkQuip = nullptr;
+    QLabel* Image1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildRows();
+    void buildMenus();
+    void mirror(const QString& name);
+    void applyPosition();
+
+    Application& m_app;
+    QHash<QString, QAction*> m_actions;
+    QHash<QString, QMenu*> m_menus;
+};
+
+}  // namespace wittlet

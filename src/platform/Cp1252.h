@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace wittlet {
+
+// Windows-1252, one byte per character: the encoding of quip.dat, the fields file and the RTF
+// signature. The tables come from Qt's codec once; after that every call is a table look-up,
+// because the collection's operations decode millions of records.
+class Cp1252 {
+public:
+    static QString decode(QByteArrayView bytes);
+    // Characters the code page cannot hold become 0x1A; *ok tells whether any did.
+    static QByteArray encode(const QString& text, bool* ok = nullptr);
+    static bool canEncode(QChar c);
+    static bool canEncode(const QString& text);
+    // The byte that a character of the code page upper-cases to, byte for byte.
+    static unsigned char toUpper(unsigned char byte);
+};
+
+}  // namespace wittlet

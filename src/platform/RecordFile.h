@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace wittlet {
+
+// A file of fixed-length records, opened for random access. Record n (1-based) occupies bytes
+// (n - 1) * length .. n * length - 1. Only the record asked for is read or written, so the cost of
+// an access does not depend on the size of the file.
+class RecordFile {
+public:
+    explicit RecordFile(qint64 recordLength) : m_recordLength(recordLength) {}
+
+    // Opens for reading and writing, creating a missing file. When the file exists but cannot be
+    // written, it is opened for reading only; writable() then says so.
+    bool open(const QString& path);
+    void close();
+    bool isOpen() const { return m_file.isOpen(); }
+    bool writable() const { return m_file.isOpen() && m_file.isWritable(); }
+
+    qint64 length() const { return m_file.size(); }
+    qint64 recordLength() const { return m_recordLength; }
+
+    // The record's bytes; what lies beyond the end of the file reads as spaces.
+    QByteArray read(qint64 record);
+    // Writes one whole record (padded with spaces, cut to length); writing beyond the end
+    // extends the file to record * length bytes.
+    bool write(qint64 record, const QByteArray& bytes);
+
+    QString errorString() const { return m_file.errorString(); }
+    QString path() const { return m_file.fileName(); }
+
+private:
+    QFile m_file;
+    qint64 m_recordLength;
+};
+
+}  // namespace wittlet

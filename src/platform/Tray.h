@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace wittlet {
+
+enum class TrayPicture { Program, Alternate };
+
+// The notification-area icon: added with a picture and a tip, its picture changed, removed.
+class Tray {
+public:
+    virtual ~Tray() = default;
+    virtual void add(TrayPicture picture, const QString& tip) = 0;
+    virtual void modify(TrayPicture picture) = 0;
+    virtual void remove() = 0;
+
+    // The tray holds 63 characters of tip.
+    static QString cutTip(const QString& tip) { return tip.left(63); }
+};
+
+}  // namespace wittlet

@@ -1,0 +1,143 @@
+#include "CurrentQuip.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+#include "app/WindowModel.h"
+#include "platform/Dialogs.h"
+#include "platform/RandomSource.h"
+#include "quips/QuipBox.h"
+#include "quips/QuipFile.h"
+#include "tray/TrayIcon.h"
+#include "trouble/Trace.h"
+
+namespace wittlet {
+
+CurrentQuip::CurrentQuip(QuipFile& quips, QuipBox& txtQuip, WindowModel& window, TrayIcon& tray,
+                         Trace& trace, Dialogs& dialogs, RandomSource& random)
+    : m_quips(quips),
+      m_txtQuip(txtQuip),
+      m_window(window),
+      m_tray(tray),
+      m_trace(trace),
+      m_dialogs(dialogs),
+      m_random(random)
+{
+}
+
+QString CurrentQuip::recordCaption(qint64 current, qint64 last)
+{
+    // Each number carries the space that stands where a minus sign would.
+    return title() + QStringLiteral("    Record ") + QLatin1Char(' ') + QString::number(current) +
+           QStringLiteral("  of  ") + QLatin1Char(' ') + QString::number(last);
+}
+
+QString CurrentQuip::tipText(const QString& shownQuip)
+{
+    return title() + QStringLiteral(" >> ") + shownQuip + QStringLiteral(" <<");
+}
+
+void CurrentQuip::ShowCurrentRecord()
+{
+    m_trace.enter(TraceLevel::ShowCurrentRecord);
+    m_trace.line(TraceLevel::ShowCurrentRecord, 2,
+                 "gFileNum: " + Trace::num(m_quips.gFileNum) + "gCurrentRecord: " +
+                     Trace::num(m_quips.gCurrentRecord));
+    m_quips.gQuip.Comments = m_quips.readRecord(m_quips.gCurrentRecord);
+    m_trace.line(TraceLevel::ShowCurrentRecord, 3, "gQuip.Comments: " + m_quips.gQuip.Comments);
+    const QString shown = m_quips.gQuip.trimmed();
+    m_txtQuip.setText(shown);
+    m_trace.line(TraceLevel::ShowCurrentRecord, 2, "txtQuip.Text: " + m_txtQuip.text());
+    m_window.setCaption(tipText(shown));
+    m_tray.DeleteTrayIcon();
+    m_tray.AddTrayIcon(m_window.caption());
+    m_window.setCaption(recordCaption(m_quips.gCurrentRecord, m_quips.gLastRecord));
+    m_trace.leave(TraceLevel::ShowCurrentRecord);
+}
+
+int32_t CurrentQuip::RandomPick()
+{
+    // Uniform over every record 1 .. gLastRecord. (The classic formula (n - 1) * r + 1 could
+    // never pick the last record, and with two quips always picked the first.)
+    const double r = m_random.next();
+    const auto last = std::max<int32_t>(1, m_quips.gLastRecord);
+    const auto pick = static_cast<int32_t>(std::floor(double(last) * r)) + 1;
+    return std::min(pick, last);
+}
+
+void CurrentQuip::beginning()
+{
+    m_quips.SaveCurrentRecord();
+    m_quips.gCurrentRecord = 1;
+    ShowCurrentRecord();
+}
+
+void CurrentQuip::end()
+{
+    m_quips.SaveCurrentRecord();
+    m_quips.gCurrentRecord = m_quips.gLastRecord;
+    ShowCurrentRecord();
+}
+
+void CurrentQuip::previous()
+{
+    if (m_quips.gCurrentRecord == 1) {
+        m_dialogs.beep();
+        return;
+    }
+    m_quips.SaveCurrentRecord();
+    m_quips.gCurrentRecord -= 1;
+    ShowCurrentRecord();
+}
+
+void CurrentQuip::next()
+{
+    if (m_quips.gCurrentRecord == m_quips.gLastRecord) {
+        m_dialogs.beep();
+        return;
+    }
+    m_quips.SaveCurrentRecord();
+    m_quips.gCurrentRecord += 1;
+    ShowCurrentRecord();
+}
+
+bool CurrentQuip::parseNumber(const QString& answer, double* value)
+{
+    static const QRegularExpression numeric(
+        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    if (!numeric.match(answer).hasMatch()) return false;
+    bool ok = false;
+    *value = answer.trimmed().toDouble(&ok);
+    return ok;
+}
+
+void CurrentQuip::recordNumber()
+{
+    m_quips.SaveCurrentRecord();
+    const std::optional<QString> answer =
+        m_dialogs.prompt(QStringLiteral("Go to which record?"), QStringLiteral("Go to record number"));
+    if (!answer || answer->isEmpty()) return;
+    double number = 0;
+    if (!parseNumber(*answer, &number)) {
+        m_dialogs.beep();
+        return;
+    }
+    if (number < 1 || number > m_quips.gLastRecord) {
+        m_dialogs.beep();
+        m_dialogs.message(QStringLiteral("Number not in range."), MsgStyle::Exclamation,
+                          QString());
+        return;
+    }
+    m_quips.SaveCurrentRecord();
+    m_quips.gCurrentRecord = static_cast<int32_t>(std::nearbyint(number));  // halves to even
+    ShowCurrentRecord();
+}
+
+void CurrentQuip::randomQuip()
+{
+    m_quips.gCurrentRecord = RandomPick();
+    ShowCurrentRecord();
+}
+
+}  // namespace wittlet

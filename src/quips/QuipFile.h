@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "platform/RecordFile.h"
+
+namespace wittlet {
+
+class Dialogs;
+class FileNumbers;
+class QuipBox;
+class Trace;
+
+// The record buffer: the 250 characters of one quip, space-filled.
+struct QuipRecord {
+    static constexpr int kLength = 250;
+    QString Comments = QString(kLength, QLatin1Char(' '));
+
+    void setFromText(const QString& text);  // left-aligned, cut at 250, filled with spaces
+    QString trimmed() const;                // without leading and trailing spaces (spaces only)
+};
+
+// Trims the space character only; line breaks, tabs and the rest stay.
+QString trimSpaces(const QString& text);
+
+// quip.dat: the collection of quips in fixed 250-byte records of Windows-1252 text, kept open for
+// random access while the program runs.
+class QuipFile {
+public:
+    QuipFile(const QString& programDir, FileNumbers& fileNumbers, Trace& trace, Dialogs& dialogs,
+             QuipBox& txtQuip);
+
+    int16_t gFileNum = 0;
+    int32_t gRecordLen = QuipRecord::kLength;
+    int32_t gLastRecord = 0;
+    int32_t gCurrentRecord = 0;
+    QuipRecord gQuip;
+
+    void OpenQuip();
+    void ReopenQuip();
+    void SaveCurrentRecord();
+    void CloseQuip();
+    bool isOpen() const { return m_file.isOpen(); }
+
+    // The record count of a file of this many bytes: bytes / 250 to the nearest whole number,
+    // halves to the even neighbour, at least 1.
+    static int32_t recordCount(qint64 bytes);
+
+    // One record, decoded; what lies beyond the end reads as spaces. Reopens a closed file first.
+    QString readRecord(qint64 record);
+    // Reads one record's raw bytes without decoding (the search compares bytes).
+    QByteArray readRecordBytes(qint64 record);
+    bool writeRecord(qint64 record, const QString& comments);
+
+    QString path() const;
+    QString programDir() const { return m_programDir; }
+    RecordFile& file() { return m_file; }
+
+private:
+    bool openFile();
+    void ensureOpen();
+
+    QString m_programDir;
+    FileNumbers& m_fileNumbers;
+    Trace& m_trace;
+    Dialogs& m_dialogs;
+    QuipBox& m_txtQuip;
+    RecordFile m_file{QuipRecord::kLength};
+    bool m_everOpened = false;
+    bool m_writeFailureShown = false;
+};
+
+}  // namespace wittlet

@@ -1,0 +1,198 @@
+#include <QtTest>
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "app/QuipEdit.h"
+#include "support/FakePlatform.h"
+#include "support/TestFiles.h"
+
+using namespace wittlet;
+using namespace wittlet::test;
+
+namespace {
+
+// "caption|shortcut" of every entry of a menu, separators as "-", submenus followed by their
+// entries in brackets.
+QStringList describe(const QMenu* menu)
+{
+    QStringList out;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) {
+            out << "-";
+        } else if (a->menu()) {
+            out << a->text() + " [" + describe(a->menu()).join(", ") + "]";
+        } else {
+            const QString key = a->shortcut().toString(QKeySequence::PortableText);
+            out << (key.isEmpty() ? a->text() : a->text() + "|" + key);
+        }
+    }
+    return out;
+}
+
+struct Window {
+    FakePlatform p;
+    Application app{p.platform()};
+    MainWindow window{app};
+
+    explicit Window(const QStringList& quips = {"alpha", "beta", "gamma"})
+    {
+        writeAll(p.file("quip.dat"), quipRecords(quips));
+        app.startUp();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+    }
+};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void menuBarHoldsTheCommandTable()
+    {
+        Window w;
+        QStringList bar;
+        for (QAction* a : w.window.menuBar()->actions())
+            if (a->isVisible()) bar << a->text();
+        QCOMPARE(bar, QStringList({"&File", "&Edit", "&Go To", "&Options", "&Help"}));
+
+        QCOMPARE(describe(w.window.menu("mnuFile")),
+                 QStringList({"Select Fields File", "Save Fields File As", "-",
+                              "Write to Sig file and Exit", "E&xit"}));
+        QCOMPARE(describe(w.window.menu("mnuEdit")),
+                 QStringList({"&Add New|Ctrl+A", "&Delete|Shift+Del", "-", "&Find|Ctrl+F",
+                              "Find &Next|Ctrl+N", "-", "Copy Signature to ClipBoard",
+                              "Write to Sig file|Ctrl+W"}));
+        QCOMPARE(describe(w.window.menu("mnuGoTo")),
+                 QStringList({"&Beginning|Ctrl+B", "&End|Ctrl+E", "&Previous|F2", "&Next|F3",
+                              "&Record #|Ctrl+G", "Random &Quip|Ctrl+R"}));
+        QCOMPARE(describe(w.window.menu("mnuOptions")),
+                 QStringList({"Enable/Disable Fields [Field 1, Field 2, Field 3, Field 4, "
+                              "Field 5, Field 6, Field 7, Field 8, Quip Field, Field 9, "
+                              "Field 10, Field 11, Field 12, Field 13, Field 14, Field 15, "
+                              "Field 16]",
+                              "Wittlet start minimized", "-", "&Sig file",
+                              "Sent file [Watch Sent File, Define Sent file]",
+                              "Show Wittlet in TaskBar", "Timer [Enabled, Set Time Delay]"}));
+        QCOMPARE(describe(w.window.menu("mnuHelp")),
+                 QStringList({"&Help|F1", "&About", "&License", "-", "Support web site"}));
+        QCOMPARE(describe(w.window.trayMenu()),
+                 QStringList({"Open Wittlet", "Copy random quip to clipboard",
+                              "Write random quip to sig file", "Exit Wittlet"}));
+        QCOMPARE(describe(w.window.menu("mnuTblShoot")).mid(0, 6),
+                 QStringList({"Turn Off Troubleshooting", "Get Registry Entries",
+                              "Save Registry Entries", "Timer beep", "Beep when quip changed",
+                              "-"}));
+        QVERIFY(w.window.action("mnuWatchSentFile")->isChecked());
+        QVERIFY(w.window.action("mnuWatchSentFile")->isCheckable());
+        QVERIFY(!w.window.action("mnuExit")->isCheckable());
+    }
+
+    void troubleshootingMenuIsHiddenAndDisabled()
+    {
+        Window w;
+        QAction* tblShoot = w.window.menu("mnuTblShoot")->menuAction();
+        QVERIFY(!tblShoot->isVisible());
+        QVERIFY(!tblShoot->isEnabled());
+        QVERIFY(!w.window.trayMenu()->menuAction()->isVisible() ||
+                !w.window.menuBar()->actions().contains(w.window.trayMenu()->menuAction()));
+    }
+
+    void ctrlTFromAnyControlSwitchesTheTrace()
+    {
+        Window w;
+        QWidget* controls[] = {w.window.TextField[6], w.window.txtQuip, w.window.chkField[0]};
+        for (QWidget* control : controls) {
+            control->setFocus();
+            QTest::keyClick(control, Qt::Key_T, Qt::ControlModifier);
+            QVERIFY(w.app.trace.gTroubleshoot);
+            QVERIFY(w.window.menu("mnuTblShoot")->menuAction()->isVisible());
+            QTest::keyClick(control, Qt::Key_T, Qt::ControlModifier);
+            QVERIFY(!w.app.trace.gTroubleshoot);
+        }
+        QCOMPARE(readAll(w.p.file("debuglog.txt")), QByteArray());
+        QCOMPARE(w.window.TextField[6]->text(), QString("Field 7"));  // no stray character
+    }
+
+    void findNextIsDisabledAndItsShortcutDoesNothing()
+    {
+        Window w;
+        QAction* findNext = w.window.action("mnuFindNext");
+        QVERIFY(!findNext->isEnabled());
+        QSignalSpy spy(findNext, &QAction::triggered);
+        const int before = w.app.quips.gCurrentRecord;
+        w.window.TextField[0]->setFocus();
+        QTest::keyClick(w.window.TextField[0], Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(w.app.quips.gCurrentRecord, before);
+    }
+
+    void shortcutsReachTheCommandsAlsoFromATextBox()
+    {
+        Window w;
+        w.window.TextField[2]->setFocus();
+        QTest::keyClick(w.window.TextField[2], Qt::Key_B, Qt::ControlModifier);
+        QCOMPARE(w.app.quips.gCurrentRecord, 1);
+        QTest::keyClick(w.window.TextField[2], Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(w.app.quips.gCurrentRecord, 3);
+        QTest::keyClick(w.window.TextField[2], Qt::Key_F2);
+        QCOMPARE(w.app.quips.gCurrentRecord, 2);
+        QCOMPARE(w.window.txtQuip->toPlainText(), QString("beta"));
+        QVERIFY(w.window.windowTitle().startsWith("Wittlet version 2.1    Record  2"));
+    }
+
+    void theQuipBoxRefusesWhatARecordCannotHold()
+    {
+        Window w;
+        w.window.txtQuip->setFocus();
+        w.window.txtQuip->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w.window.txtQuip, "!");
+        const QString typed = w.window.txtQuip->toPlainText();
+        QCOMPARE(w.app.txtQuip.text(), typed);
+        const int beeps = w.p.dialogs.beeps;
+        w.window.txtQuip->insertPlainText(QString::fromUtf8("\xe2\x98\x83"));  // a snowman
+        QCOMPARE(w.window.txtQuip->toPlainText(), typed);
+        QCOMPARE(w.p.dialogs.beeps, beeps + 1);
+        w.window.txtQuip->insertPlainText(QString(250, 'x'));
+        QCOMPARE(w.window.txtQuip->toPlainText(), typed);
+        QCOMPARE(w.p.dialogs.beeps, beeps + 2);
+        QCOMPARE(w.app.txtQuip.text(), typed);
+    }
+
+    void fieldRowsStartAsDesigned()
+    {
+        FakePlatform p;
+        Application app(p.platform());
+        MainWindow window(app);
+        for (int i = 0; i < 16; ++i) {
+            QCOMPARE(window.TextField[size_t(i)]->text(), QString("Field %1").arg(i + 1));
+            QCOMPARE(window.chkField[size_t(i)]->isChecked(), i == 0);
+            QCOMPARE(window.chkField[size_t(i)]->objectName(), QString("chkField%1").arg(i + 1));
+        }
+        QVERIFY(window.chkQuip->isChecked());
+        QVERIFY(window.Image1->isHidden());
+        QVERIFY(window.findChild<QuipEdit*>("txtQuip"));
+    }
+
+    void closingTheWindowEndsThroughShutdown()
+    {
+        Window w;
+        w.window.txtQuip->setPlainText("kept");
+        w.window.close();
+        QVERIFY(w.app.ended());
+        QCOMPARE(w.p.process.ends, 1);
+        QCOMPARE(readAll(w.p.file("quip.dat")).mid((w.app.quips.gCurrentRecord - 1) * 250, 4),
+                 QByteArray("kept"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

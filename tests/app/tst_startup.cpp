@@ -1,0 +1,110 @@
+#include <QtTest>
+
+#include "app/Application.h"
+#include "support/FakePlatform.h"
+#include "support/TestFiles.h"
+
+using namespace wittlet;
+using namespace wittlet::test;
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstStartWithoutQuipDat()
+    {
+        FakePlatform p;
+        p.random.values = {0.7f};
+        Application app(p.platform());
+        app.startUp();
+        QVERIFY(p.random.seeded);
+        QCOMPARE(QFileInfo(p.file("quip.dat")).size(), 0);
+        QCOMPARE(app.quips.gCurrentRecord, 1);
+        QCOMPARE(app.txtQuip.text(), QString());
+        QCOMPARE(app.window.caption(), QString("Wittlet version 2.1    Record  1  of   1"));
+        QVERIFY(app.window.visible());
+        // The first tip is the title alone; the quip's tip replaces it before the window shows.
+        QCOMPARE(p.tray.calls.first(), QString("add:Wittlet version 2.1"));
+        QCOMPARE(p.tray.calls.last(), QString("add:Wittlet version 2.1 >>  <<"));
+
+        app.ShutDown();
+        QCOMPARE(readAll(p.file("quip.dat")), QByteArray(250, ' '));
+        QCOMPARE(p.process.ends, 1);
+        QCOMPARE(p.tray.calls.last(), QString("remove"));
+    }
+
+    void menusAsTheWindowStarts()
+    {
+        FakePlatform p;
+        Application app(p.platform());
+        app.startUp();
+        const CommandTable& c = app.commands;
+        QVERIFY(!c.entry("mnuTblShoot").visible);
+        QVERIFY(!c.entry("mnuTblShoot").enabled);
+        QVERIFY(!c.entry("mnuPopSysTray").visible);
+        QVERIFY(!c.entry("mnuFindNext").enabled);
+        // Ctrl+T shows the troubleshooting menu, and again hides it.
+        app.keyPreview(20);
+        QVERIFY(c.entry("mnuTblShoot").visible && c.entry("mnuTblShoot").enabled);
+        app.keyPreview(20);
+        QVERIFY(!c.entry("mnuTblShoot").visible && !c.entry("mnuTblShoot").enabled);
+        app.keyPreview(19);  // other characters are not ours
+        QVERIFY(!app.trace.gTroubleshoot);
+    }
+
+    void shutdownSavesTheRecordShownAndEndsOnce()
+    {
+        FakePlatform p;
+        writeAll(p.file("quip.dat"), quipRecords({"one", "two", "three"}));
+        p.random.values = {0.5f};
+        Application app(p.platform());
+        app.startUp();
+        QCOMPARE(app.quips.gCurrentRecord, 2);
+        app.txtQuip.setText("changed two");
+        app.keyPreview(20);
+        QVERIFY(app.commands.trigger("mnuExit"));
+        QCOMPARE(readAll(p.file("quip.dat")), quipRecords({"one", "changed two", "three"}));
+        QVERIFY(app.ended());
+        // Nothing runs after the end: neither a second shutdown nor a command.
+        app.ShutDown();
+        app.commands.trigger("mnuNext");
+        QCOMPARE(app.quips.gCurrentRecord, 2);
+        QCOMPARE(p.process.ends, 1);
+        QVERIFY(!app.quips.isOpen());
+    }
+
+    void shutdownBeforeTheQuipFileOpenedWritesNothing()
+    {
+        FakePlatform p;
+        Application app(p.platform());
+        app.ShutDown();
+        QVERIFY(!QFile::exists(p.file("quip.dat")));
+        QCOMPARE(p.process.ends, 1);
+    }
+
+    void trayExitEndsThroughShutdown()
+    {
+        FakePlatform p;
+        Application app(p.platform());
+        app.startUp();
+        QVERIFY(app.commands.trigger("mnuPopRemove"));
+        QVERIFY(app.ended());
+        QCOMPARE(readAll(p.file("quip.dat")), QByteArray(250, ' '));
+    }
+
+    void timersHaveTheirDesignIntervals()
+    {
+        FakePlatform p;
+        Application app(p.platform());
+        QCOMPARE(app.tmrTimer.interval(), 10000);
+        QCOMPARE(app.tmrSelSentFile.interval(), 10000);
+        QCOMPARE(app.tmrShowFields.interval(), 1000);
+        QCOMPARE(app.tray.tmrIcon.interval(), 2000);
+        QVERIFY(!app.tmrSelSentFile.isActive() && !app.tmrShowFields.isActive() &&
+                !app.tray.tmrIcon.isActive());
+        QCOMPARE(app.tmrTimer.objectName(), QString("tmrTimer"));
+    }
+};
+
+QTEST_GUILESS_MAIN(StartupTest)
+#include "tst_startup.moc"

@@ -1,0 +1,13 @@
+#include <QCoreApplication>
+
+int runQuipFileTests(int argc, char** argv);
+int runCurrentQuipTests(int argc, char** argv);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int failures = 0;
+    failures += runQuipFileTests(argc, argv);
+    failures += runCurrentQuipTests(argc, argv);
+    return failures;
+}

@@ -1,0 +1,212 @@
+#include <QtTest>
+
+#include "app/Application.h"
+#include "support/FakePlatform.h"
+#include "support/TestFiles.h"
+
+using namespace wittlet;
+using namespace wittlet::test;
+
+namespace {
+
+const QStringList kFive = {"First quip", "Second quip", "  Third quip  ", "Fourth quip",
+                           "Fifth quip"};
+
+// A started collection of five quips showing the given record.
+struct Five {
+    FakePlatform p;
+    std::unique_ptr<Application> app;
+
+    explicit Five(int record)
+    {
+        writeAll(p.file("quip.dat"), quipRecords(kFive));
+        app = std::make_unique<Application>(p.platform());
+        app->quips.OpenQuip();
+        app->quips.gCurrentRecord = record;
+        app->current.ShowCurrentRecord();
+        p.tray.calls.clear();
+    }
+    QByteArray record(int n) const { return readAll(p.file("quip.dat")).mid((n - 1) * 250, 250); }
+};
+
+QByteArray golden(const QString& name, const QString& programDir)
+{
+    QByteArray bytes = readAll(QStringLiteral(WITTLET_TEST_DATA_DIR "/quips/golden/") + name);
+    return bytes.replace("<ProgramDir>", programDir.toUtf8());
+}
+
+}  // namespace
+
+class CurrentQuipTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void captionAndTipOfAShownQuip()
+    {
+        Five f(3);
+        QCOMPARE(f.app->txtQuip.text(), QString("Third quip"));
+        QCOMPARE(f.app->window.caption(),
+                 QString("Wittlet version 2.1    Record  3  of   5"));
+        QCOMPARE(CurrentQuip::recordCaption(5, 120),
+                 QString("Wittlet version 2.1    Record  5  of   120"));
+        f.app->current.ShowCurrentRecord();
+        QCOMPARE(f.p.tray.calls,
+                 QStringList({"remove", "add:Wittlet version 2.1 >> Third quip <<"}));
+    }
+
+    void theTipIsCutTo63Characters()
+    {
+        Five f(1);
+        f.app->txtQuip.setText(QString(60, QLatin1Char('q')));
+        f.app->quips.SaveCurrentRecord();
+        f.app->current.ShowCurrentRecord();
+        QCOMPARE(f.app->tray.tip(), ("Wittlet version 2.1 >> " + QString(60, QLatin1Char('q'))).left(63));
+    }
+
+    void goToCommands_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("beeps");
+        QTest::addColumn<bool>("editSaved");
+        QTest::newRow("beginning") << 3 << "mnuBeginning" << 1 << 0 << true;
+        QTest::newRow("end") << 2 << "mnuEnd" << 5 << 0 << true;
+        QTest::newRow("previous") << 3 << "mnuPrevious" << 2 << 0 << true;
+        QTest::newRow("next") << 3 << "mnuNext" << 4 << 0 << true;
+        QTest::newRow("previous at first") << 1 << "mnuPrevious" << 1 << 1 << false;
+        QTest::newRow("next at last") << 5 << "mnuNext" << 5 << 1 << false;
+        QTest::newRow("beginning at first") << 1 << "mnuBeginning" << 1 << 0 << true;
+    }
+    void goToCommands()
+    {
+        QFETCH(int, start);
+        QFETCH(QString, command);
+        QFETCH(int, shown);
+        QFETCH(int, beeps);
+        QFETCH(bool, editSaved);
+        Five f(start);
+        const QByteArray before = f.record(start);
+        f.app->txtQuip.setText("edited");
+        QVERIFY(f.app->commands.trigger(command));
+        QCOMPARE(f.app->quips.gCurrentRecord, shown);
+        QCOMPARE(f.p.dialogs.beeps, beeps);
+        QCOMPARE(f.record(start), editSaved ? QByteArray("edited").leftJustified(250) : before);
+        if (beeps) QCOMPARE(f.app->txtQuip.text(), QString("edited"));  // nothing else changes
+    }
+
+    void randomQuipDropsAnUnsavedEdit()
+    {
+        Five f(2);
+        f.p.random.values = {0.99f};
+        f.app->txtQuip.setText("edited");
+        QVERIFY(f.app->commands.trigger("mnuRandomQuip"));
+        QCOMPARE(f.app->quips.gCurrentRecord, 5);
+        QCOMPARE(f.record(2), QByteArray("Second quip").leftJustified(250));
+    }
+
+    void randomPickIsUniformOverEveryRecord_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<float>("r");
+        QTest::addColumn<int>("pick");
+        QTest::newRow("one record") << 1 << 0.9f << 1;
+        QTest::newRow("two, low") << 2 << 0.49f << 1;
+        QTest::newRow("two, high") << 2 << 0.5f << 2;
+        QTest::newRow("five, zero") << 5 << 0.0f << 1;
+        QTest::newRow("five, top") << 5 << 0.99999994f << 5;
+        QTest::newRow("million, top") << 1000000 << 0.99999994f << 1000000;
+    }
+    void randomPickIsUniformOverEveryRecord()
+    {
+        QFETCH(int, records);
+        QFETCH(float, r);
+        QFETCH(int, pick);
+        FakePlatform p;
+        p.random.values = {r};
+        Application app(p.platform());
+        app.quips.gLastRecord = records;
+        QCOMPARE(app.current.RandomPick(), pick);
+    }
+
+    void recordNumber_data()
+    {
+        QTest::addColumn<std::optional<QString>>("answer");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("beeps");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("2.5 to even") << std::optional<QString>("2.5") << 2 << 0 << "";
+        QTest::newRow("3.5 to even") << std::optional<QString>("3.5") << 4 << 0 << "";
+        QTest::newRow("spaces and sign") << std::optional<QString>(" +5 ") << 5 << 0 << "";
+        QTest::newRow("0.7") << std::optional<QString>("0.7") << 3 << 1 << "Number not in range.";
+        QTest::newRow("above") << std::optional<QString>("5.01") << 3 << 1 << "Number not in range.";
+        QTest::newRow("word") << std::optional<QString>("four") << 3 << 1 << "";
+        QTest::newRow("empty") << std::optional<QString>("") << 3 << 0 << "";
+        QTest::newRow("cancel") << std::optional<QString>() << 3 << 0 << "";
+    }
+    void recordNumber()
+    {
+        QFETCH(std::optional<QString>, answer);
+        QFETCH(int, shown);
+        QFETCH(int, beeps);
+        QFETCH(QString, message);
+        Five f(3);
+        f.p.dialogs.promptAnswers = {answer};
+        f.app->txtQuip.setText("edited");
+        QVERIFY(f.app->commands.trigger("mnuRecord"));
+        QCOMPARE(f.p.dialogs.prompts, QStringList({"Go to record number|Go to which record?"}));
+        QCOMPARE(f.app->quips.gCurrentRecord, shown);
+        QCOMPARE(f.p.dialogs.beeps, beeps);
+        QCOMPARE(f.record(3), QByteArray("edited").leftJustified(250));  // saved before asking
+        if (message.isEmpty()) {
+            QVERIFY(f.p.dialogs.messages.empty());
+        } else {
+            QCOMPARE(f.p.dialogs.events.last(), "message:" + message);
+            QCOMPARE(f.p.dialogs.messages[0].style, MsgStyle::Exclamation);
+            QCOMPARE(f.p.dialogs.messages[0].title, QString());  // the application's title
+        }
+    }
+
+    void traceGoldenFiles_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::newRow("1") << 1;
+        QTest::newRow("2") << 2;
+        QTest::newRow("3") << 3;
+    }
+    void traceGoldenFiles()
+    {
+        QFETCH(int, level);
+        {
+            FakePlatform p;
+            Application app(p.platform());
+            app.trace.setLevel(TraceLevel::OpenQuip, int16_t(level));
+            app.keyPreview(20);
+            app.quips.OpenQuip();
+            app.keyPreview(20);
+            QCOMPARE(readAll(p.file("debuglog.txt")),
+                     golden(QString("openquip-%1.txt").arg(level), p.programDir()));
+        }
+        {
+            FakePlatform p;
+            writeAll(p.file("quip.dat"), quipRecords(kFive));
+            Application app(p.platform());
+            app.trace.setLevel(TraceLevel::ShowCurrentRecord, int16_t(level));
+            app.keyPreview(20);
+            app.quips.OpenQuip();
+            app.quips.gCurrentRecord = 3;
+            app.current.ShowCurrentRecord();
+            app.keyPreview(20);
+            QCOMPARE(readAll(p.file("debuglog.txt")),
+                     golden(QString("show-%1.txt").arg(level), p.programDir()));
+        }
+    }
+};
+
+int runCurrentQuipTests(int argc, char** argv)
+{
+    CurrentQuipTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_currentquip.moc"

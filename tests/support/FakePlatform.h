@@ -1,0 +1,166 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/Platform.h"
+#include "platform/Clipboard.h"
+#include "platform/Dialogs.h"
+#include "platform/ProcessControl.h"
+#include "platform/RandomSource.h"
+#include "platform/SettingsStore.h"
+#include "platform/Tray.h"
+
+namespace wittlet::test {
+
+// Dialogs answered from a script; every message, prompt and beep is recorded in order.
+class FakeDialogs final : public Dialogs {
+public:
+    struct Message {
+        QString text;
+        int style;
+        QString title;
+    };
+
+    std::vector<Message> messages;
+    QStringList prompts;  // "title|text"
+    int beeps = 0;
+    QStringList events;   // "beep", "message:<text>", "prompt:<title>" in order
+
+    std::deque<std::optional<QString>> promptAnswers;  // nullopt answers Cancel
+    std::deque<MsgResult> messageAnswers;              // default Ok (Yes for a question)
+
+    std::function<void(ChooserId)> onShowModal;
+    std::function<void(ChooserId)> onShowModeless;
+    std::vector<ChooserId> modalShown;
+    std::vector<ChooserId> modelessShown;
+    std::vector<ChooserId> visibleChoosers;
+
+    MsgResult message(const QString& text, int style, const QString& title) override
+    {
+        messages.push_back({text, style, title});
+        events << QStringLiteral("message:") + text;
+        if (!messageAnswers.empty()) {
+            const MsgResult r = messageAnswers.front();
+            messageAnswers.pop_front();
+            return r;
+        }
+        return (style & 0x0F) == MsgStyle::YesNo ? MsgResult::Yes : MsgResult::Ok;
+    }
+    std::optional<QString> prompt(const QString& text, const QString& title) override
+    {
+        prompts << title + QLatin1Char('|') + text;
+        events << QStringLiteral("prompt:") + title;
+        if (promptAnswers.empty()) return std::nullopt;
+        const bool cancelled = !promptAnswers.front().has_value();
+        const QString answer = cancelled ? QString() : *promptAnswers.front();
+        promptAnswers.pop_front();
+        if (cancelled) return std::nullopt;
+        return answer;
+    }
+    void beep() override
+    {
+        ++beeps;
+        events << QStringLiteral("beep");
+    }
+    void showChooserModal(ChooserId id) override
+    {
+        modalShown.push_back(id);
+        if (onShowModal) onShowModal(id);
+    }
+    void showChooserModeless(ChooserId id) override
+    {
+        modelessShown.push_back(id);
+        setChooserVisible(id, true);
+        if (onShowModeless) onShowModeless(id);
+    }
+    bool isChooserVisible(ChooserId id) const override
+    {
+        return std::find(visibleChoosers.begin(), visibleChoosers.end(), id) !=
+               visibleChoosers.end();
+    }
+    void setChooserVisible(ChooserId id, bool visible)
+    {
+        std::erase(visibleChoosers, id);
+        if (visible) visibleChoosers.push_back(id);
+    }
+};
+
+class FakeTray final : public Tray {
+public:
+    QStringList calls;  // "add:<tip>", "modify:program|alternate", "remove"
+    void add(TrayPicture picture, const QString& tip) override
+    {
+        calls << QStringLiteral("add:") + tip;
+        current = picture;
+    }
+    void modify(TrayPicture picture) override
+    {
+        calls << (picture == TrayPicture::Program ? QStringLiteral("modify:program")
+                                                  : QStringLiteral("modify:alternate"));
+        current = picture;
+    }
+    void remove() override { calls << QStringLiteral("remove"); }
+    TrayPicture current = TrayPicture::Program;
+};
+
+class FakeClipboard final : public Clipboard {
+public:
+    QString text;
+    int sets = 0;
+    void setText(const QString& t) override
+    {
+        text = t;
+        ++sets;
+    }
+};
+
+class FakeProcess final : public ProcessControl {
+public:
+    int ends = 0;
+    void endProcess() override { ++ends; }
+};
+
+// Values handed out in order; after the script, the last value again.
+class ScriptedRandom final : public RandomSource {
+public:
+    std::deque<float> values{0.0f};
+    bool seeded = false;
+    void seedFromClock() override { seeded = true; }
+    float next() override
+    {
+        const float v = values.front();
+        if (values.size() > 1) values.pop_front();
+        return v;
+    }
+};
+
+// A temporary program directory and settings file with every fake, ready to hand to the
+// application object.
+struct FakePlatform {
+    QTemporaryDir dir;
+    FakeDialogs dialogs;
+    FakeTray tray;
+    FakeClipboard clipboard;
+    FakeProcess process;
+    ScriptedRandom random;
+    std::unique_ptr<SettingsStore> settings{
+        std::make_unique<SettingsStore>(dir.filePath(QStringLiteral("settings.ini")))};
+
+    QString programDir() const { return QDir::toNativeSeparators(dir.path()); }
+    QString file(const QString& name) const { return dir.filePath(name); }
+
+    Platform platform()
+    {
+        return Platform{dialogs, tray, clipboard, process, random, *settings, programDir()};
+    }
+};
+
+}  // namespace wittlet::test

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+namespace wittlet::test {
+
+inline QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    return f.readAll();
+}
+
+inline bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return f.write(bytes) == bytes.size();
+}
+
+// A quip.dat of whole records from the given texts (Latin-1 here; enough for tests).
+inline QByteArray quipRecords(const QStringList& quips)
+{
+    QByteArray bytes;
+    for (const QString& q : quips) bytes += q.toLatin1().leftJustified(250, ' ', true);
+    return bytes;
+}
+
+// Lines joined with CR LF after every line, as the program writes them.
+inline QByteArray crlfLines(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& l : lines) bytes += l.toUtf8() + "\r\n";
+    return bytes;
+}
+
+}  // namespace wittlet::test
+
+#include <QFileInfo>
+#include <QProcess>
+#include <unistd.h>
+
+namespace wittlet::test {
+
+// Makes a file or directory read-only for the duration of a test, also when the tests run as
+// root (who ignores permission bits): then the immutable attribute does it, where the file
+// system has one. effective() tells whether the path is really read-only.
+class ReadOnly {
+public:
+    explicit ReadOnly(QString path) : m_path(std::move(path))
+    {
+        m_permissions = QFile::permissions(m_path);
+        QFile::setPermissions(m_path, m_permissions & ~(QFile::WriteOwner | QFile::WriteUser |
+                                                        QFile::WriteGroup | QFile::WriteOther));
+        if (geteuid() == 0)
+            m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_path}) == 0;
+    }
+    ~ReadOnly()
+    {
+        if (m_immutable) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+        QFile::setPermissions(m_path, m_permissions);
+    }
+    bool effective() const { return geteuid() != 0 || m_immutable; }
+
+private:
+    QString m_path;
+    QFile::Permissions m_permissions;
+    bool m_immutable = false;
+};
+
+}  // namespace wittlet::test
