@@ -6,11 +6,15 @@
 #include "app/CommandTable.h"
 #include "app/Platform.h"
 #include "app/WindowModel.h"
+#include "autochange/AutoChangeSettings.h"
+#include "fields/Fields.h"
 #include "platform/FileNumbers.h"
 #include "quips/CurrentQuip.h"
 #include "quips/QuipBox.h"
 #include "quips/QuipFile.h"
+#include "signature/SignatureSettings.h"
 #include "tray/TrayIcon.h"
+#include "tray/WindowOptions.h"
 #include "trouble/Trace.h"
 
 namespace wittlet {
@@ -42,6 +46,10 @@ public:
     QuipFile quips;
     TrayIcon tray;
     CurrentQuip current;
+    Fields fields;
+    SignatureSettings sig;
+    AutoChangeSettings autoChange;
+    WindowOptions windowOptions;
 
     QTimer tmrTimer;
     QTimer tmrSelSentFile;
