@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The first start of Wittlet as a user meets it, in a real window on a virtual desktop:
+#   first_start.sh WITTLET_BINARY pick|cancel
+# pick:   no settings yet -> the signature-file chooser opens modally -> the user types the name of
+#         a file in the folder shown and presses Enter -> the main window appears and the signature
+#         file holds the first signature; Exit from the File menu ends the program.
+# cancel: the user presses Esc in that chooser -> the failure message appears -> OK ends the
+#         program without saving the settings.
+set -euo pipefail
+binary=$1
+mode=$2
+
+root=$(mktemp -d /tmp/wittlet-first-start.XXXXXX)
+trap 'kill "${pid:-}" 2>/dev/null; rm -rf "$root"' EXIT
+export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/home/.local/share
+mkdir -p "$HOME" "$root/program" "$root/mail"
+cp "$binary" "$root/program/wittlet"
+printf 'an old signature\r\n' >"$root/mail/sig.txt"
+settings=$XDG_CONFIG_HOME/Wittlet/Wittlet.conf
+
+fail() { echo "FAIL: $*"; [ -f "$settings" ] && cat "$settings"; exit 1; }
+
+wait_window() {  # name pattern -> window id
+  for _ in $(seq 1 100); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# The chooser starts in the current directory when nothing is stored.
+cd "$root/mail"
+"$root/program/wittlet" >"$root/wittlet.log" 2>&1 &
+pid=$!
+
+chooser=$(wait_window "Select your Email client's signature file") || fail "the chooser did not open"
+xdotool windowfocus --sync "$chooser"
+if [ "$mode" = cancel ]; then
+  xdotool key --window "$chooser" Escape
+  message=$(wait_window "Error in registry setting:") || fail "no failure message"
+  xdotool windowfocus --sync "$message"
+  xdotool key --window "$message" Return
+  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the program did not end"
+  grep -q '^VPos=' "$settings" 2>/dev/null && fail "the settings were saved"
+  [ "$(cat "$root/mail/sig.txt")" = $'an old signature\r' ] || fail "the signature file changed"
+  echo "PASS: cancel at the first chooser ends the program"
+  exit 0
+fi
+
+xdotool type --window "$chooser" --delay 20 "sig.txt"
+xdotool key --window "$chooser" Return
+main=$(wait_window "Wittlet version 2.1") || fail "the main window did not appear"
+# A new collection holds one empty quip; the new fields file enables the quip line only.
+expected=$'>>  <<\r\n'
+for _ in $(seq 1 50); do [ "$(cat "$root/mail/sig.txt")" = "$expected" ] && break; sleep 0.1; done
+[ "$(cat "$root/mail/sig.txt")" = "$expected" ] || fail "signature file holds: $(od -c "$root/mail/sig.txt")"
+
+xdotool windowfocus --sync "$main"
+xdotool key --window "$main" alt+f
+sleep 0.3
+xdotool key x
+for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "Exit did not end the program"
+grep -q "^Path=$root/mail/\$" "$settings" || fail "the signature directory was not stored"
+grep -q '^Name=sig.txt$' "$settings" || fail "the signature name was not stored"
+echo "PASS: the first start writes the first signature into the chosen file"

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs a command inside a throw-away desktop: a virtual X display (Xvfb), a tray host (trayer)
+# and a private D-Bus session; everything started here is stopped again afterwards.
+#   with-desktop.sh COMMAND [ARG...]
+# Exits 77 (the tests' "skipped") when the desktop tools are not installed.
+set -u
+for tool in Xvfb xdpyinfo xdotool dbus-run-session; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh test)"; exit 77; }
+done
+
+work=$(mktemp -d /tmp/wittlet-desktop.XXXXXX)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; wait "${pids[$i]}" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+display=90
+while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
+Xvfb :$display -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=:$display XDG_RUNTIME_DIR=$work
+for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || { echo "SKIP: Xvfb did not start"; cat "$work/xvfb.log"; exit 77; }
+if command -v trayer >/dev/null; then
+  trayer --edge top --align right --widthtype request --height 32 >"$work/trayer.log" 2>&1 &
+  pids+=($!)
+fi
+dbus-run-session -- "$@"
