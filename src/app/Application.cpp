@@ -21,6 +21,7 @@ Application::Application(const Platform& platform_)
     tmrShowFields.setInterval(1000);
 
     connect(&trace, &Trace::troubleshootChanged, this, &Application::onTroubleshootChanged);
+    connect(&tmrShowFields, &QTimer::timeout, this, guarded([this] { tmrShowFieldsTick(); }));
     wireCommands();
 }
 
@@ -40,6 +41,9 @@ void Application::wireCommands()
     on("mnuRecord", [this] { current.recordNumber(); });
     on("mnuRandomQuip", [this] { current.randomQuip(); });
     on("mnuTbl_TurnOff", [this] { trace.turnOff(); });
+    for (int row = 1; row <= FieldRows::kRowCount; ++row)
+        commands.setHandler(FieldRows::menuName(row),
+                            guarded([this, row] { fieldRows.menuClick(row); }));
 }
 
 void Application::startUp()
@@ -52,6 +56,11 @@ void Application::startUp()
     window.setCaption(CurrentQuip::title());
     tray.AddTrayIcon(window.caption());
     window.setCaption(CurrentQuip::recordCaption(quips.gCurrentRecord, quips.gLastRecord));
+
+    // The settings load here; they name the fields file that GetFields reads.
+
+    fieldsFile.GetFields();
+    fieldsFile.ShowFields();
 
     platform.random.seedFromClock();
     commands.setEnabled(QStringLiteral("mnuFindNext"), false);
@@ -68,6 +77,7 @@ void Application::ShutDown()
     m_ended = true;
     quips.SaveCurrentRecord();
     quips.CloseQuip();
+    fieldsFile.SaveFields();
     if (trace.gTroubleshoot) trace.closeLog();
     tray.DeleteTrayIcon();
     endProcess();
@@ -81,6 +91,14 @@ void Application::endProcess()
     tmrShowFields.stop();
     tray.tmrIcon.stop();
     platform.process.endProcess();
+}
+
+void Application::tmrShowFieldsTick() {
+    if (platform.dialogs.isChooserVisible(ChooserId::SelectFieldsFile)) return;
+    tmrShowFields.stop();
+    fieldsFile.GetFields();
+    fieldsFile.ShowFields();
+    quips.OpenQuip();  // closes a quip file still open first, so it ends up open once
 }
 
 void Application::keyPreview(int characterCode)

@@ -7,7 +7,9 @@
 #include "app/Platform.h"
 #include "app/WindowModel.h"
 #include "autochange/AutoChangeSettings.h"
+#include "fields/FieldRows.h"
 #include "fields/Fields.h"
+#include "fields/FieldsFile.h"
 #include "platform/FileNumbers.h"
 #include "quips/CurrentQuip.h"
 #include "quips/QuipBox.h"
@@ -54,6 +56,14 @@ public:
     QTimer tmrTimer;
     QTimer tmrSelSentFile;
     QTimer tmrShowFields;
+
+    // The seventeen field rows of the window, and the fields file.
+    FieldRows fieldRows{fields, commands};
+    FieldsFile fieldsFile{fields,           fieldRows,     fileNumbers,        trace,
+                          platform.dialogs, tmrShowFields, platform.programDir};
+
+    // A tick of tmrShowFields: once the fields-file chooser is gone, load the fields again.
+    void tmrShowFieldsTick();
 
     // Runs fn only while the program has not ended.
     template <typename Fn>

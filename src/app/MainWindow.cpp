@@ -9,10 +9,13 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
+#include <QValidator>
+#include <limits>
 
 #include "app/Application.h"
 #include "app/QuipEdit.h"
 #include "app/Twips.h"
+#include "fields/FieldRows.h"
 #include "platform/Dialogs.h"
 
 namespace wittlet {
@@ -23,6 +26,16 @@ constexpr double kClientWidth = 8445;
 constexpr double kClientHeight = 5385;
 constexpr double kRowTop[16] = {120,  360,  600,  840,  1080, 1320, 1560, 1800,
                                 3360, 3600, 3840, 4080, 4320, 4560, 4800, 5040};
+
+// A field box takes no double quote (the fields file cannot hold one inside a text) and no
+// character that Windows-1252 cannot hold; the line edit then reports inputRejected.
+class FieldValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return FieldRows::accepts(input) ? Acceptable : Invalid;
+    }
+};
 
 }  // namespace
 
@@ -36,6 +49,7 @@ MainWindow::MainWindow(Application& app, QWidget* parent) : QMainWindow(parent),
                    Qt::MSWindowsFixedSizeDialogHint);
     buildRows();
     buildMenus();
+    wireFieldRows();
 
     const Twips t = Twips::forScreen(screen());
     centralWidget()->setFixedSize(t.px(kClientWidth), t.px(kClientHeight));
@@ -95,6 +109,42 @@ void MainWindow::buildRows()
     Image1->setGeometry(t.rect(8040, 0, 480, 480));
     Image1->setPixmap(QIcon(QStringLiteral(":/icons/alternate.png")).pixmap(t.px(480)));
     Image1->hide();
+}
+
+void MainWindow::wireFieldRows() {
+    FieldRows& rows = m_app.fieldRows;
+    auto* validator = new FieldValidator(this);
+    for (int row = 1; row <= FieldRows::kRowCount; ++row) {
+        QCheckBox* box = row == FieldRows::kQuipRow ? chkQuip : chkField[size_t(row - 1)];
+        connect(box, &QCheckBox::clicked, this, [this, row](bool checked) {
+            if (!m_app.ended()) m_app.fieldRows.setChecked(row, checked);
+        });
+        if (row != FieldRows::kQuipRow) {
+            QLineEdit* edit = TextField[size_t(row - 1)];
+            edit->setMaxLength(std::numeric_limits<int>::max());  // a field has no limit of its own
+            edit->setValidator(validator);
+            connect(edit, &QLineEdit::textEdited, this, [this, row](const QString& text) {
+                if (!m_app.ended()) m_app.fieldRows.setText(row, text);
+            });
+            connect(edit, &QLineEdit::inputRejected, this,
+                    [this] { m_app.platform.dialogs.beep(); });
+        }
+        mirrorFieldRow(row);
+    }
+    connect(&rows, &FieldRows::rowChanged, this, &MainWindow::mirrorFieldRow);
+}
+
+void MainWindow::mirrorFieldRow(int row) {
+    const FieldRows& rows = m_app.fieldRows;
+    const bool quip = row == FieldRows::kQuipRow;
+    QCheckBox* box = quip ? chkQuip : chkField[size_t(row - 1)];
+    if (box->isChecked() != rows.checked(row)) box->setChecked(rows.checked(row));
+    QWidget* textBox = quip ? static_cast<QWidget*>(txtQuip) : TextField[size_t(row - 1)];
+    QPalette palette = textBox->palette();
+    palette.setColor(QPalette::Text, QColor::fromRgb(QRgb(rgb(rows.colour(row)))));
+    textBox->setPalette(palette);
+    if (!quip && TextField[size_t(row - 1)]->text() != rows.text(row))
+        TextField[size_t(row - 1)]->setText(rows.text(row));
 }
 
 void MainWindow::buildMenus()

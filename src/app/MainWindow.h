@@ -42,6 +42,8 @@ private:
     void buildMenus();
     void mirror(const QString& name);
     void applyPosition();
+    void wireFieldRows();
+    void mirrorFieldRow(int row);
 
     Application& m_app;
     QHash<QString, QAction*> m_actions;

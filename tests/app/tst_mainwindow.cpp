@@ -109,6 +109,7 @@ private slots:
     void ctrlTFromAnyControlSwitchesTheTrace()
     {
         Window w;
+        const QString field7 = w.window.TextField[6]->text();  // as start-up's ShowFields left it
         QWidget* controls[] = {w.window.TextField[6], w.window.txtQuip, w.window.chkField[0]};
         for (QWidget* control : controls) {
             control->setFocus();
@@ -119,7 +120,7 @@ private slots:
             QVERIFY(!w.app.trace.gTroubleshoot);
         }
         QCOMPARE(readAll(w.p.file("debuglog.txt")), QByteArray());
-        QCOMPARE(w.window.TextField[6]->text(), QString("Field 7"));  // no stray character
+        QCOMPARE(w.window.TextField[6]->text(), field7);  // no stray character
     }
 
     void findNextIsDisabledAndItsShortcutDoesNothing()

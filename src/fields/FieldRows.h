@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace wittlet {
+
+class CommandTable;
+struct Fields;
+
+// The text colour of a row's text box. Kept as a value of its own so that the logic needs no
+// Qt Gui; the widgets turn it into a colour with rgb().
+enum class TextColour { Black, Grey };
+
+constexpr uint32_t rgb(TextColour colour) {
+    return colour == TextColour::Black ? 0x000000u : 0x808080u;
+}
+
+// The seventeen rows of the main window that say what goes into the signature: fields 1 to 16
+// and the quip (row 17). Each row ties together a check box, the text colour of its text box,
+// its item under "Enable/Disable Fields" and its flag in memory; field rows also hold the text
+// of their text box. The handlers keep the four views of a row in agreement and touch only their
+// own row. The widgets mirror this model and forward what the user does.
+class FieldRows : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kFieldRows = 16;
+    static constexpr int kQuipRow = 17;
+    static constexpr int kRowCount = 17;
+
+    FieldRows(Fields& fields, CommandTable& commands);
+
+    // Control names of a row: chkField3 / chkQuip, mnuOptions_Field3 / mnuOptions_QuipField.
+    static QString checkBoxName(int row);
+    static QString menuName(int row);
+
+    bool checked(int row) const { return at(row).checked; }
+    TextColour colour(int row) const { return at(row).colour; }
+    // The text of a field's text box (rows 1 to 16; the quip row's text is the quip box).
+    const QString& text(int row) const { return at(row).text; }
+    bool menuMark(int row) const;
+    // The row's flag in memory: gFieldEnabled(N), or gQuipEnabled for the quip row.
+    const QString& flag(int row) const;
+
+    // Sets the check box, from code or from a click of the user. When the state changes, the
+    // check box's click handling runs; setting the state the box already has does nothing.
+    void setChecked(int row, bool checked);
+    // Sets a field's text box, from code or from typing; when the text changes, the change
+    // handling copies it into gFieldText(N).
+    void setText(int row, const QString& text);
+    void setColour(int row, TextColour colour);
+    void setMenuMark(int row, bool shown);
+    void setFlag(int row, const QString& flag);
+
+    // The user's choice of the row's item under "Enable/Disable Fields".
+    void menuClick(int row);
+
+    // Whether a text may stand in a field's box: no double quote (the fields file does not
+    // escape it, so it would end the item early) and nothing Windows-1252 cannot hold.
+    static bool accepts(const QString& text);
+
+signals:
+    // A row's check box, text or colour changed (the menu mark is the command table's).
+    void rowChanged(int row);
+
+private:
+    struct Row {
+        bool checked = false;
+        TextColour colour = TextColour::Black;
+        QString text;
+    };
+
+    Row& at(int row);
+    const Row& at(int row) const;
+    void checkBoxClick(int row);
+    void textChange(int row);
+
+    Fields& m_fields;
+    CommandTable& m_commands;
+    std::array<Row, kRowCount> m_rows;
+};
+
+}  // namespace wittlet

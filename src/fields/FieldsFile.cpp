@@ -1,0 +1,201 @@
+#include "FieldsFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTimer>
+
+#include "fields/FieldItems.h"
+#include "fields/FieldRows.h"
+#include "fields/Fields.h"
+#include "platform/Cp1252.h"
+#include "platform/DataDir.h"
+#include "platform/Dialogs.h"
+#include "platform/FileNumbers.h"
+#include "trouble/Trace.h"
+
+namespace wittlet {
+namespace {
+
+const QString kEnabled = QStringLiteral("1");
+const QString kDisabled = QStringLiteral("0");
+
+}  // namespace
+
+FieldsFile::FieldsFile(Fields& fields, FieldRows& rows, FileNumbers& fileNumbers, Trace& trace,
+                       Dialogs& dialogs, QTimer& tmrShowFields, const QString& programDir)
+    : m_fields(fields),
+      m_rows(rows),
+      m_fileNumbers(fileNumbers),
+      m_trace(trace),
+      m_dialogs(dialogs),
+      m_tmrShowFields(tmrShowFields) {
+    if (m_fields.gFieldsFilePath.isEmpty() && m_fields.gFieldsFileName.isEmpty()) {
+        m_fields.gFieldsFilePath = withTrailingSeparator(programDir);
+        m_fields.gFieldsFileName = QString::fromLatin1(kDefaultName);
+    }
+}
+
+void FieldsFile::startWithEmptyFields() {
+    for (int n = 1; n <= Fields::kCount; ++n) {
+        m_fields.text(n).clear();
+        m_fields.enabled(n) = kDisabled;
+    }
+    m_fields.gQuipEnabled = kEnabled;
+}
+
+void FieldsFile::GetFields() {
+    m_trace.enter(TraceLevel::GetFields);
+    const bool startUp = m_firstRead;
+    m_firstRead = false;
+    m_readOldFormat = false;
+    const QString path = m_fields.filePath();
+
+    const QFileInfo info(path);
+    m_fields.IfFileExists = info.exists() ? info.fileName() : QString();
+    m_trace.line(TraceLevel::GetFields, 4,
+                 QStringLiteral("IfFileExists = ") + m_fields.IfFileExists);
+
+    if (m_fields.IfFileExists.isEmpty()) {
+        // Without a fields file the program goes on. At start-up it begins with empty fields and
+        // the quip on, and the next SaveFields creates the file; at a reload the fields shown
+        // stay, so nothing the user typed is lost.
+        if (startUp) {
+            startWithEmptyFields();
+            m_trace.line(TraceLevel::GetFields, 2,
+                         QStringLiteral("No fields file, starting with empty fields: ") + path);
+        } else {
+            m_trace.line(TraceLevel::GetFields, 2,
+                         QStringLiteral("No fields file, keeping the fields shown: ") + path);
+            m_dialogs.message(
+                QStringLiteral("The fields file %1 does not exist. The fields shown are kept.")
+                    .arg(path),
+                MsgStyle::Exclamation, QString());
+        }
+        m_trace.leave(TraceLevel::GetFields);
+        return;
+    }
+
+    const int16_t fileNum = m_fileNumbers.take();
+    QFile file(path);
+    QByteArray bytes;
+    bool read = file.open(QIODevice::ReadOnly);
+    if (read) {
+        m_trace.line(TraceLevel::GetFields, 4, QStringLiteral("GetFields ") + path);
+        bytes = file.readAll();
+        read = file.error() == QFileDevice::NoError;
+    }
+    const QString reason = file.errorString();
+    file.close();
+    m_fileNumbers.release(fileNum);
+    if (!read) {
+        if (startUp) startWithEmptyFields();
+        m_trace.line(TraceLevel::GetFields, 2,
+                     QStringLiteral("Can't read the fields file: ") + path);
+        m_dialogs.message(QStringLiteral("Can't read the fields file %1: %2").arg(path, reason),
+                          MsgStyle::Exclamation, QString());
+        m_trace.leave(TraceLevel::GetFields);
+        return;
+    }
+
+    const int count = countFieldItems(bytes);
+    m_fields.LineNo = int16_t(count);
+    if (count == kOldFormatItems || count == kCurrentFormatItems) {
+        const QStringList items = readFieldItems(bytes);
+        const int fieldsInFile = count == kOldFormatItems ? 8 : Fields::kCount;
+        for (int n = 1; n <= fieldsInFile; ++n) {
+            m_fields.enabled(n) = items.at(2 * (n - 1));
+            m_fields.text(n) = items.at(2 * (n - 1) + 1);
+        }
+        if (count == kOldFormatItems) {
+            // Eight fields and no quip flag; fields 9 to 16 are ShowFields' to replace.
+            m_fields.LineNo = 8;
+            m_fields.gQuipEnabled = kEnabled;
+            m_readOldFormat = true;
+        } else {
+            m_fields.LineNo = 17;
+            m_fields.gQuipEnabled = items.at(kCurrentFormatItems - 1);
+        }
+    } else {
+        // Not a fields file: the fields in memory stay; the user picks another file, and the
+        // timer loads it once the chooser is gone.
+        m_dialogs.showChooserModeless(ChooserId::SelectFieldsFile);
+        m_tmrShowFields.start();
+    }
+    m_trace.leave(TraceLevel::GetFields);
+}
+
+void FieldsFile::ShowFields() {
+    m_trace.enter(TraceLevel::ShowFields);
+    m_trace.line(TraceLevel::ShowFields, 4,
+                 QStringLiteral("LineNo =") + Trace::num(m_fields.LineNo));
+
+    if (m_readOldFormat) {
+        m_readOldFormat = false;
+        m_trace.line(TraceLevel::ShowFields, 4,
+                     QStringLiteral("Old format fields file, adjusting content."));
+        // Old fields 5 to 8 become fields 9 to 12, below the quip; 5 to 8 and 13 to 16 are new.
+        for (int n = 5; n <= 8; ++n) {
+            m_fields.text(n + 4) = m_fields.text(n);
+            m_fields.enabled(n + 4) = m_fields.enabled(n);
+        }
+        for (int n : {5, 6, 7, 8, 13, 14, 15, 16}) {
+            m_fields.text(n).clear();
+            m_fields.enabled(n) = kDisabled;
+        }
+    }
+
+    // A box that changes state runs its click handling, which stores "1" or "0" as the flag; a
+    // box that keeps its state leaves the flag as it was read.
+    auto show = [this](int row, bool enabled) {
+        if (enabled) {
+            m_rows.setColour(row, TextColour::Black);
+            m_rows.setChecked(row, true);
+            m_rows.setMenuMark(row, true);
+        } else {
+            m_rows.setColour(row, TextColour::Grey);
+            m_rows.setChecked(row, false);
+        }
+    };
+    for (int n = 1; n <= Fields::kCount; ++n) show(n, m_fields.isEnabled(n));
+    show(FieldRows::kQuipRow, m_fields.quipEnabled());
+    for (int n = 1; n <= Fields::kCount; ++n) m_rows.setText(n, m_fields.text(n));
+
+    m_trace.leave(TraceLevel::ShowFields);
+}
+
+void FieldsFile::SaveFields() {
+    m_trace.enter(TraceLevel::SaveFields);
+    const QString path = m_fields.filePath();
+    const int16_t fileNum = m_fileNumbers.take();
+
+    // The file is replaced whole or not at all: the old one stays until the new one is complete.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    QString reason;
+    bool saved = file.open(QIODevice::WriteOnly);
+    if (saved) {
+        m_trace.line(TraceLevel::SaveFields, 4, QStringLiteral("Saving fields to: ") + path);
+        QString text;
+        for (int n = 1; n <= Fields::kCount; ++n)
+            text += fieldsLine({m_fields.enabled(n), m_fields.text(n)});
+        text += fieldsLine({m_fields.gQuipEnabled});
+        const QByteArray bytes = Cp1252::encode(text);
+        if (file.write(bytes) != bytes.size()) {
+            reason = file.errorString();
+            file.cancelWriting();
+        }
+        saved = file.commit();
+    }
+    if (!saved && reason.isEmpty()) reason = file.errorString();
+    m_fileNumbers.release(fileNum);
+    if (!saved) {
+        m_trace.line(TraceLevel::SaveFields, 2,
+                     QStringLiteral("Can't write the fields file: ") + path);
+        m_dialogs.message(QStringLiteral("Can't write the fields file %1: %2").arg(path, reason),
+                          MsgStyle::Exclamation, QString());
+    }
+    m_trace.leave(TraceLevel::SaveFields);
+}
+
+}  // namespace wittlet

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+class QTimer;
+
+namespace wittlet {
+
+class Dialogs;
+class FieldRows;
+class FileNumbers;
+class Trace;
+struct Fields;
+
+// The fields file: reading it into memory (GetFields), showing the fields in the window's rows
+// (ShowFields, which also converts the content of an old eight-field file), and writing memory
+// back to it (SaveFields).
+//
+// The file is Windows-1252 text with CR LF line ends: sixteen lines of "flag","text" and a
+// seventeenth with the quip flag (33 items), or the old format of eight lines (16 items). Any
+// other number of items is not a fields file: then the fields-file chooser opens and
+// tmrShowFields waits for it to close before the fields are loaded again.
+class FieldsFile {
+public:
+    // The fields file in use until the settings name another one: fields.dat in the program
+    // directory.
+    static constexpr const char* kDefaultName = "fields.dat";
+
+    FieldsFile(Fields& fields, FieldRows& rows, FileNumbers& fileNumbers, Trace& trace,
+               Dialogs& dialogs, QTimer& tmrShowFields, const QString& programDir);
+
+    void GetFields();
+    void ShowFields();
+    void SaveFields();
+
+private:
+    void startWithEmptyFields();
+
+    Fields& m_fields;
+    FieldRows& m_rows;
+    FileNumbers& m_fileNumbers;
+    Trace& m_trace;
+    Dialogs& m_dialogs;
+    QTimer& m_tmrShowFields;
+    bool m_firstRead = true;
+    // Set only when the last GetFields read an old-format file: the conversion that ShowFields
+    // runs then must not run after a failed read, nor on a file of eight items that is not a
+    // fields file at all (LineNo is 8 in both cases).
+    bool m_readOldFormat = false;
+};
+
+}  // namespace wittlet

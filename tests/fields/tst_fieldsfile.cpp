@@ -1,0 +1,511 @@
+#include <QtTest>
+#include <cstdio>
+#include <random>
+
+#include "FieldsTestSupport.h"
+#include "platform/DataDir.h"
+
+using namespace wittlet;
+using namespace wittlet::test;
+
+namespace {
+
+QByteArray golden(const QString& name, const QString& programDir) {
+    if (name.isEmpty()) return QByteArray();
+    QByteArray bytes = readAll(QStringLiteral(WITTLET_TEST_DATA_DIR "/fields/golden/") + name);
+    return bytes.replace("<ProgramDir>", programDir.toUtf8());
+}
+
+// Every byte that a text between quotes can hold: all but the double quote and the line ends.
+QString everyTextByte() {
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b)
+        if (b != '"' && b != '\r' && b != '\n') bytes += char(b);
+    return Cp1252::decode(bytes);
+}
+
+// What the fields in memory hold, for comparing before and after.
+QStringList memory(const Fields& f) {
+    QStringList all;
+    for (int n = 1; n <= 16; ++n) all << f.enabled(n) << f.text(n);
+    all << f.gQuipEnabled;
+    return all;
+}
+
+const QStringList kTexts = {"Jane Doe", "Example Ltd.", "+1 555 0100", "jane@example.com",
+                            "five",     "six",          "seven",       "eight",
+                            "nine",     "ten",          "eleven",      "twelve",
+                            "thirteen", "fourteen",     "fifteen",     "sixteen"};
+const QStringList kFlags = {"1", "1", "0", "1", "0", "0", "1", "0",
+                            "1", "0", "1", "1", "0", "0", "0", "1"};
+
+QString childLabel() {
+    return QStringLiteral("WITTLET_FIELDS_SAVE_CHILD");
+}
+
+// Sixteen fields of a megabyte each: a save takes long enough to be cut off in the middle.
+QStringList bigTexts(char letter) {
+    return repeated(QString(1 << 20, QLatin1Char(letter)), 16);
+}
+
+}  // namespace
+
+// The child of killedWhileSavingLeavesTheOldFileOrTheNewOne: saves two large contents in turn,
+// reporting the beginning and the end of each save, until it is killed.
+int runSaveChild(const QString& path) {
+    const QFileInfo info(path);
+    FakeDialogs dialogs;
+    FakeTray tray;
+    FakeClipboard clipboard;
+    FakeProcess process;
+    ScriptedRandom random;
+    SettingsStore settings(info.absolutePath() + QStringLiteral("/child-settings.ini"));
+    Application app(Platform{dialogs, tray, clipboard, process, random, settings,
+                             QDir::toNativeSeparators(info.absolutePath())});
+    app.fields.gFieldsFilePath =
+        withTrailingSeparator(QDir::toNativeSeparators(info.absolutePath()));
+    app.fields.gFieldsFileName = info.fileName();
+    const QStringList texts[2] = {bigTexts('b'), bigTexts('a')};
+    for (int n = 1; n <= 16; ++n) app.fields.enabled(n) = QStringLiteral("1");
+    app.fields.gQuipEnabled = QStringLiteral("1");
+    for (int i = 0; i < 10000; ++i) {
+        for (int n = 1; n <= 16; ++n) app.fields.text(n) = texts[i % 2].at(n - 1);
+        std::fputs("begin\n", stdout);
+        std::fflush(stdout);
+        app.fieldsFile.SaveFields();
+        if (!dialogs.messages.empty()) return 2;
+        std::fputs("saved\n", stdout);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+class FieldsFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theDefaultFileIsFieldsDatInTheProgramDirectory() {
+        FieldsApp f;
+        QCOMPARE(f.app.fields.gFieldsFilePath, f.p.programDir() + pathSeparator());
+        QCOMPARE(f.app.fields.gFieldsFileName, QString("fields.dat"));
+    }
+
+    void aSavedFileComesBackByteForByte_data() {
+        QTest::addColumn<QStringList>("flags");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("quip");
+        QTest::newRow("mixed flags") << kFlags << kTexts << "1";
+        QTest::newRow("all enabled") << repeated("1", 16) << kTexts << "1";
+        QTest::newRow("all disabled, empty texts") << repeated("0", 16) << repeated("", 16) << "0";
+        QTest::newRow("every Windows-1252 byte")
+            << kFlags
+            << QStringList({everyTextByte(), "Grüße", "€ ‰ œ Ÿ", "naïve café"}) + kTexts.mid(4)
+            << "1";
+        QTest::newRow("commas, spaces and tabs")
+            << kFlags
+            << QStringList({"Doe, Jane", ",", " leading", "trailing ", "   ", "\t", "a,b,c", ""}) +
+                   kTexts.mid(8)
+            << "0";
+    }
+    void aSavedFileComesBackByteForByte() {
+        QFETCH(QStringList, flags);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, quip);
+        FieldsApp f;
+        const QByteArray file = currentFormat(flags, texts, quip);
+        QVERIFY(f.put(file));
+        f.load();
+        QCOMPARE(f.app.fields.LineNo, int16_t(17));
+        for (int n = 1; n <= 16; ++n) {
+            QCOMPARE(f.app.fields.text(n), texts.at(n - 1));
+            QCOMPARE(f.app.fields.enabled(n), flags.at(n - 1));
+        }
+        QCOMPARE(f.app.fields.gQuipEnabled, quip);
+        QCOMPARE(f.onDisk(), file);  // reading changes nothing on disk
+        f.app.fieldsFile.SaveFields();
+        QCOMPARE(f.onDisk(), file);
+        QVERIFY(f.p.dialogs.messages.empty());
+    }
+
+    void saveWritesWindows1252AndCrLf() {
+        FieldsApp f;
+        f.app.fields.enabled(1) = "1";
+        f.app.fields.text(1) = QString::fromUtf8("Grüße, € 5");
+        f.app.fields.gQuipEnabled = "0";
+        f.app.fieldsFile.SaveFields();
+        QByteArray expected =
+            "\"1\",\"Gr\xFC\xDF"
+            "e, \x80 5\"\r\n";
+        for (int n = 2; n <= 16; ++n) expected += "\"\",\"\"\r\n";
+        expected += "\"0\"\r\n";
+        QCOMPARE(f.onDisk(), expected);
+    }
+
+    void anOldFormatFileIsConvertedAndWrittenBackCurrent() {
+        FieldsApp f;
+        const QByteArray old =
+            cp1252Lines({"\"1\",\"one\"", "\"0\",\"two\"", "\"1\",\"three\"", "\"\",\"four\"",
+                         "\"1\",\"five\"", "\"0\",\"six\"", "\"x\",\"seven\"", "\"1\",\"eight\""});
+        QVERIFY(f.put(old));
+        f.app.fieldsFile.GetFields();
+        QCOMPARE(f.app.fields.LineNo, int16_t(8));
+        QCOMPARE(f.app.fields.gQuipEnabled, QString("1"));
+        f.app.fieldsFile.ShowFields();
+
+        const QStringList flags = {"1", "0", "1", "",  "0", "0", "0", "0",
+                                   "1", "0", "x", "1", "0", "0", "0", "0"};
+        const QStringList texts = {"one",  "two", "three", "four",  "", "", "", "",
+                                   "five", "six", "seven", "eight", "", "", "", ""};
+        Fields expected;
+        for (int n = 1; n <= 16; ++n) {
+            expected.enabled(n) = flags.at(n - 1);
+            expected.text(n) = texts.at(n - 1);
+        }
+        expected.gQuipEnabled = "1";
+        QCOMPARE(memory(f.app.fields), memory(expected));
+        // The window shows the converted rows: old field 5 is field 9, enabled.
+        const FieldRows& rows = f.app.fieldRows;
+        QVERIFY(rows.checked(9) && rows.menuMark(9) && rows.colour(9) == TextColour::Black);
+        QCOMPARE(rows.text(9), QString("five"));
+        QVERIFY(!rows.checked(5) && !rows.menuMark(5) && rows.colour(5) == TextColour::Grey);
+        QCOMPARE(rows.text(5), QString());
+        QVERIFY(rows.checked(FieldRows::kQuipRow) && rows.menuMark(FieldRows::kQuipRow));
+
+        QCOMPARE(f.onDisk(), old);  // on disk it stays old until the next save
+        f.app.fieldsFile.SaveFields();
+        QCOMPARE(f.onDisk(), currentFormat(flags, texts, "1"));
+    }
+
+    void theNumberOfItemsDecidesTheFormat_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("lineNo");
+        QTest::addColumn<QString>("text1");
+        QTest::addColumn<QString>("flag8");
+        QTest::newRow("16 items on one line")
+            << QByteArray(
+                   "\"1\",\"a\",\"0\",\"b\",\"1\",\"c\",\"1\",\"d\",\"1\",\"e\",\"1\",\"f\","
+                   "\"1\",\"g\",\"0\",\"h\"\r\n")
+            << 8 << "a"
+            << "0";
+        QTest::newRow("33 items one to a line, blank lines between") <<
+            [] {
+                QByteArray b;
+                for (int i = 1; i <= 33; ++i) b += "\r\n  \"v" + QByteArray::number(i) + "\"\r\n";
+                return b;
+            }() << 17 << "v2"
+                                                                     << "v15";
+        QTest::newRow("unquoted items") << QByteArray(
+                                               "1,one\r\n0,two\r\n1,three\r\n1,four\r\n"
+                                               "1,five\r\n1,six\r\n1,seven\r\n0,eight\r\n")
+                                        << 8 << "one"
+                                        << "0";
+        // A double quote inside a text ends the item; what follows up to the comma or line end
+        // is dropped, so the count stays and the text is cut.
+        QTest::newRow("a double quote inside a text")
+            << currentFormat(kFlags, QStringList({"say \"hi\" twice"}) + kTexts.mid(1), "1") << 17
+            << "say "
+            << "0";
+        QTest::newRow("no line end after the last item")
+            << itemsFile(33).chopped(2) << 17 << "item2"
+            << "item15";
+    }
+    void theNumberOfItemsDecidesTheFormat() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, lineNo);
+        QFETCH(QString, text1);
+        QFETCH(QString, flag8);
+        FieldsApp f;
+        QVERIFY(f.put(file));
+        f.app.fieldsFile.GetFields();
+        QCOMPARE(f.app.fields.LineNo, int16_t(lineNo));
+        QCOMPARE(f.app.fields.text(1), text1);
+        QCOMPARE(f.app.fields.enabled(8), flag8);
+        QVERIFY(f.p.dialogs.modelessShown.empty());
+        QVERIFY(!f.app.tmrShowFields.isActive());
+    }
+
+    void aFileThatIsNotAFieldsFileOpensTheChooser_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("count");
+        QTest::newRow("empty") << QByteArray() << 0;
+        QTest::newRow("blank lines only") << QByteArray("\r\n  \r\n\r\n") << 0;
+        QTest::newRow("8 items") << itemsFile(8) << 8;
+        QTest::newRow("17 items") << itemsFile(17) << 17;
+        QTest::newRow("32 items") << itemsFile(32) << 32;
+        QTest::newRow("34 items") << itemsFile(34) << 34;
+        QTest::newRow("17 lines with one item too many")
+            << currentFormat(kFlags, kTexts, "1").replace("\"1\"\r\n", "\"1\",\"extra\"\r\n") << 34;
+    }
+    void aFileThatIsNotAFieldsFileOpensTheChooser() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, count);
+        FieldsApp f;
+        QVERIFY(f.put(currentFormat(kFlags, kTexts, "1")));
+        f.load();
+        const QStringList before = memory(f.app.fields);
+
+        QVERIFY(f.put(file));
+        f.load();
+        // The counting stops after one item more than the current format has.
+        QCOMPARE(f.app.fields.LineNo, int16_t(std::min(count, 34)));
+        QCOMPARE(f.p.dialogs.modelessShown, std::vector<ChooserId>{ChooserId::SelectFieldsFile});
+        QVERIFY(f.app.tmrShowFields.isActive());
+        QVERIFY(f.p.dialogs.messages.empty());
+        // The fields stay as they were, also after eight items (LineNo 8 is no old-format file).
+        QCOMPARE(memory(f.app.fields), before);
+        QCOMPARE(f.app.fieldRows.text(13), QString("thirteen"));
+        QCOMPARE(f.onDisk(), file);
+    }
+
+    void tenMegabytesOfJunkAreRefused_data() {
+        QTest::addColumn<QByteArray>("junk");
+        constexpr int kSize = 10 * 1024 * 1024;
+        std::mt19937 engine(20240611);
+        QByteArray random(kSize, Qt::Uninitialized);
+        for (char& c : random) c = char(engine() & 0xFF);
+        QTest::newRow("random bytes") << random;
+        QTest::newRow("one long bare item") << QByteArray(kSize, 'x');
+        QTest::newRow("one quote never closed") << QByteArray(kSize, 'x').prepend('"');
+        QTest::newRow("commas") << QByteArray(kSize, ',');
+        QTest::newRow("line ends") << QByteArray(kSize, '\n');
+    }
+    void tenMegabytesOfJunkAreRefused() {
+        QFETCH(QByteArray, junk);
+        FieldsApp f;
+        QVERIFY(f.put(currentFormat(kFlags, kTexts, "1")));
+        f.load();
+        const QStringList before = memory(f.app.fields);
+        QVERIFY(f.put(junk));
+        f.load();
+        QVERIFY(f.app.fields.LineNo != 16 && f.app.fields.LineNo != 33);
+        QCOMPARE(f.p.dialogs.modelessShown, std::vector<ChooserId>{ChooserId::SelectFieldsFile});
+        QCOMPARE(memory(f.app.fields), before);
+        QCOMPARE(f.app.fieldRows.text(1), QString("Jane Doe"));
+    }
+
+    void aCommaInsideAQuotedTextSurvives() {
+        FieldsApp f;
+        f.app.fields.enabled(3) = "1";
+        f.app.fields.text(3) = "Doe, Jane, Example Ltd.";
+        f.app.fieldsFile.SaveFields();
+        QVERIFY(f.onDisk().contains("\"1\",\"Doe, Jane, Example Ltd.\"\r\n"));
+        f.app.fields.text(3).clear();
+        f.load();
+        QCOMPARE(f.app.fields.LineNo, int16_t(17));
+        QCOMPARE(f.app.fields.text(3), QString("Doe, Jane, Example Ltd."));
+        QCOMPARE(f.app.fieldRows.text(3), QString("Doe, Jane, Example Ltd."));
+    }
+
+    void flagsAreKeptAsReadUnlessTheirBoxChanges() {
+        // The boxes of field 1 and of the quip start set: clearing them stores "0". The other
+        // boxes start clear and stay so, leaving the flags as they were read.
+        FieldsApp f;
+        QStringList flags = repeated("", 16);
+        flags[2] = "yes";
+        flags[3] = "0";
+        flags[4] = "1";
+        QVERIFY(f.put(currentFormat(flags, kTexts, "")));
+        f.load();
+        f.app.fieldsFile.SaveFields();
+        QStringList saved = flags;
+        saved[0] = "0";
+        QCOMPARE(f.onDisk(), currentFormat(saved, kTexts, "0"));
+        QCOMPARE(f.app.fields.enabled(2), QString());
+        QVERIFY(!f.app.fieldRows.checked(3) && !f.app.fieldRows.menuMark(3));
+        QVERIFY(f.app.fieldRows.checked(5) && f.app.fieldRows.menuMark(5));
+    }
+
+    void traceLines_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("routine");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("goldenName");
+        for (int level : {1, 2, 3})
+            QTest::addRow("GetFields %d", level) << "old"
+                                                 << "GetFields" << level << "getfields-1.txt";
+        QTest::newRow("GetFields 4") << "old"
+                                     << "GetFields" << 4 << "getfields-4.txt";
+        QTest::newRow("GetFields 0") << "old"
+                                     << "GetFields" << 0 << "";
+        for (int level : {1, 2, 3})
+            QTest::addRow("ShowFields %d", level) << "old"
+                                                  << "ShowFields" << level << "showfields-1.txt";
+        QTest::newRow("ShowFields 4, old format") << "old"
+                                                  << "ShowFields" << 4 << "showfields-4-old.txt";
+        QTest::newRow("ShowFields 4, current format")
+            << "current"
+            << "ShowFields" << 4 << "showfields-4-current.txt";
+        for (int level : {1, 2, 3})
+            QTest::addRow("SaveFields %d", level) << "old"
+                                                  << "SaveFields" << level << "savefields-1.txt";
+        QTest::newRow("SaveFields 4") << "old"
+                                      << "SaveFields" << 4 << "savefields-4.txt";
+        QTest::newRow("SaveFields 0") << "old"
+                                      << "SaveFields" << 0 << "";
+        QTest::newRow("missing at start-up, 1") << "missing"
+                                                << "GetFields" << 1 << "getfields-1.txt";
+        QTest::newRow("missing at start-up, 2") << "missing"
+                                                << "GetFields" << 2 << "getfields-missing-2.txt";
+        QTest::newRow("missing at start-up, 4") << "missing"
+                                                << "GetFields" << 4 << "getfields-missing-4.txt";
+        QTest::newRow("missing at a reload, 2")
+            << "missing"
+            << "reload" << 2 << "getfields-missing-reload-2.txt";
+        QTest::newRow("not a fields file, 4") << "junk"
+                                              << "GetFields" << 4 << "getfields-4.txt";
+        QTest::newRow("cannot write, 4") << "directory"
+                                         << "SaveFields" << 4 << "savefields-unwritable-4.txt";
+    }
+    void traceLines() {
+        QFETCH(QString, setup);
+        QFETCH(QString, routine);
+        QFETCH(int, level);
+        QFETCH(QString, goldenName);
+        FieldsApp f;
+        if (setup == "old") f.put(itemsFile(16));
+        if (setup == "current") f.put(itemsFile(33));
+        if (setup == "junk") f.put(itemsFile(5));
+        if (setup == "directory") QDir().mkdir(f.path());
+        const TraceLevel which = routine == "ShowFields"   ? TraceLevel::ShowFields
+                                 : routine == "SaveFields" ? TraceLevel::SaveFields
+                                                           : TraceLevel::GetFields;
+        if (routine != "GetFields") f.app.fieldsFile.GetFields();
+        f.app.trace.setLevel(which, int16_t(level));
+        f.app.keyPreview(20);
+        if (routine == "ShowFields") f.app.fieldsFile.ShowFields();
+        if (routine == "SaveFields") f.app.fieldsFile.SaveFields();
+        if (routine == "GetFields" || routine == "reload") f.app.fieldsFile.GetFields();
+        f.app.keyPreview(20);
+        QCOMPARE(readAll(f.p.file("debuglog.txt")), golden(goldenName, f.p.programDir()));
+    }
+
+    void aMissingFileAtStartUpStartsWithEmptyFields() {
+        FieldsApp f;
+        f.app.startUp();
+        QVERIFY(!f.app.ended());
+        QCOMPARE(f.p.process.ends, 0);
+        QVERIFY(f.p.dialogs.messages.empty());
+        QCOMPARE(f.app.fields.IfFileExists, QString());
+        for (int n = 1; n <= 16; ++n) {
+            QCOMPARE(f.app.fields.text(n), QString());
+            QCOMPARE(f.app.fields.enabled(n), QString("0"));
+            QCOMPARE(f.app.fieldRows.text(n), QString());
+            QVERIFY(!f.app.fieldRows.checked(n) && !f.app.fieldRows.menuMark(n));
+        }
+        QCOMPARE(f.app.fields.gQuipEnabled, QString("1"));
+        QVERIFY(f.app.fieldRows.checked(FieldRows::kQuipRow));
+        QVERIFY(f.app.fieldRows.menuMark(FieldRows::kQuipRow));
+        QVERIFY(f.app.quips.isOpen());  // the start-up went on
+        QVERIFY(!QFile::exists(f.path()));
+
+        f.app.ShutDown();
+        QCOMPARE(f.onDisk(), currentFormat(repeated("0", 16), repeated("", 16), "1"));
+    }
+
+    void aFileThatCannotBeReadKeepsTheFields() {
+        FieldsApp f;
+        QVERIFY(f.put(currentFormat(kFlags, kTexts, "1")));
+        f.load();
+        const QStringList before = memory(f.app.fields);
+        QVERIFY(QFile::remove(f.path()));
+        QVERIFY(QDir().mkdir(f.path()));  // exists, and cannot be read as a file
+        f.load();
+        QCOMPARE(f.p.dialogs.messages.size(), size_t(1));
+        const QString text = f.p.dialogs.messages.front().text;
+        QVERIFY2(text.startsWith("Can't read the fields file " + f.path() + ": ") &&
+                     text.size() > ("Can't read the fields file " + f.path() + ": ").size(),
+                 qPrintable(text));
+        QCOMPARE(f.p.dialogs.messages.front().style, MsgStyle::Exclamation);
+        QCOMPARE(memory(f.app.fields), before);
+        QVERIFY(f.p.dialogs.modelessShown.empty());
+    }
+
+    void aFileThatCannotBeWrittenIsReportedAndKept_data() {
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("read-only file") << "file";
+        QTest::newRow("read-only directory, file writable") << "directory";
+        QTest::newRow("read-only directory, no file yet") << "directory, no file";
+        QTest::newRow("a directory of that name") << "in the way";
+    }
+    void aFileThatCannotBeWrittenIsReportedAndKept() {
+        QFETCH(QString, obstacle);
+        FieldsApp f;
+        const QByteArray old = currentFormat(kFlags, kTexts, "1");
+        if (obstacle == "in the way")
+            QVERIFY(QDir().mkdir(f.path()));
+        else if (obstacle != "directory, no file")
+            QVERIFY(f.put(old));
+        for (int n = 1; n <= 16; ++n) {
+            f.app.fields.enabled(n) = "1";
+            f.app.fields.text(n) = "new " + QString::number(n);
+        }
+        const QStringList before = memory(f.app.fields);
+        {
+            std::optional<ReadOnly> ro;
+            ro.emplace(obstacle == "file" ? f.path() : f.p.programDir());
+            if (obstacle == "in the way") ro.reset();
+            if (ro && !ro->effective()) QSKIP("cannot make a path read-only here");
+            f.app.fieldsFile.SaveFields();
+        }
+        QCOMPARE(f.p.dialogs.messages.size(), size_t(1));
+        const QString text = f.p.dialogs.messages.front().text;
+        const QString start = "Can't write the fields file " + f.path() + ": ";
+        QVERIFY2(text.startsWith(start) && text.size() > start.size(), qPrintable(text));
+        QCOMPARE(memory(f.app.fields), before);
+        if (obstacle == "in the way")
+            QVERIFY(QFileInfo(f.path()).isDir());
+        else if (obstacle == "directory, no file")
+            QVERIFY(!QFile::exists(f.path()));
+        else
+            QCOMPARE(f.onDisk(), old);
+        // Nothing half-written is left beside it.
+        const bool hadFile = obstacle == "file" || obstacle == "directory";
+        QCOMPARE(QDir(f.p.programDir()).entryList({"fields.dat*"}, QDir::Files),
+                 hadFile ? QStringList({"fields.dat"}) : QStringList());
+    }
+
+    void killedWhileSavingLeavesTheOldFileOrTheNewOne() {
+        FieldsApp f;
+        const QByteArray a = currentFormat(repeated("1", 16), bigTexts('a'), "1");
+        const QByteArray b = currentFormat(repeated("1", 16), bigTexts('b'), "1");
+        QVERIFY(f.put(currentFormat(repeated("0", 16), repeated("old", 16), "0")));
+        int cutOff = 0;
+        for (int k = 0; k < 20; ++k) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(childLabel(), f.path());
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(), {});
+            QVERIFY(child.waitForStarted());
+            QByteArray said;
+            while (!said.contains("saved")) {  // one save is done; the next begins
+                QVERIFY(child.waitForReadyRead(60000));
+                said += child.readAllStandardOutput();
+            }
+            // Kill points spread over the next save or two.
+            QThread::usleep(unsigned((k * 7919) % 60000));
+            child.kill();
+            QVERIFY(child.waitForFinished(60000));
+            said += child.readAllStandardOutput();
+            // The child's last word tells whether the kill fell inside a save.
+            if (said.endsWith("begin\n")) ++cutOff;
+            const QByteArray now = f.onDisk();
+            QVERIFY2(now == a || now == b, qPrintable(QString("kill %1: %2 bytes, neither whole "
+                                                              "file")
+                                                          .arg(k)
+                                                          .arg(now.size())));
+            // Nothing unfinished is left beside it either.
+            QCOMPARE(QDir(f.p.programDir()).entryList({"fields.dat*"}, QDir::Files),
+                     QStringList({"fields.dat"}));
+        }
+        qInfo("%d of 20 kills fell inside a save", cutOff);
+        QVERIFY(cutOff > 0);
+    }
+};
+
+int runFieldsFileTests(int argc, char** argv) {
+    FieldsFileTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_fieldsfile.moc"

@@ -1,0 +1,130 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QtTest>
+
+#include "FieldsTestSupport.h"
+#include "app/MainWindow.h"
+#include "app/QuipEdit.h"
+
+using namespace wittlet;
+using namespace wittlet::test;
+
+namespace {
+
+const QColor kBlack(0, 0, 0);
+const QColor kGrey(128, 128, 128);
+
+QColor textColour(const QWidget* w) {
+    return w->palette().color(QPalette::Text);
+}
+
+// Types characters that have no key of their own on a test keyboard, as an input method would.
+void typeText(QWidget* w, const QString& text) {
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// The main window over a fields file whose odd fields and quip are enabled.
+struct Window {
+    FieldsApp f;
+    MainWindow window{f.app};
+
+    Window() {
+        QStringList flags;
+        for (int n = 1; n <= 16; ++n) flags << (n % 2 ? "1" : "0");
+        f.put(currentFormat(flags, numbered("text ", 16), "1"));
+        writeAll(f.p.file("quip.dat"), quipRecords({"a quip"}));
+        f.app.startUp();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+    }
+
+    QStringList marks() const {
+        QStringList out;
+        for (int row = 1; row <= FieldRows::kRowCount; ++row)
+            out << (window.action(FieldRows::menuName(row))->isChecked() ? "x" : "-");
+        return out;
+    }
+};
+
+}  // namespace
+
+class FieldWidgetsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theWidgetsShowTheFieldsLoaded() {
+        Window w;
+        for (int n = 1; n <= 16; ++n) {
+            QCOMPARE(w.window.TextField[size_t(n - 1)]->text(), QString("text %1").arg(n));
+            QCOMPARE(w.window.chkField[size_t(n - 1)]->isChecked(), n % 2 == 1);
+            QCOMPARE(textColour(w.window.TextField[size_t(n - 1)]), n % 2 ? kBlack : kGrey);
+        }
+        QVERIFY(w.window.chkQuip->isChecked());
+        QCOMPARE(textColour(w.window.txtQuip), kBlack);
+        QVERIFY(w.window.action("mnuOptions_QuipField")->isChecked());
+    }
+
+    void clickingABoxGreysItsTextAndChangesOnlyItsMenuMark() {
+        Window w;
+        const QStringList before = w.marks();
+        QCheckBox* box = w.window.chkField[2];
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        QVERIFY(!box->isChecked());
+        QCOMPARE(textColour(w.window.TextField[2]), kGrey);
+        QCOMPARE(w.f.app.fields.enabled(3), QString("0"));
+        QStringList expected = before;
+        expected[2] = "-";
+        QCOMPARE(w.marks(), expected);
+        QCOMPARE(textColour(w.window.TextField[3]), kGrey);  // its neighbours keep theirs
+        QCOMPARE(textColour(w.window.TextField[4]), kBlack);
+
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        QCOMPARE(textColour(w.window.TextField[2]), kBlack);
+        QCOMPARE(w.marks(), before);
+
+        QTest::mouseClick(w.window.chkQuip, Qt::LeftButton, {}, w.window.chkQuip->rect().center());
+        QCOMPARE(textColour(w.window.txtQuip), kGrey);
+        QVERIFY(!w.window.action("mnuOptions_QuipField")->isChecked());
+        QCOMPARE(w.f.app.fields.gQuipEnabled, QString("0"));
+    }
+
+    void theMenuItemMovesTheBox() {
+        Window w;
+        w.window.action("mnuOptions_Field4")->trigger();
+        QVERIFY(w.window.chkField[3]->isChecked());
+        QVERIFY(w.window.action("mnuOptions_Field4")->isChecked());
+        QCOMPARE(textColour(w.window.TextField[3]), kBlack);
+        w.window.action("mnuOptions_Field4")->trigger();
+        QVERIFY(!w.window.chkField[3]->isChecked());
+        QVERIFY(!w.window.action("mnuOptions_Field4")->isChecked());
+    }
+
+    void aFieldRefusesADoubleQuoteWithTheBeep() {
+        Window w;
+        QLineEdit* edit = w.window.TextField[0];
+        edit->setFocus();
+        edit->end(false);
+        QTest::keyClicks(edit, "ab\"c");
+        QCOMPARE(edit->text(), QString("text 1abc"));
+        QCOMPARE(w.f.app.fields.text(1), QString("text 1abc"));
+        QCOMPARE(w.f.p.dialogs.beeps, 1);
+
+        typeText(edit, QString::fromUtf8("€α"));
+        QCOMPARE(edit->text(), QString::fromUtf8("text 1abc€"));
+        QCOMPARE(w.f.app.fields.text(1), QString::fromUtf8("text 1abc€"));
+        QCOMPARE(w.f.p.dialogs.beeps, 2);
+
+        // Emptying the box empties the field and leaves it enabled.
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QCOMPARE(w.f.app.fields.text(1), QString());
+        QVERIFY(w.window.chkField[0]->isChecked());
+        QCOMPARE(w.f.app.fields.enabled(1), QString("1"));
+    }
+};
+
+QTEST_MAIN(FieldWidgetsTest)
+#include "tst_fieldwidgets.moc"
