@@ -11,7 +11,12 @@ Application::Application(const Platform& platform_)
       trace(platform.programDir, fileNumbers, platform.dialogs),
       quips(platform.programDir, fileNumbers, trace, platform.dialogs, txtQuip),
       tray(platform.tray),
-      current(quips, txtQuip, window, tray, trace, platform.dialogs, platform.random)
+      current(quips, txtQuip, window, tray, trace, platform.dialogs, platform.random),
+      registry(platform.settings, trace, platform.dialogs, platform.programDir,
+               {window, commands, tmrTimer, fields, sig, autoChange, windowOptions}),
+      signature(quips, fields, sig, tray, trace, platform.dialogs, platform.clipboard, fileNumbers,
+                gCrLf, [this] { endWithoutShutDown(); }),
+      signatureCommands(signature, quips, current, window, [this] { ShutDown(); })
 {
     tmrTimer.setObjectName(QStringLiteral("tmrTimer"));
     tmrTimer.setInterval(10000);
@@ -40,6 +45,11 @@ void Application::wireCommands()
     on("mnuRecord", [this] { current.recordNumber(); });
     on("mnuRandomQuip", [this] { current.randomQuip(); });
     on("mnuTbl_TurnOff", [this] { trace.turnOff(); });
+    on("mnuWriteSig", [this] { signatureCommands.writeSig(); });
+    on("mnuWriteSigExit", [this] { signatureCommands.writeSigAndExit(); });
+    on("mnuEdit_CopyToClipBd", [this] { signatureCommands.copySignature(); });
+    on("mnuPopWrite", [this] { signatureCommands.writeRandomQuip(); });
+    on("mnuPopCopy", [this] { signatureCommands.copyRandomQuip(); });
 }
 
 void Application::startUp()
@@ -52,12 +62,19 @@ void Application::startUp()
     window.setCaption(CurrentQuip::title());
     tray.AddTrayIcon(window.caption());
     window.setCaption(CurrentQuip::recordCaption(quips.gCurrentRecord, quips.gLastRecord));
+    registry.GetRegistry();
 
     platform.random.seedFromClock();
     commands.setEnabled(QStringLiteral("mnuFindNext"), false);
     quips.OpenQuip();
     quips.gCurrentRecord = current.RandomPick();
     current.ShowCurrentRecord();
+    // The chooser GetRegistry may open is modal and hidden again by now, so the signature is
+    // written at every start. The writer leaves the quip file closed.
+    if (!platform.dialogs.isChooserVisible(ChooserId::SigFile)) {
+        if (!signature.writeSignature()) return;  // no signature file: the program has ended
+        quips.OpenQuip();
+    }
 
     window.setVisible(true);
 }
@@ -68,7 +85,17 @@ void Application::ShutDown()
     m_ended = true;
     quips.SaveCurrentRecord();
     quips.CloseQuip();
+    registry.SaveRegistry();
+    // The help quit belongs here, once the help module exists.
     if (trace.gTroubleshoot) trace.closeLog();
+    tray.DeleteTrayIcon();
+    endProcess();
+}
+
+void Application::endWithoutShutDown()
+{
+    m_ended = true;
+    trace.closeLog();
     tray.DeleteTrayIcon();
     endProcess();
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QScreen>
 
 #include "app/Application.h"
@@ -45,6 +46,9 @@ MainWindow::MainWindow(Application& app, QWidget* parent) : QMainWindow(parent),
     connect(&m_app.window, &WindowModel::captionChanged, this, &QWidget::setWindowTitle);
     connect(&m_app.window, &WindowModel::visibleChanged, this, &QWidget::setVisible);
     connect(&m_app.window, &WindowModel::moved, this, &MainWindow::applyPosition);
+    connect(&m_app.window, &WindowModel::minimizedChanged, this, &MainWindow::applyMinimized);
+    applyPosition();
+    applyMinimized(m_app.window.minimized());
     connect(&m_app.commands, &CommandTable::changed, this, &MainWindow::mirror);
 
     // Key preview: the window sees key presses before its controls.
@@ -154,6 +158,30 @@ void MainWindow::applyPosition()
 {
     const Twips t = Twips::forScreen(screen());
     move(t.px(m_app.window.left()), t.px(m_app.window.top()));
+}
+
+void MainWindow::applyMinimized(bool minimized)
+{
+    // A hidden window takes the state when it is next shown.
+    setWindowState(minimized ? windowState() | Qt::WindowMinimized
+                             : windowState() & ~Qt::WindowMinimized);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // The model keeps the place in twips. A place it set itself comes back rounded to whole
+    // pixels; only a move to another pixel (the user's) replaces the twips it holds.
+    const Twips t = Twips::forScreen(screen());
+    if (t.px(m_app.window.left()) != x() || t.px(m_app.window.top()) != y())
+        m_app.window.moveTo(t.twips(y()), t.twips(x()));
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !m_app.ended())
+        m_app.window.setMinimized(isMinimized());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

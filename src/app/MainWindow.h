@@ -36,12 +36,15 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildRows();
     void buildMenus();
     void mirror(const QString& name);
     void applyPosition();
+    void applyMinimized(bool minimized);
 
     Application& m_app;
     QHash<QString, QAction*> m_actions;

@@ -43,6 +43,7 @@ struct Window {
     explicit Window(const QStringList& quips = {"alpha", "beta", "gamma"})
     {
         writeAll(p.file("quip.dat"), quipRecords(quips));
+        p.defineSignatureFile();
         app.startUp();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -91,7 +92,8 @@ private slots:
                  QStringList({"Turn Off Troubleshooting", "Get Registry Entries",
                               "Save Registry Entries", "Timer beep", "Beep when quip changed",
                               "-"}));
-        QVERIFY(w.window.action("mnuWatchSentFile")->isChecked());
+        // Marked by design; start-up then sets the mark from the stored "Watch", off here.
+        QVERIFY(!w.window.action("mnuWatchSentFile")->isChecked());
         QVERIFY(w.window.action("mnuWatchSentFile")->isCheckable());
         QVERIFY(!w.window.action("mnuExit")->isCheckable());
     }
@@ -178,6 +180,7 @@ private slots:
             QCOMPARE(window.chkField[size_t(i)]->objectName(), QString("chkField%1").arg(i + 1));
         }
         QVERIFY(window.chkQuip->isChecked());
+        QVERIFY(window.action("mnuWatchSentFile")->isChecked());
         QVERIFY(window.Image1->isHidden());
         QVERIFY(window.findChild<QuipEdit*>("txtQuip"));
     }

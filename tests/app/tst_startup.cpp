@@ -14,6 +14,7 @@ private slots:
     void firstStartWithoutQuipDat()
     {
         FakePlatform p;
+        p.defineSignatureFile();
         p.random.values = {0.7f};
         Application app(p.platform());
         app.startUp();
@@ -25,7 +26,9 @@ private slots:
         QVERIFY(app.window.visible());
         // The first tip is the title alone; the quip's tip replaces it before the window shows.
         QCOMPARE(p.tray.calls.first(), QString("add:Wittlet version 2.1"));
-        QCOMPARE(p.tray.calls.last(), QString("add:Wittlet version 2.1 >>  <<"));
+        QCOMPARE(p.tray.calls.filter("add:").last(), QString("add:Wittlet version 2.1 >>  <<"));
+        // The start-up signature write shows its picture after the quip is shown.
+        QCOMPARE(p.tray.calls.last(), QString("modify:alternate"));
 
         app.ShutDown();
         QCOMPARE(readAll(p.file("quip.dat")), QByteArray(250, ' '));
@@ -36,6 +39,7 @@ private slots:
     void menusAsTheWindowStarts()
     {
         FakePlatform p;
+        p.defineSignatureFile();
         Application app(p.platform());
         app.startUp();
         const CommandTable& c = app.commands;
@@ -55,6 +59,7 @@ private slots:
     void shutdownSavesTheRecordShownAndEndsOnce()
     {
         FakePlatform p;
+        p.defineSignatureFile();
         writeAll(p.file("quip.dat"), quipRecords({"one", "two", "three"}));
         p.random.values = {0.5f};
         Application app(p.platform());
@@ -85,6 +90,7 @@ private slots:
     void trayExitEndsThroughShutdown()
     {
         FakePlatform p;
+        p.defineSignatureFile();
         Application app(p.platform());
         app.startUp();
         QVERIFY(app.commands.trigger("mnuPopRemove"));
