@@ -156,8 +156,11 @@ void MainWindow::mirror(const QString& name)
 
 void MainWindow::applyPosition()
 {
+    // The place of the window's inside, not of its frame: the frame is known only once the
+    // window system has decorated the window, so a place read back from it would drift by the
+    // frame's width at every start.
     const Twips t = Twips::forScreen(screen());
-    move(t.px(m_app.window.left()), t.px(m_app.window.top()));
+    setGeometry(QRect(QPoint(t.px(m_app.window.left()), t.px(m_app.window.top())), size()));
 }
 
 void MainWindow::applyMinimized(bool minimized)
@@ -173,8 +176,9 @@ void MainWindow::moveEvent(QMoveEvent* event)
     // The model keeps the place in twips. A place it set itself comes back rounded to whole
     // pixels; only a move to another pixel (the user's) replaces the twips it holds.
     const Twips t = Twips::forScreen(screen());
-    if (t.px(m_app.window.left()) != x() || t.px(m_app.window.top()) != y())
-        m_app.window.moveTo(t.twips(y()), t.twips(x()));
+    const QPoint at = geometry().topLeft();
+    if (t.px(m_app.window.left()) != at.x() || t.px(m_app.window.top()) != at.y())
+        m_app.window.moveTo(t.twips(at.y()), t.twips(at.x()));
 }
 
 void MainWindow::changeEvent(QEvent* event)

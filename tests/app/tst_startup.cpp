@@ -110,6 +110,60 @@ private slots:
                 !app.tray.tmrIcon.isActive());
         QCOMPARE(app.tmrTimer.objectName(), QString("tmrTimer"));
     }
+
+    // The traced steps of start-up and shutdown, in their order.
+    void startUpAndShutDownOrder()
+    {
+        FakePlatform p;
+        p.defineSignatureFile();
+        Application app(p.platform());
+        for (TraceLevel l : {TraceLevel::GetRegistry, TraceLevel::OpenQuip,
+                             TraceLevel::ShowCurrentRecord, TraceLevel::WriteSig,
+                             TraceLevel::SaveRegistry})
+            app.trace.setLevel(l, 1);
+        app.keyPreview(20);
+        app.startUp();
+        QVERIFY(app.quips.isOpen());
+        QVERIFY(QFile::exists(p.file("sig.txt")));
+        app.ShutDown();
+        QCOMPARE(readAll(p.file("debuglog.txt")),
+                 crlfLines({"GetRegistry()", "End GetRegistry()", "OpenQuip()", "End OpenQuip()",
+                            "ShowCurrentRecord()", "End ShowCurrentRecord()", "WriteSig()",
+                            "End WriteSig()", "OpenQuip()", "End OpenQuip()", "SaveRegistry()",
+                            "End SaveRegistry()"}));
+        QCOMPARE(p.settings->ReadSetting("Options", "TimeDelay", "absent"), QString("60000"));
+        QCOMPARE(p.tray.calls.last(), QString("remove"));
+        QCOMPARE(p.process.ends, 1);
+    }
+
+    void startUpWritesTheSignatureChosenAtFirstStart()
+    {
+        FakePlatform p;
+        Application app(p.platform());
+        p.dialogs.onShowModal = [&](ChooserId) {
+            app.sig.gSigFilePath = withTrailingSeparator(p.programDir());
+            app.sig.gSigFileName = "sig.txt";
+        };
+        app.fields.gQuipEnabled = "1";
+        app.startUp();
+        QVERIFY(!app.ended());
+        QCOMPARE(readAll(p.file("sig.txt")), QByteArray(">>  <<\r\n"));
+        QVERIFY(app.quips.isOpen());
+        QVERIFY(app.window.visible());
+    }
+
+    void noStartUpWriteWhileTheSignatureChooserIsVisible()
+    {
+        FakePlatform p;
+        p.defineSignatureFile();
+        p.dialogs.setChooserVisible(ChooserId::SigFile, true);
+        Application app(p.platform());
+        app.startUp();
+        QVERIFY(!app.ended());
+        QVERIFY(!QFile::exists(p.file("sig.txt")));
+        QVERIFY(app.quips.isOpen());
+        QVERIFY(!p.tray.calls.contains("modify:alternate"));
+    }
 };
 
 QTEST_GUILESS_MAIN(StartupTest)
