@@ -11,7 +11,12 @@ Application::Application(const Platform& platform_)
       trace(platform.programDir, fileNumbers, platform.dialogs),
       quips(platform.programDir, fileNumbers, trace, platform.dialogs, txtQuip),
       tray(platform.tray),
-      current(quips, txtQuip, window, tray, trace, platform.dialogs, platform.random)
+      current(quips, txtQuip, window, tray, trace, platform.dialogs, platform.random),
+      registry(platform.settings, trace, platform.dialogs, platform.programDir,
+               {window, commands, tmrTimer, fields, sig, autoChange, windowOptions}),
+      signature(quips, fields, sig, tray, trace, platform.dialogs, platform.clipboard, fileNumbers,
+                gCrLf, [this] { endWithoutShutDown(); }),
+      signatureCommands(signature, quips, current, window, [this] { ShutDown(); })
 {
     tmrTimer.setObjectName(QStringLiteral("tmrTimer"));
     tmrTimer.setInterval(10000);
@@ -44,6 +49,11 @@ void Application::wireCommands()
     for (int row = 1; row <= FieldRows::kRowCount; ++row)
         commands.setHandler(FieldRows::menuName(row),
                             guarded([this, row] { fieldRows.menuClick(row); }));
+    on("mnuWriteSig", [this] { signatureCommands.writeSig(); });
+    on("mnuWriteSigExit", [this] { signatureCommands.writeSigAndExit(); });
+    on("mnuEdit_CopyToClipBd", [this] { signatureCommands.copySignature(); });
+    on("mnuPopWrite", [this] { signatureCommands.writeRandomQuip(); });
+    on("mnuPopCopy", [this] { signatureCommands.copyRandomQuip(); });
 }
 
 void Application::startUp()
@@ -56,9 +66,8 @@ void Application::startUp()
     window.setCaption(CurrentQuip::title());
     tray.AddTrayIcon(window.caption());
     window.setCaption(CurrentQuip::recordCaption(quips.gCurrentRecord, quips.gLastRecord));
-
-    // The settings load here; they name the fields file that GetFields reads.
-
+    // The settings name the fields file that GetFields reads.
+    registry.GetRegistry();
     fieldsFile.GetFields();
     fieldsFile.ShowFields();
 
@@ -67,6 +76,12 @@ void Application::startUp()
     quips.OpenQuip();
     quips.gCurrentRecord = current.RandomPick();
     current.ShowCurrentRecord();
+    // The chooser GetRegistry may open is modal and hidden again by now, so the signature is
+    // written at every start. The writer leaves the quip file closed.
+    if (!platform.dialogs.isChooserVisible(ChooserId::SigFile)) {
+        if (!signature.writeSignature()) return;  // no signature file: the program has ended
+        quips.OpenQuip();
+    }
 
     window.setVisible(true);
 }
@@ -78,7 +93,17 @@ void Application::ShutDown()
     quips.SaveCurrentRecord();
     quips.CloseQuip();
     fieldsFile.SaveFields();
+    registry.SaveRegistry();
+    // The help quit belongs here, once the help module exists.
     if (trace.gTroubleshoot) trace.closeLog();
+    tray.DeleteTrayIcon();
+    endProcess();
+}
+
+void Application::endWithoutShutDown()
+{
+    m_ended = true;
+    trace.closeLog();
     tray.DeleteTrayIcon();
     endProcess();
 }

@@ -14,6 +14,9 @@
 #include "quips/CurrentQuip.h"
 #include "quips/QuipBox.h"
 #include "quips/QuipFile.h"
+#include "settings/Registry.h"
+#include "signature/SignatureCommands.h"
+#include "signature/SignatureOutput.h"
 #include "signature/SignatureSettings.h"
 #include "tray/TrayIcon.h"
 #include "tray/WindowOptions.h"
@@ -35,6 +38,9 @@ public:
     // platform still delivers afterwards do nothing.
     void ShutDown();
     bool ended() const { return m_ended; }
+    // The one other end: a signature write that finds no signature file defined. The trace log
+    // is closed and the tray icon removed, but nothing is saved (no ShutDown).
+    void endWithoutShutDown();
 
     // Key preview: the window sees every key press before its controls (Ctrl+T is code 20).
     void keyPreview(int characterCode);
@@ -64,6 +70,10 @@ public:
 
     // A tick of tmrShowFields: once the fields-file chooser is gone, load the fields again.
     void tmrShowFieldsTick();
+    QString gCrLf = QStringLiteral("\r\n");
+    Registry registry;
+    SignatureOutput signature;
+    SignatureCommands signatureCommands;
 
     // Runs fn only while the program has not ended.
     template <typename Fn>

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QValidator>
 #include <limits>
@@ -59,6 +60,9 @@ MainWindow::MainWindow(Application& app, QWidget* parent) : QMainWindow(parent),
     connect(&m_app.window, &WindowModel::captionChanged, this, &QWidget::setWindowTitle);
     connect(&m_app.window, &WindowModel::visibleChanged, this, &QWidget::setVisible);
     connect(&m_app.window, &WindowModel::moved, this, &MainWindow::applyPosition);
+    connect(&m_app.window, &WindowModel::minimizedChanged, this, &MainWindow::applyMinimized);
+    applyPosition();
+    applyMinimized(m_app.window.minimized());
     connect(&m_app.commands, &CommandTable::changed, this, &MainWindow::mirror);
 
     // Key preview: the window sees key presses before its controls.
@@ -202,8 +206,36 @@ void MainWindow::mirror(const QString& name)
 
 void MainWindow::applyPosition()
 {
+    // The place of the window's inside, not of its frame: the frame is known only once the
+    // window system has decorated the window, so a place read back from it would drift by the
+    // frame's width at every start.
     const Twips t = Twips::forScreen(screen());
-    move(t.px(m_app.window.left()), t.px(m_app.window.top()));
+    setGeometry(QRect(QPoint(t.px(m_app.window.left()), t.px(m_app.window.top())), size()));
+}
+
+void MainWindow::applyMinimized(bool minimized)
+{
+    // A hidden window takes the state when it is next shown.
+    setWindowState(minimized ? windowState() | Qt::WindowMinimized
+                             : windowState() & ~Qt::WindowMinimized);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // The model keeps the place in twips. A place it set itself comes back rounded to whole
+    // pixels; only a move to another pixel (the user's) replaces the twips it holds.
+    const Twips t = Twips::forScreen(screen());
+    const QPoint at = geometry().topLeft();
+    if (t.px(m_app.window.left()) != at.x() || t.px(m_app.window.top()) != at.y())
+        m_app.window.moveTo(t.twips(at.y()), t.twips(at.x()));
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !m_app.ended())
+        m_app.window.setMinimized(isMinimized());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

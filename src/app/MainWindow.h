@@ -36,6 +36,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildRows();
@@ -44,6 +46,7 @@ private:
     void applyPosition();
     void wireFieldRows();
     void mirrorFieldRow(int row);
+    void applyMinimized(bool minimized);
 
     Application& m_app;
     QHash<QString, QAction*> m_actions;

@@ -9,6 +9,7 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/QuipEdit.h"
+#include "app/Twips.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
 
@@ -43,6 +44,7 @@ struct Window {
     explicit Window(const QStringList& quips = {"alpha", "beta", "gamma"})
     {
         writeAll(p.file("quip.dat"), quipRecords(quips));
+        p.defineSignatureFile();
         app.startUp();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -91,7 +93,8 @@ private slots:
                  QStringList({"Turn Off Troubleshooting", "Get Registry Entries",
                               "Save Registry Entries", "Timer beep", "Beep when quip changed",
                               "-"}));
-        QVERIFY(w.window.action("mnuWatchSentFile")->isChecked());
+        // Marked by design; start-up then sets the mark from the stored "Watch", off here.
+        QVERIFY(!w.window.action("mnuWatchSentFile")->isChecked());
         QVERIFY(w.window.action("mnuWatchSentFile")->isCheckable());
         QVERIFY(!w.window.action("mnuExit")->isCheckable());
     }
@@ -179,6 +182,7 @@ private slots:
             QCOMPARE(window.chkField[size_t(i)]->objectName(), QString("chkField%1").arg(i + 1));
         }
         QVERIFY(window.chkQuip->isChecked());
+        QVERIFY(window.action("mnuWatchSentFile")->isChecked());
         QVERIFY(window.Image1->isHidden());
         QVERIFY(window.findChild<QuipEdit*>("txtQuip"));
     }
@@ -192,6 +196,75 @@ private slots:
         QCOMPARE(w.p.process.ends, 1);
         QCOMPARE(readAll(w.p.file("quip.dat")).mid((w.app.quips.gCurrentRecord - 1) * 250, 4),
                  QByteArray("kept"));
+    }
+
+    // The window mirrors the model's place, in twips, and the user's moves reach the model.
+    void positionFollowsTheModelAndTheUser()
+    {
+        Window w;
+        const Twips t = Twips::forScreen(w.window.screen());
+        w.app.window.moveTo(1507, 3000);
+        QCOMPARE(w.window.geometry().topLeft(), QPoint(t.px(3000), t.px(1507)));
+        QCOMPARE(w.app.window.top(), 1507.0);  // its own move does not round what it holds
+
+        w.window.move(QPoint(40, 20));  // as the user drags it
+        const QPoint at = w.window.geometry().topLeft();
+        QCOMPARE(w.app.window.top(), t.twips(at.y()));
+        QCOMPARE(w.app.window.left(), t.twips(at.x()));
+        w.app.registry.SaveRegistry();
+        QCOMPARE(w.p.settings->ReadSetting("Options", "VPos", "absent"),
+                 Registry::singleText(t.twips(at.y())));
+        QCOMPARE(w.p.settings->ReadSetting("Options", "HPos", "absent"),
+                 Registry::singleText(t.twips(at.x())));
+    }
+
+    void storedPositionPlacesTheWindowAtStartUp()
+    {
+        FakePlatform p;
+        p.defineSignatureFile();
+        p.settings->WriteSetting("Options", "VPos", "1200");
+        p.settings->WriteSetting("Options", "HPos", "2400");
+        Application app(p.platform());
+        MainWindow window(app);
+        app.startUp();
+        const Twips t = Twips::forScreen(window.screen());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Shown and decorated, it is where the store says, and the store's place is kept.
+        QCOMPARE(window.geometry().topLeft(), QPoint(t.px(2400), t.px(1200)));
+        QCOMPARE(app.window.top(), 1200.0);
+        QCOMPARE(app.window.left(), 2400.0);
+    }
+
+    void minimizedStateAndVisibilityMirrorTheModel()
+    {
+        Window w;
+        w.app.window.setMinimized(true);
+        QVERIFY(w.window.windowState() & Qt::WindowMinimized);
+        w.app.window.setMinimized(false);
+        QVERIFY(!(w.window.windowState() & Qt::WindowMinimized));
+        // The user's minimizing reaches the model.
+        w.window.setWindowState(Qt::WindowMinimized);
+        QVERIFY(w.app.window.minimized());
+        w.window.setWindowState(Qt::WindowNoState);
+        QVERIFY(!w.app.window.minimized());
+        w.app.window.setVisible(false);
+        QVERIFY(!w.window.isVisible());
+        w.app.window.setVisible(true);
+        QVERIFY(w.window.isVisible());
+    }
+
+    void startMinimizedShowsTheWindowMinimized()
+    {
+        FakePlatform p;
+        p.defineSignatureFile();
+        p.settings->WriteSetting("Options", "WittletStartMin", "1");
+        Application app(p.platform());
+        MainWindow window(app);
+        app.startUp();
+        QVERIFY(window.isVisible());
+        QVERIFY(window.windowState() & Qt::WindowMinimized);
+        QVERIFY(window.action("mnuWittletStartMin")->isChecked());
     }
 };
 

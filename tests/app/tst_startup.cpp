@@ -14,6 +14,7 @@ private slots:
     void firstStartWithoutQuipDat()
     {
         FakePlatform p;
+        p.defineSignatureFile();
         p.random.values = {0.7f};
         Application app(p.platform());
         app.startUp();
@@ -25,7 +26,9 @@ private slots:
         QVERIFY(app.window.visible());
         // The first tip is the title alone; the quip's tip replaces it before the window shows.
         QCOMPARE(p.tray.calls.first(), QString("add:Wittlet version 2.1"));
-        QCOMPARE(p.tray.calls.last(), QString("add:Wittlet version 2.1 >>  <<"));
+        QCOMPARE(p.tray.calls.filter("add:").last(), QString("add:Wittlet version 2.1 >>  <<"));
+        // The start-up signature write shows its picture after the quip is shown.
+        QCOMPARE(p.tray.calls.last(), QString("modify:alternate"));
 
         app.ShutDown();
         QCOMPARE(readAll(p.file("quip.dat")), QByteArray(250, ' '));
@@ -36,6 +39,7 @@ private slots:
     void menusAsTheWindowStarts()
     {
         FakePlatform p;
+        p.defineSignatureFile();
         Application app(p.platform());
         app.startUp();
         const CommandTable& c = app.commands;
@@ -55,6 +59,7 @@ private slots:
     void shutdownSavesTheRecordShownAndEndsOnce()
     {
         FakePlatform p;
+        p.defineSignatureFile();
         writeAll(p.file("quip.dat"), quipRecords({"one", "two", "three"}));
         p.random.values = {0.5f};
         Application app(p.platform());
@@ -85,6 +90,7 @@ private slots:
     void trayExitEndsThroughShutdown()
     {
         FakePlatform p;
+        p.defineSignatureFile();
         Application app(p.platform());
         app.startUp();
         QVERIFY(app.commands.trigger("mnuPopRemove"));
@@ -103,6 +109,60 @@ private slots:
         QVERIFY(!app.tmrSelSentFile.isActive() && !app.tmrShowFields.isActive() &&
                 !app.tray.tmrIcon.isActive());
         QCOMPARE(app.tmrTimer.objectName(), QString("tmrTimer"));
+    }
+
+    // The traced steps of start-up and shutdown, in their order.
+    void startUpAndShutDownOrder()
+    {
+        FakePlatform p;
+        p.defineSignatureFile();
+        Application app(p.platform());
+        for (TraceLevel l : {TraceLevel::GetRegistry, TraceLevel::OpenQuip,
+                             TraceLevel::ShowCurrentRecord, TraceLevel::WriteSig,
+                             TraceLevel::SaveRegistry})
+            app.trace.setLevel(l, 1);
+        app.keyPreview(20);
+        app.startUp();
+        QVERIFY(app.quips.isOpen());
+        QVERIFY(QFile::exists(p.file("sig.txt")));
+        app.ShutDown();
+        QCOMPARE(readAll(p.file("debuglog.txt")),
+                 crlfLines({"GetRegistry()", "End GetRegistry()", "OpenQuip()", "End OpenQuip()",
+                            "ShowCurrentRecord()", "End ShowCurrentRecord()", "WriteSig()",
+                            "End WriteSig()", "OpenQuip()", "End OpenQuip()", "SaveRegistry()",
+                            "End SaveRegistry()"}));
+        QCOMPARE(p.settings->ReadSetting("Options", "TimeDelay", "absent"), QString("60000"));
+        QCOMPARE(p.tray.calls.last(), QString("remove"));
+        QCOMPARE(p.process.ends, 1);
+    }
+
+    void startUpWritesTheSignatureChosenAtFirstStart()
+    {
+        FakePlatform p;
+        Application app(p.platform());
+        p.dialogs.onShowModal = [&](ChooserId) {
+            app.sig.gSigFilePath = withTrailingSeparator(p.programDir());
+            app.sig.gSigFileName = "sig.txt";
+        };
+        app.fields.gQuipEnabled = "1";
+        app.startUp();
+        QVERIFY(!app.ended());
+        QCOMPARE(readAll(p.file("sig.txt")), QByteArray(">>  <<\r\n"));
+        QVERIFY(app.quips.isOpen());
+        QVERIFY(app.window.visible());
+    }
+
+    void noStartUpWriteWhileTheSignatureChooserIsVisible()
+    {
+        FakePlatform p;
+        p.defineSignatureFile();
+        p.dialogs.setChooserVisible(ChooserId::SigFile, true);
+        Application app(p.platform());
+        app.startUp();
+        QVERIFY(!app.ended());
+        QVERIFY(!QFile::exists(p.file("sig.txt")));
+        QVERIFY(app.quips.isOpen());
+        QVERIFY(!p.tray.calls.contains("modify:alternate"));
     }
 };
 

@@ -16,6 +16,9 @@ struct FieldsApp {
     FakePlatform p;
     Application app{p.platform()};
 
+    // A signature file is defined, so a start-up runs to its end.
+    FieldsApp() { p.defineSignatureFile(); }
+
     QString path() const { return p.file(QStringLiteral("fields.dat")); }
     QByteArray onDisk() const { return readAll(path()); }
     bool put(const QByteArray& bytes) const { return writeAll(path(), bytes); }

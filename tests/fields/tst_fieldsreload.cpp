@@ -149,6 +149,8 @@ private slots:
         f.app.ShutDown();
         QCOMPARE(readAll(f.p.file("debuglog.txt")),
                  crlfLines({"GetFields()", "End GetFields()", "ShowFields()", "End ShowFields()",
+                            "OpenQuip()", "End OpenQuip()",
+                            // again after the start-up's signature write
                             "OpenQuip()", "End OpenQuip()", "SaveFields()", "End SaveFields()"}));
         QByteArray expected = fileB();
         expected.replace("\"0\",\"B16\"", "\"0\",\"last words\"");

@@ -12,6 +12,7 @@
 
 #include "app/Platform.h"
 #include "platform/Clipboard.h"
+#include "platform/DataDir.h"
 #include "platform/Dialogs.h"
 #include "platform/ProcessControl.h"
 #include "platform/RandomSource.h"
@@ -156,6 +157,17 @@ struct FakePlatform {
 
     QString programDir() const { return QDir::toNativeSeparators(dir.path()); }
     QString file(const QString& name) const { return dir.filePath(name); }
+
+    // A signature file in the program directory, stored as the signature-file chooser's OK
+    // stores it, so that start-up writes the signature and goes on (with no signature file
+    // defined, the start-up write ends the program). Returns the file's path.
+    QString defineSignatureFile(const QString& name = QStringLiteral("sig.txt"))
+    {
+        settings->WriteSetting(QStringLiteral("SigFile"), QStringLiteral("Path"),
+                               withTrailingSeparator(programDir()));
+        settings->WriteSetting(QStringLiteral("SigFile"), QStringLiteral("Name"), name);
+        return file(name);
+    }
 
     Platform platform()
     {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+
+namespace wittlet {
+
+// The thirteen keys of the settings store. Every read of a key uses the default of its row, so a
+// key reads the same wherever it is read.
+enum class Setting : int {
+    VPos,
+    HPos,
+    TimerEnable,
+    TimeDelay,
+    TaskBar,
+    WittletStartMin,
+    SentFileWatch,
+    SentFilePath,
+    SentFileName,
+    SigFilePath,
+    SigFileName,
+    FieldsFilePath,
+    FieldsFileName,
+};
+
+constexpr int kSettingCount = 13;
+
+struct SettingInfo {
+    Setting setting;
+    const char* section;
+    const char* key;
+    const char* defaultValue;  // "0" is also "no file defined" for the Path and Name keys
+};
+
+inline constexpr std::array<SettingInfo, kSettingCount> kSettings{{
+    {Setting::VPos, "Options", "VPos", "0"},
+    {Setting::HPos, "Options", "HPos", "0"},
+    {Setting::TimerEnable, "Options", "TimerEnable", "0"},
+    {Setting::TimeDelay, "Options", "TimeDelay", "0"},
+    {Setting::TaskBar, "Options", "TaskBar", "True"},
+    {Setting::WittletStartMin, "Options", "WittletStartMin", "0"},
+    {Setting::SentFileWatch, "SentFile", "Watch", "0"},
+    {Setting::SentFilePath, "SentFile", "Path", "0"},
+    {Setting::SentFileName, "SentFile", "Name", "0"},
+    {Setting::SigFilePath, "SigFile", "Path", "0"},
+    {Setting::SigFileName, "SigFile", "Name", "0"},
+    {Setting::FieldsFilePath, "FieldsFile", "Path", "0"},
+    {Setting::FieldsFileName, "FieldsFile", "Name", "0"},
+}};
+
+constexpr const SettingInfo& settingInfo(Setting setting) {
+    return kSettings[static_cast<int>(setting)];
+}
+
+}  // namespace wittlet

@@ -1,0 +1,169 @@
+#include "SignatureOutput.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+#include "fields/Fields.h"
+#include "platform/Clipboard.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "platform/FileNumbers.h"
+#include "quips/QuipFile.h"
+#include "signature/SignatureSettings.h"
+#include "tray/TrayIcon.h"
+#include "trouble/Trace.h"
+
+namespace wittlet {
+namespace {
+
+const QString kLineEnd = QStringLiteral("\r\n");
+
+TraceLevel levelOf(bool rtf) {
+    return rtf ? TraceLevel::WriteSigRTF : TraceLevel::WriteSig;
+}
+
+}  // namespace
+
+QString SignaturePart::traceText() const {
+    if (field == 0)
+        return enabled ? QStringLiteral("Quip: ") + text : QStringLiteral("Quip field not enabled");
+    const QString name = QStringLiteral("Text field ") + QString::number(field);
+    return enabled ? name + QStringLiteral(": ") + text : name + QStringLiteral(" not enabled");
+}
+
+std::array<SignaturePart, 17> composeSignature(const Fields& fields, const QuipRecord& quip) {
+    std::array<SignaturePart, 17> parts;
+    size_t at = 0;
+    auto field = [&](int n) {
+        parts[at++] = SignaturePart{n, fields.isEnabled(n), fields.text(n)};
+    };
+    for (int n = 1; n <= 8; ++n) field(n);
+    parts[at++] = SignaturePart{0, fields.quipEnabled(),
+                                QStringLiteral(">> ") + quip.trimmed() + QStringLiteral(" <<")};
+    for (int n = 9; n <= Fields::kCount; ++n) field(n);
+    return parts;
+}
+
+SignatureOutput::SignatureOutput(QuipFile& quips, const Fields& fields,
+                                 const SignatureSettings& sig, TrayIcon& tray, Trace& trace,
+                                 Dialogs& dialogs, Clipboard& clipboard, FileNumbers& fileNumbers,
+                                 const QString& crLf, std::function<void()> endProgram)
+    : m_quips(quips),
+      m_fields(fields),
+      m_sig(sig),
+      m_tray(tray),
+      m_trace(trace),
+      m_dialogs(dialogs),
+      m_clipboard(clipboard),
+      m_fileNumbers(fileNumbers),
+      m_crLf(crLf),
+      m_endProgram(std::move(endProgram)) {}
+
+bool SignatureOutput::WriteSig() {
+    return write(Format::Plain);
+}
+
+bool SignatureOutput::WriteSigRTF() {
+    return write(Format::Rtf);
+}
+
+bool SignatureOutput::writeSignature() {
+    return m_sig.gRtfFormat ? WriteSigRTF() : WriteSig();
+}
+
+bool SignatureOutput::write(Format format) {
+    const bool rtf = format == Format::Rtf;
+    const TraceLevel level = levelOf(rtf);
+    m_trace.enter(level);
+
+    // The quip file and the signature file take turns under one file number.
+    m_quips.CloseQuip();
+    m_trace.line(level, 4, QStringLiteral("Closed gFileNum") + Trace::num(m_quips.gFileNum));
+
+    if (!m_sig.defined()) {
+        m_dialogs.message(QStringLiteral("Can't write to Signature file; path or name invalid."),
+                          MsgStyle::Exclamation, QStringLiteral("Error in registry setting:"));
+        // The help quit belongs here, once the help module exists.
+        m_trace.line(
+            level, 4,
+            QStringLiteral("Bad Sig file path or file name,") + QStringLiteral(" shutting down."));
+        m_endProgram();
+        return false;
+    }
+
+    m_tray.showWritePicture();
+    m_quips.gFileNum = m_fileNumbers.take();
+    const QString target = m_sig.gSigFilePath + m_sig.gSigFileName;
+
+    // The whole file is written beside the old one and takes its place in one step, so a crash
+    // or a full disk leaves the old signature, never half of the new one.
+    QSaveFile file(QDir::fromNativeSeparators(target));
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_fileNumbers.release(m_quips.gFileNum);
+        reportUnwritable(format, target, file.errorString());
+        m_trace.leave(level);
+        return true;
+    }
+    m_trace.line(level, 4, QStringLiteral("Opened sigfile."));
+    m_trace.line(
+        level, 3,
+        QStringLiteral("Sigfile path and name: ") + m_sig.gSigFilePath + m_sig.gSigFileName);
+
+    const QString lineEnd = rtf ? QStringLiteral("\\par") + kLineEnd : kLineEnd;
+    QString text;
+    if (rtf) text += QLatin1String(kRtfHeader) + kLineEnd + QLatin1String(kRtfOpening) + kLineEnd;
+    for (const SignaturePart& part : composeSignature(m_fields, m_quips.gQuip)) {
+        if (part.enabled) {
+            text += part.text + lineEnd;
+            if (part.field == 0 && m_trace.BeepOnQuip) m_dialogs.beep();
+        }
+        m_trace.line(level, 4, part.traceText());
+    }
+    if (rtf) text += QLatin1String(kRtfClosing) + kLineEnd + QLatin1String(kRtfEnd) + kLineEnd;
+
+    // The RTF document declares Windows-1252; the plain text is read by other programs of this
+    // platform in its own encoding.
+    QByteArray bytes;
+    if (rtf) {
+        bytes = Cp1252::encode(text);
+    } else {
+        QStringEncoder encoder(QStringConverter::System);
+        bytes = encoder.encode(text);
+    }
+    file.write(bytes);
+    const bool written = file.commit();
+    m_fileNumbers.release(m_quips.gFileNum);
+    if (written)
+        m_trace.line(level, 4, QStringLiteral("Closed sigfile."));
+    else
+        reportUnwritable(format, target, file.errorString());
+
+    m_trace.leave(level);
+    return true;
+}
+
+void SignatureOutput::reportUnwritable(Format format, const QString& path, const QString& reason) {
+    // Nothing was written: the old signature stays, the program goes on, and the picture of a
+    // write does not linger.
+    m_tray.tmrIcon.stop();
+    m_tray.ModifyTrayIcon(TrayPicture::Program);
+    m_trace.line(levelOf(format == Format::Rtf), 2,
+                 QStringLiteral("Sigfile not written: ") + reason);
+    m_dialogs.message(QStringLiteral("Can't write to the signature file %1: %2").arg(path, reason),
+                      MsgStyle::Exclamation, QString());
+}
+
+void SignatureOutput::CopyToClipBd() {
+    m_trace.enter(TraceLevel::CopyToClipBd);
+    QString text = QStringLiteral("--") + m_crLf;
+    for (const SignaturePart& part : composeSignature(m_fields, m_quips.gQuip)) {
+        if (part.enabled) text += part.text + m_crLf;
+        m_trace.line(TraceLevel::CopyToClipBd, 4, part.traceText());
+    }
+    m_clipboard.setText(text);
+    m_trace.leave(TraceLevel::CopyToClipBd);
+}
+
+}  // namespace wittlet

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <functional>
+
+namespace wittlet {
+
+class Clipboard;
+class Dialogs;
+class FileNumbers;
+class QuipFile;
+class Trace;
+class TrayIcon;
+struct Fields;
+struct QuipRecord;
+struct SignatureSettings;
+
+// One place of the signature: field 1 to 16, or the quip line (field 0).
+struct SignaturePart {
+    int field = 0;
+    bool enabled = false;  // the flag is exactly "1"
+    QString text;          // the field's text as held, or ">> " trimmed quip " <<"
+
+    // What the trace says of the place: written with its text, or not enabled.
+    QString traceText() const;
+};
+
+// The seventeen places in the order every output writes them: fields 1 to 8, the quip, fields 9
+// to 16. The cost depends only on the fields and the one quip, never on the collection.
+std::array<SignaturePart, 17> composeSignature(const Fields& fields, const QuipRecord& quip);
+
+// The three signature outputs: the plain-text file (WriteSig), the RTF file (WriteSigRTF) and
+// the clipboard (CopyToClipBd).
+class SignatureOutput {
+public:
+    static constexpr const char* kRtfHeader =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang4105{\\fonttbl {\\f0\\fnil\\fcharset0 Tahoma;}}";
+    static constexpr const char* kRtfOpening = "\\uc1\\pard\\b\\f0\\fs17 --\\par";
+    static constexpr const char* kRtfClosing = "\\b0\\par";
+    static constexpr const char* kRtfEnd = "}";
+
+    // endProgram is the end without ShutDown, for a signature file that is not defined.
+    SignatureOutput(QuipFile& quips, const Fields& fields, const SignatureSettings& sig,
+                    TrayIcon& tray, Trace& trace, Dialogs& dialogs, Clipboard& clipboard,
+                    FileNumbers& fileNumbers, const QString& crLf,
+                    std::function<void()> endProgram);
+
+    // Each writer closes the quip file and leaves it closed; the caller opens it again. They
+    // return false when the program has ended on the way (no signature file defined); then the
+    // caller does nothing more.
+    bool WriteSig();
+    bool WriteSigRTF();
+    // The signature write every caller uses: gRtfFormat chooses the writer.
+    bool writeSignature();
+
+    void CopyToClipBd();
+
+private:
+    enum class Format { Plain, Rtf };
+    bool write(Format format);
+    void reportUnwritable(Format format, const QString& path, const QString& reason);
+
+    QuipFile& m_quips;
+    const Fields& m_fields;
+    const SignatureSettings& m_sig;
+    TrayIcon& m_tray;
+    Trace& m_trace;
+    Dialogs& m_dialogs;
+    Clipboard& m_clipboard;
+    FileNumbers& m_fileNumbers;
+    const QString& m_crLf;
+    std::function<void()> m_endProgram;
+};
+
+}  // namespace wittlet

@@ -1,0 +1,483 @@
+#include <QtTest>
+
+#include "app/Application.h"
+#include "support/FakePlatform.h"
+#include "support/TestFiles.h"
+
+using namespace wittlet;
+using namespace wittlet::test;
+
+namespace {
+
+QByteArray golden(const QString& name) {
+    return readAll(QStringLiteral(WITTLET_TEST_DATA_DIR "/signature/golden/") + name);
+}
+
+QStringList fieldNames() {
+    QStringList names;
+    for (int n = 1; n <= 16; ++n) names << QStringLiteral("Field %1").arg(n);
+    return names;
+}
+
+// A running program with a quip file of three quips, record 2 on show, and a signature file
+// defined in its directory.
+struct Running {
+    FakePlatform p;
+    std::unique_ptr<Application> app;
+
+    Running() {
+        writeAll(p.file("quip.dat"), quipRecords({"First quip", "  Second quip  ", "Third"}));
+        app = std::make_unique<Application>(p.platform());
+        app->sig.gSigFilePath = withTrailingSeparator(p.programDir());
+        app->sig.gSigFileName = QStringLiteral("sig.txt");
+        app->fields.gFieldsFilePath = withTrailingSeparator(p.programDir());
+        app->fields.gFieldsFileName = QStringLiteral("fields.dat");
+        for (int n = 1; n <= 16; ++n) {
+            app->fields.text(n) = QStringLiteral("Field %1").arg(n);
+            app->fields.enabled(n) = QStringLiteral("0");
+        }
+        app->fields.enabled(1) = QStringLiteral("1");
+        app->fields.gQuipEnabled = QStringLiteral("1");
+        app->quips.OpenQuip();
+        app->quips.gCurrentRecord = 2;
+        app->current.ShowCurrentRecord();
+        app->window.setVisible(true);
+        p.tray.calls.clear();
+    }
+    QString sigFile() const { return app->sig.gSigFilePath + app->sig.gSigFileName; }
+    QByteArray sig() const { return readAll(sigFile()); }
+    void undefine(const QString& path, const QString& name) {
+        app->sig.gSigFilePath = path;
+        app->sig.gSigFileName = name;
+    }
+};
+
+}  // namespace
+
+class SignatureTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // One table of inputs for the three outputs; the expected bytes were built by hand from the
+    // format rules.
+    void threeOutputs_data() {
+        QTest::addColumn<QStringList>("flags");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("quipFlag");
+        QTest::addColumn<QString>("quip");
+        const QStringList names = fieldNames();
+        QStringList off(16, "0");
+
+        QTest::newRow("all-disabled") << off << names << "0"
+                                      << "Unused quip";
+        {
+            // Only an exact "1" enables: an empty flag, "-1" and "True" do not.
+            QStringList f = off;
+            f[8] = "1";
+            f[0] = "";
+            f[9] = "-1";
+            f[10] = "True";
+            QStringList t = names;
+            t[8] = "Ninth line";
+            QTest::newRow("field9-and-quip") << f << t << "1"
+                                             << "The quip of the day";
+        }
+        {
+            QStringList f = off;
+            f[0] = f[1] = "1";
+            QStringList t = names;
+            t[0] = "";
+            t[1] = "Second";
+            QTest::newRow("enabled-empty-field") << f << t << "0"
+                                                 << "Not written";
+        }
+        QTest::newRow("quip-250-spaces") << off << names << "1"
+                                         << "";
+        QTest::newRow("quip-leading-spaces-tab") << off << names << "1"
+                                                 << "   \tTabbed  start and end\t   ";
+        {
+            QStringList t;
+            for (int n = 1; n <= 16; ++n) t << QStringLiteral("Line %1 of the signature").arg(n);
+            t[4] = "C:\\Mail {sig}";  // goes into the RTF as it stands
+            t[11] = "  tel. +1 555 0100  ";
+            QTest::newRow("all-fields") << QStringList(16, "1") << t << "1"
+                                        << "  Middle of it all";
+        }
+    }
+    void threeOutputs() {
+        QFETCH(QStringList, flags);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, quipFlag);
+        QFETCH(QString, quip);
+        Running r;
+        for (int n = 1; n <= 16; ++n) {
+            r.app->fields.enabled(n) = flags[n - 1];
+            r.app->fields.text(n) = texts[n - 1];
+        }
+        r.app->fields.gQuipEnabled = quipFlag;
+        r.app->quips.gQuip.setFromText(quip);
+        const QString name = QTest::currentDataTag();
+
+        QVERIFY(r.app->signature.WriteSig());
+        QCOMPARE(r.sig(), golden(name + ".txt"));
+        QVERIFY(!r.app->quips.isOpen());  // the caller opens it again
+
+        r.app->quips.ReopenQuip();
+        r.app->sig.gSigFileName = "sig.rtf";
+        QVERIFY(r.app->signature.WriteSigRTF());
+        QCOMPARE(r.sig(), golden(name + ".rtf"));
+        QVERIFY(!r.app->quips.isOpen());
+
+        r.app->quips.ReopenQuip();
+        r.app->signature.CopyToClipBd();
+        QCOMPARE(r.p.clipboard.text.toLatin1(), golden(name + ".clip"));
+        QVERIFY(r.app->quips.isOpen());  // the clipboard leaves the quip file alone
+        QVERIFY(r.p.dialogs.messages.empty());
+    }
+
+    void fixedRtfLines() {
+        QCOMPARE(qstrlen(SignatureOutput::kRtfHeader), 80u);
+        QCOMPARE(qstrlen(SignatureOutput::kRtfOpening), 26u);
+        QCOMPARE(qstrlen(SignatureOutput::kRtfClosing), 7u);
+        QCOMPARE(golden("all-disabled.rtf").count("\r\n"), 4);
+        QCOMPARE(golden("all-disabled.clip"), QByteArray("--\r\n"));
+    }
+
+    void theFormatFlagAloneChoosesTheWriter_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("rtfFormat");
+        QTest::newRow("rtf name, plain format") << "sig.rtf" << false;
+        QTest::newRow("text name, rtf format") << "sig.txt" << true;
+        QTest::newRow("no ending, rtf format") << "signature" << true;
+    }
+    void theFormatFlagAloneChoosesTheWriter() {
+        QFETCH(QString, name);
+        QFETCH(bool, rtfFormat);
+        Running r;
+        r.app->sig.gSigFileName = name;
+        r.app->sig.gRtfFormat = rtfFormat;
+        QVERIFY(r.app->commands.trigger("mnuWriteSig"));
+        QCOMPARE(r.sig().startsWith("{\\rtf1"), rtfFormat);
+        QCOMPARE(r.sig().contains(">> Second quip <<"), true);
+    }
+
+    void aLongerOldFileIsCutToTheNewSignature() {
+        Running r;
+        QVERIFY(writeAll(r.sigFile(), QByteArray(10000, 'x')));
+        QVERIFY(r.app->commands.trigger("mnuWriteSig"));
+        QCOMPARE(r.sig(), QByteArray("Field 1\r\n>> Second quip <<\r\n"));
+    }
+
+    void encodings() {
+        // The plain text is in the platform's encoding, the RTF in Windows-1252, the clipboard
+        // a text.
+        Running r;
+        r.app->fields.text(1) = QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac 5");
+        r.app->fields.gQuipEnabled = "0";
+        QVERIFY(r.app->signature.WriteSig());
+        QStringEncoder system(QStringConverter::System);
+        QCOMPARE(r.sig(), QByteArray(system.encode(r.app->fields.text(1) + "\r\n")));
+        r.app->sig.gSigFileName = "sig.rtf";
+        QVERIFY(r.app->signature.WriteSigRTF());
+        QVERIFY(r.sig().contains("Caf\xe9 \x80 5\\par\r\n"));
+        r.app->signature.CopyToClipBd();
+        QCOMPARE(r.p.clipboard.text, "--\r\n" + r.app->fields.text(1) + "\r\n");
+    }
+
+    void beepAfterTheQuipLine_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("beepOnQuip");
+        QTest::addColumn<QString>("quipFlag");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("write, beep on") << "mnuWriteSig" << true << "1" << 1;
+        QTest::newRow("write, beep off") << "mnuWriteSig" << false << "1" << 0;
+        QTest::newRow("write, quip disabled") << "mnuWriteSig" << true << "0" << 0;
+        QTest::newRow("clipboard never beeps") << "mnuEdit_CopyToClipBd" << true << "1" << 0;
+    }
+    void beepAfterTheQuipLine() {
+        QFETCH(QString, command);
+        QFETCH(bool, beepOnQuip);
+        QFETCH(QString, quipFlag);
+        QFETCH(int, beeps);
+        for (bool rtf : {false, true}) {
+            Running r;
+            r.app->sig.gRtfFormat = rtf;
+            r.app->trace.BeepOnQuip = beepOnQuip;
+            r.app->fields.gQuipEnabled = quipFlag;
+            QVERIFY(r.app->commands.trigger(command));
+            QCOMPARE(r.p.dialogs.beeps, beeps);
+        }
+    }
+
+    void aWriteShowsItsPictureInTheTray() {
+        Running r;
+        QVERIFY(!r.app->tray.tmrIcon.isActive());
+        QVERIFY(r.app->commands.trigger("mnuWriteSig"));
+        QCOMPARE(r.p.tray.calls, QStringList({"modify:alternate"}));
+        QVERIFY(r.app->tray.tmrIcon.isActive());
+        QCOMPARE(r.app->tray.tmrIcon.interval(), 2000);
+
+        Running c;
+        c.app->commands.trigger("mnuEdit_CopyToClipBd");
+        QVERIFY(c.p.tray.calls.isEmpty());
+    }
+
+    void traceGoldenLines_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("level");
+        for (const char* output : {"writesig", "writesigrtf", "copytoclipbd", "failure"})
+            for (int level = 1; level <= 4; ++level)
+                QTest::addRow("%s-%d", output, level) << output << level;
+    }
+    void traceGoldenLines() {
+        QFETCH(QString, output);
+        QFETCH(int, level);
+        FakePlatform p;
+        writeAll(p.file("quip.dat"), quipRecords({"The quip of the day"}));
+        Application app(p.platform());
+        app.sig.gSigFilePath = withTrailingSeparator(p.programDir());
+        app.sig.gSigFileName = "sig.txt";
+        for (int n = 1; n <= 16; ++n) {
+            app.fields.text(n) = QStringLiteral("Field %1").arg(n);
+            app.fields.enabled(n) = "0";
+        }
+        app.fields.enabled(9) = "1";
+        app.fields.text(9) = "Ninth line";
+        app.fields.gQuipEnabled = "1";
+        for (TraceLevel l :
+             {TraceLevel::WriteSig, TraceLevel::WriteSigRTF, TraceLevel::CopyToClipBd})
+            app.trace.setLevel(l, int16_t(level));
+        app.keyPreview(20);  // the log takes file number 1
+        app.quips.OpenQuip();
+        app.quips.gCurrentRecord = 1;
+        app.current.ShowCurrentRecord();
+
+        if (output == "writesig") QVERIFY(app.signature.WriteSig());
+        if (output == "writesigrtf") QVERIFY(app.signature.WriteSigRTF());
+        if (output == "copytoclipbd") app.signature.CopyToClipBd();
+        if (output == "failure") {
+            app.sig.gSigFileName = "0";
+            QVERIFY(!app.signature.writeSignature());
+        }
+        if (!app.ended()) app.keyPreview(20);
+        QByteArray expected = golden(QStringLiteral("trace-%1-%2.log").arg(output).arg(level));
+        expected.replace("<SigDir>", app.sig.gSigFilePath.toUtf8());
+        QCOMPARE(readAll(p.file("debuglog.txt")), expected);
+    }
+
+    // An undefined signature file ends the program on the spot: message, trace line, the trace
+    // log closed, the tray icon removed, and nothing saved that ShutDown would have saved.
+    void undefinedSignatureFileEndsWithoutShutDown_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("rtf");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("recordSaved");  // by the command itself, before the write
+        QTest::newRow("write, path 0") << "mnuWriteSig"
+                                       << "0"
+                                       << "sig.txt" << false << true << false;
+        QTest::newRow("write, name 0") << "mnuWriteSig"
+                                       << "dir"
+                                       << "0" << false << true << false;
+        QTest::newRow("rtf, both 0") << "mnuWriteSig"
+                                     << "0"
+                                     << "0" << true << true << false;
+        QTest::newRow("write and exit") << "mnuWriteSigExit"
+                                        << "dir"
+                                        << "0" << false << true << true;
+        QTest::newRow("tray write") << "mnuPopWrite"
+                                    << "0"
+                                    << "sig.txt" << true << false << false;
+    }
+    void undefinedSignatureFileEndsWithoutShutDown() {
+        QFETCH(QString, command);
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QFETCH(bool, rtf);
+        QFETCH(bool, visible);
+        QFETCH(bool, recordSaved);
+        Running r;
+        const QByteArray fieldsBefore = "\"1\",\"kept\"\r\n";
+        QVERIFY(writeAll(r.p.file("fields.dat"), fieldsBefore));
+        const QByteArray quipsBefore = readAll(r.p.file("quip.dat"));
+        r.undefine(path == "dir" ? withTrailingSeparator(r.p.programDir()) : path, name);
+        r.app->sig.gRtfFormat = rtf;
+        r.app->window.setVisible(visible);
+        r.app->trace.setLevel(TraceLevel::WriteSig, 4);
+        r.app->trace.setLevel(TraceLevel::WriteSigRTF, 4);
+        r.app->keyPreview(20);
+        const int16_t logNumber = r.app->trace.gLogFileNum;
+        r.app->txtQuip.setText("Edited but not saved");
+
+        QVERIFY(r.app->commands.trigger(command));
+
+        QCOMPARE(r.p.dialogs.messages.size(), size_t(1));
+        QCOMPARE(r.p.dialogs.messages[0].text,
+                 QString("Can't write to Signature file; path or name invalid."));
+        QCOMPARE(r.p.dialogs.messages[0].title, QString("Error in registry setting:"));
+        QCOMPARE(r.p.dialogs.messages[0].style, 48);
+        QCOMPARE(r.p.process.ends, 1);
+        QVERIFY(r.app->ended());
+        QVERIFY(readAll(r.p.file("debuglog.txt"))
+                    .endsWith("  Bad Sig file path or file name, shutting down.\r\n"));
+        QVERIFY(!r.app->fileNumbers.inUse(logNumber));  // the trace log is closed
+        QCOMPARE(r.p.tray.calls.last(), QString("remove"));
+        QVERIFY(!r.p.tray.calls.contains("modify:alternate"));
+        QVERIFY(!r.app->quips.isOpen());  // not opened again after the end
+
+        // Nothing of ShutDown ran: record, fields file and settings stay as they were.
+        const QByteArray quipsAfter = readAll(r.p.file("quip.dat"));
+        QCOMPARE(quipsAfter.mid(250, 20) == QByteArray("Edited but not saved"), recordSaved);
+        if (!recordSaved) QCOMPARE(quipsAfter, quipsBefore);
+        QCOMPARE(readAll(r.p.file("fields.dat")), fieldsBefore);
+        r.p.settings->sync();
+        QCOMPARE(r.p.settings->ReadSetting("Options", "TimeDelay", "absent"), QString("absent"));
+        QVERIFY(!QFile::exists(r.p.file("sig.txt")));
+
+        // And no later handler runs.
+        const int32_t record = r.app->quips.gCurrentRecord;
+        r.app->commands.trigger("mnuNext");
+        r.app->commands.trigger("mnuWriteSig");
+        r.app->ShutDown();
+        QCOMPARE(r.app->quips.gCurrentRecord, record);
+        QCOMPARE(r.p.process.ends, 1);
+        QCOMPARE(r.p.dialogs.messages.size(), size_t(1));
+        QCOMPARE(r.p.settings->ReadSetting("Options", "TimeDelay", "absent"), QString("absent"));
+    }
+
+    // A signature file that cannot be written: the old one stays, a message names the file and
+    // the reason, and the program goes on with the quip file open again.
+    void unwritableSignatureFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("rtf");
+        for (const char* kind : {"missing folder", "read-only file", "read-only folder"}) {
+            QTest::addRow("%s, plain", kind) << kind << false;
+            QTest::addRow("%s, rtf", kind) << kind << true;
+        }
+    }
+    void unwritableSignatureFile() {
+        QFETCH(QString, kind);
+        QFETCH(bool, rtf);
+        Running r;
+        r.app->sig.gRtfFormat = rtf;
+        std::unique_ptr<ReadOnly> readOnly;
+        const QByteArray old = "old signature\r\n";
+        if (kind == "missing folder") {
+            r.app->sig.gSigFilePath = r.p.file("no such folder") + "/";
+        } else {
+            QDir(r.p.programDir()).mkdir("mail");
+            r.app->sig.gSigFilePath = r.p.file("mail") + "/";
+            QVERIFY(writeAll(r.sigFile(), old));
+            readOnly = std::make_unique<ReadOnly>(kind == "read-only file" ? r.sigFile()
+                                                                           : r.p.file("mail"));
+            if (!readOnly->effective()) QSKIP("this file system cannot make the path read-only");
+        }
+
+        QVERIFY(r.app->commands.trigger("mnuWriteSig"));
+
+        QVERIFY(!r.app->ended());
+        QCOMPARE(r.p.process.ends, 0);
+        QCOMPARE(r.p.dialogs.messages.size(), size_t(1));
+        const FakeDialogs::Message& m = r.p.dialogs.messages[0];
+        QVERIFY2(m.text.startsWith("Can't write to the signature file " + r.sigFile() + ": "),
+                 qPrintable(m.text));
+        QVERIFY(m.text.size() > ("Can't write to the signature file " + r.sigFile() + ": ").size());
+        QCOMPARE(m.style, MsgStyle::Exclamation);
+        QVERIFY(r.app->quips.isOpen());
+        QVERIFY(r.app->quips.file().writable());
+        QCOMPARE(r.p.tray.current, TrayPicture::Program);
+        QVERIFY(!r.app->tray.tmrIcon.isActive());
+        readOnly.reset();
+        if (kind == "missing folder")
+            QVERIFY(!QFileInfo::exists(r.p.file("no such folder")));
+        else
+            QCOMPARE(r.sig(), old);
+        QCOMPARE(QDir(r.app->sig.gSigFilePath).entryList(QDir::Files | QDir::Hidden).size(),
+                 kind == "missing folder" ? 0 : 1);  // no temporary file left behind
+
+        // The program goes on: the next write to a good place works, and so does a file number.
+        r.app->sig.gSigFilePath = withTrailingSeparator(r.p.programDir());
+        QVERIFY(r.app->commands.trigger("mnuWriteSig"));
+        QVERIFY(r.sig().contains(">> Second quip <<"));
+        QVERIFY(r.app->quips.isOpen());
+    }
+
+    void writeSigWritesTheHeldQuipAndReopens() {
+        Running r;
+        r.app->txtQuip.setText("Edited in the box");
+        const int16_t number = r.app->quips.gFileNum;
+        QVERIFY(r.app->commands.trigger("mnuWriteSig"));
+        QCOMPARE(r.sig(), QByteArray("Field 1\r\n>> Second quip <<\r\n"));
+        QVERIFY(r.app->quips.isOpen());
+        QCOMPARE(r.app->quips.gFileNum, number);
+        QCOMPARE(r.app->quips.gCurrentRecord, 2);
+        QCOMPARE(r.app->txtQuip.text(), QString("Edited in the box"));  // not read anew
+        QVERIFY(!r.app->ended());
+    }
+
+    void writeSigAndExitWritesTheEditedQuipThenShutsDown() {
+        Running r;
+        r.app->txtQuip.setText("Edited in the box");
+        QVERIFY(r.app->commands.trigger("mnuWriteSigExit"));
+        QCOMPARE(r.sig(), QByteArray("Field 1\r\n>> Edited in the box <<\r\n"));
+        QCOMPARE(readAll(r.p.file("quip.dat")).mid(250, 17), QByteArray("Edited in the box"));
+        QVERIFY(r.app->ended());
+        QCOMPARE(r.p.process.ends, 1);
+        QVERIFY(!r.app->quips.isOpen());
+        // ShutDown ran in full: the settings were saved.
+        QCOMPARE(r.p.settings->ReadSetting("Options", "TimeDelay", "absent"), QString("60000"));
+        QCOMPARE(r.p.tray.calls.last(), QString("remove"));
+    }
+
+    void copyWorksWithoutASignatureFile() {
+        Running r;
+        r.undefine("0", "0");
+        QVERIFY(r.app->commands.trigger("mnuEdit_CopyToClipBd"));
+        QCOMPARE(r.p.clipboard.text, QString("--\r\nField 1\r\n>> Second quip <<\r\n"));
+        QCOMPARE(r.p.clipboard.sets, 1);
+        QVERIFY(!r.app->ended());
+        QVERIFY(r.p.dialogs.messages.empty());
+        QVERIFY(r.app->quips.isOpen());
+    }
+
+    // The tray's write and copy pick a random quip only while the window is hidden; with the
+    // window in view they use the current record, read anew from the file.
+    void trayCommands_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<int>("record");
+        QTest::addColumn<QString>("quip");
+        QTest::newRow("write, hidden") << "mnuPopWrite" << false << 3 << "Third";
+        QTest::newRow("write, visible") << "mnuPopWrite" << true << 2 << "Second quip";
+        QTest::newRow("copy, hidden") << "mnuPopCopy" << false << 3 << "Third";
+        QTest::newRow("copy, visible") << "mnuPopCopy" << true << 2 << "Second quip";
+    }
+    void trayCommands() {
+        QFETCH(QString, command);
+        QFETCH(bool, visible);
+        QFETCH(int, record);
+        QFETCH(QString, quip);
+        Running r;
+        r.app->window.setVisible(visible);
+        r.p.random.values = {0.9f};  // the last of three records
+        r.app->txtQuip.setText("Unsaved edit");
+        QVERIFY(r.app->commands.trigger(command));
+        QCOMPARE(r.app->quips.gCurrentRecord, record);
+        QCOMPARE(r.app->txtQuip.text(), quip);  // shown anew
+        const QString expected = "Field 1\r\n>> " + quip + " <<\r\n";
+        if (command == "mnuPopWrite")
+            QCOMPARE(r.sig(), expected.toLatin1());
+        else
+            QCOMPARE(r.p.clipboard.text, "--\r\n" + expected);
+        QVERIFY(r.app->quips.isOpen());
+        QVERIFY(readAll(r.p.file("quip.dat")).indexOf("Unsaved edit") < 0);
+    }
+};
+
+int runSignatureTests(int argc, char** argv) {
+    SignatureTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_signature.moc"
