@@ -83,7 +83,9 @@ void Application::startUp()
         quips.OpenQuip();
     }
 
-    window.setVisible(true);
+    // The window shows in the state the settings gave it: started minimized without a task-bar
+    // entry, it stays out of sight.
+    if (!window.minimized() || windowOptions.gTaskBar) window.setVisible(true);
 }
 
 void Application::ShutDown()
