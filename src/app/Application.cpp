@@ -11,7 +11,9 @@ Application::Application(const Platform& platform_)
       trace(platform.programDir, fileNumbers, platform.dialogs),
       quips(platform.programDir, fileNumbers, trace, platform.dialogs, txtQuip),
       tray(platform.tray),
-      current(quips, txtQuip, window, tray, trace, platform.dialogs, platform.random)
+      current(quips, txtQuip, window, tray, trace, platform.dialogs, platform.random),
+      editor(quips, txtQuip, current, platform.dialogs, fileNumbers),
+      search(quips, current, commands, platform.dialogs)
 {
     tmrTimer.setObjectName(QStringLiteral("tmrTimer"));
     tmrTimer.setInterval(10000);
@@ -40,6 +42,10 @@ void Application::wireCommands()
     on("mnuRecord", [this] { current.recordNumber(); });
     on("mnuRandomQuip", [this] { current.randomQuip(); });
     on("mnuTbl_TurnOff", [this] { trace.turnOff(); });
+    on("mnuAddNew", [this] { editor.addNew(); });
+    on("mnuDelete", [this] { editor.deleteRecord(); });
+    on("mnuFind", [this] { search.find(); });
+    on("mnuFindNext", [this] { search.findNext(); });
 }
 
 void Application::startUp()

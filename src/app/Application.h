@@ -11,7 +11,9 @@
 #include "platform/FileNumbers.h"
 #include "quips/CurrentQuip.h"
 #include "quips/QuipBox.h"
+#include "quips/QuipEditor.h"
 #include "quips/QuipFile.h"
+#include "quips/QuipSearch.h"
 #include "signature/SignatureSettings.h"
 #include "tray/TrayIcon.h"
 #include "tray/WindowOptions.h"
@@ -50,6 +52,8 @@ public:
     SignatureSettings sig;
     AutoChangeSettings autoChange;
     WindowOptions windowOptions;
+    QuipEditor editor;
+    QuipSearch search;
 
     QTimer tmrTimer;
     QTimer tmrSelSentFile;

@@ -192,6 +192,38 @@ private slots:
         QCOMPARE(readAll(w.p.file("quip.dat")).mid((w.app.quips.gCurrentRecord - 1) * 250, 4),
                  QByteArray("kept"));
     }
+
+    void deleteAnsweredNoPutsTheFocusInTheQuipBox()
+    {
+        Window w;
+        w.window.TextField[3]->setFocus();
+        QTRY_VERIFY(w.window.TextField[3]->hasFocus());
+        w.p.dialogs.messageAnswers = {MsgResult::No};
+        w.window.action("mnuDelete")->trigger();
+        QCOMPARE(w.p.dialogs.messages.back().text, QString("Delete this record?"));
+        QTRY_VERIFY(w.window.txtQuip->hasFocus());
+        QCOMPARE(readAll(w.p.file("quip.dat")), quipRecords({"alpha", "beta", "gamma"}));
+    }
+
+    void findAndAddNewFromTheMenus()
+    {
+        Window w;
+        QAction* findNext = w.window.action("mnuFindNext");
+        QVERIFY(!findNext->isEnabled());
+        w.p.dialogs.promptAnswers = {QString("BET")};
+        w.window.TextField[0]->setFocus();
+        QTest::keyClick(w.window.TextField[0], Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(w.window.txtQuip->toPlainText(), QString("beta"));
+        QVERIFY(findNext->isEnabled());
+        QTest::keyClick(w.window.TextField[0], Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(w.p.dialogs.messages.back().text, QString("Phrase BET not found!"));
+        QVERIFY(!findNext->isEnabled());
+
+        QTest::keyClick(w.window.TextField[0], Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w.window.txtQuip->toPlainText(), QString());
+        QCOMPARE(w.window.windowTitle(), QString("Wittlet version 2.1    Record  4  of   4"));
+        QCOMPARE(w.window.TextField[0]->text(), QString("Field 1"));  // Ctrl+A went to the menu
+    }
 };
 
 QTEST_MAIN(MainWindowTest)
