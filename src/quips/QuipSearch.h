@@ -14,16 +14,22 @@ class QuipFile;
 // "&Find" and "Find &Next": the first quip, from record 1 or from the record after the one on
 // show, whose space-trimmed text holds SearchPhrase, ignoring case. No wrap at the end.
 //
-// The search streams quip.dat in large blocks and compares bytes: the block is upper-cased in
-// place with the Windows-1252 table, and the phrase, upper-cased and encoded the same way, is
-// looked for in the whole block at once. A hit counts when it lies inside one record and inside
-// that record's trimmed text. So a search costs little more than reading the file once.
+// The search streams quip.dat in large blocks and compares bytes, upper-cased through the
+// Windows-1252 table, with the phrase encoded the same way; it looks through the whole block at
+// once and counts a hit when it lies inside one record and inside that record's trimmed text. So
+// a search costs little more than reading the file once.
 class QuipSearch {
 public:
     QuipSearch(QuipFile& quips, CurrentQuip& current, CommandTable& commands, Dialogs& dialogs);
 
     // The phrase of the last Find, upper-cased; empty at start-up.
     QString SearchPhrase;
+
+    // The widest compare the search may use: vectors of 32 bytes where the processor has AVX2,
+    // of 16 bytes on every x86-64, or the plain loop. All give the same result; the tests hold
+    // each of them against a plain search.
+    enum class Scan { Plain, Sse2, Avx2 };
+    Scan widestScan = Scan::Avx2;
 
     void find();
     void findNext();
@@ -36,9 +42,6 @@ public:
     // takes its upper-case form within the code page (so ß stays ß and ÿ becomes Ÿ), any other
     // character its simple upper-case form.
     static QString toUpper(const QString& text);
-
-    // Upper-cases Windows-1252 bytes in place; the same result as Cp1252::toUpper on each byte.
-    static void upperInPlace(unsigned char* bytes, qint64 count);
 
     // Records per block read.
     static constexpr qint64 kBlockRecords = 4096;

@@ -270,17 +270,113 @@ private slots:
         QCOMPARE(s.app->search.firstMatch("OF IT ", 1, 2), 0);  // its trimmed text ends there
     }
 
-    void upperInPlaceAgreesWithTheCodePage()
+    // The phrase at every place of the last record of a block, where the vector loops hand over
+    // to the shorter ones, and of the last record of the file.
+    void everyPlaceInARecord_data()
     {
-        // Every byte, at every position of a stretch, with and without upper-half bytes near it.
-        QByteArray all;
-        for (int round = 0; round < 3; ++round)
-            for (int i = 0; i < 256; ++i) all.append(char(round == 1 ? (i * 7) % 128 : i));
-        QByteArray upper = all;
-        QuipSearch::upperInPlace(reinterpret_cast<unsigned char*>(upper.data()), upper.size());
-        for (qsizetype i = 0; i < all.size(); ++i)
-            QCOMPARE(static_cast<unsigned char>(upper[i]),
-                     Cp1252::toUpper(static_cast<unsigned char>(all[i])));
+        QTest::addColumn<QuipSearch::Scan>("scan");
+        QTest::newRow("plain") << QuipSearch::Scan::Plain;
+        QTest::newRow("sse2") << QuipSearch::Scan::Sse2;
+        QTest::newRow("avx2") << QuipSearch::Scan::Avx2;
+    }
+    void everyPlaceInARecord()
+    {
+        QFETCH(QuipSearch::Scan, scan);
+        const int count = int(QuipSearch::kBlockRecords) + 1;
+        const QByteArray filler(250, 'x');
+        QByteArray bytes;
+        for (int i = 0; i < count; ++i) bytes += filler;
+        Searching s(1, bytes);
+        s.app->search.widestScan = scan;
+        QFile file(s.p.file("quip.dat"));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        for (const int record : {count - 1, count}) {
+            for (int at = 0; at + 3 <= 250; ++at) {
+                QByteArray text = filler;
+                text.replace(at, 3, "qzj");
+                QVERIFY(file.seek(qint64(record - 1) * 250));
+                QCOMPARE(file.write(text), qint64(250));
+                QVERIFY(file.flush());
+                QCOMPARE(s.app->search.firstMatch("QZJ", 1, count), record);
+            }
+            QVERIFY(file.seek(qint64(record - 1) * 250));
+            QCOMPARE(file.write(filler), qint64(250));
+        }
+    }
+
+    // The matcher against a plain reference: trim the record's spaces, upper-case every byte
+    // with the code page's table, look for the upper-cased phrase.
+    void agreesWithAPlainSearch_data()
+    {
+        QTest::addColumn<bool>("everyByte");
+        QTest::addColumn<QuipSearch::Scan>("scan");
+        const std::pair<const char*, QuipSearch::Scan> scans[] = {
+            {"plain", QuipSearch::Scan::Plain},
+            {"sse2", QuipSearch::Scan::Sse2},
+            {"avx2", QuipSearch::Scan::Avx2}};
+        for (const auto& [name, scan] : scans) {
+            QTest::addRow("every byte value, %s", name) << true << scan;
+            QTest::addRow("random records and phrases, %s", name) << false << scan;
+        }
+    }
+    void agreesWithAPlainSearch()
+    {
+        QFETCH(bool, everyByte);
+        QFETCH(QuipSearch::Scan, scan);
+        auto upper = [](QByteArray bytes) {
+            for (char& c : bytes) c = char(Cp1252::toUpper(static_cast<unsigned char>(c)));
+            return bytes;
+        };
+        auto trimmedUpper = [&upper](const QByteArray& record) {
+            qsizetype first = 0;
+            qsizetype last = record.size();
+            while (first < last && record.at(first) == ' ') ++first;
+            while (last > first && record.at(last - 1) == ' ') --last;
+            return upper(record.mid(first, last - first));
+        };
+        quint32 seed = 2024;
+        auto next = [&seed](quint32 n) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % n;
+        };
+
+        std::vector<QByteArray> records;
+        std::vector<QByteArray> phrases;
+        if (everyByte) {
+            for (int b = 0; b < 256; ++b) {
+                records.push_back(QByteArray("[") + char(b) + "]");
+                phrases.push_back(QByteArray(1, char(b)));
+                phrases.push_back(QByteArray("[") + char(b) + "]");
+            }
+        } else {
+            // Both cases of letters inside and outside ASCII, spaces, line breaks.
+            const QByteArray alphabet("aAbB \xe9\xc9\x9a\x8a\xff\x9fxX.\r\n");
+            for (int r = 0; r < 3000; ++r) {
+                QByteArray text;
+                const int length = int(next(251));
+                for (int i = 0; i < length; ++i) text += alphabet.at(int(next(alphabet.size())));
+                records.push_back(text);
+            }
+            for (int k = 0; k < 400; ++k) {
+                QByteArray phrase;
+                const int length = 1 + int(next(5));
+                for (int i = 0; i < length; ++i) phrase += alphabet.at(int(next(alphabet.size())));
+                phrases.push_back(phrase);
+            }
+        }
+        QByteArray bytes;
+        for (const QByteArray& r : records) bytes += r.leftJustified(250, ' ');
+        Searching s(1, bytes);
+        s.app->search.widestScan = scan;
+        const int count = int(records.size());
+        for (const QByteArray& phrase : phrases) {
+            const int from = everyByte ? 1 : 1 + int(next(quint32(count)));
+            int expected = 0;
+            for (int r = from; r <= count && expected == 0; ++r)
+                if (trimmedUpper(records[size_t(r - 1)]).contains(upper(phrase))) expected = r;
+            const QString upperPhrase = QuipSearch::toUpper(Cp1252::decode(phrase));
+            QCOMPARE(s.app->search.firstMatch(upperPhrase, from, count), expected);
+        }
         QCOMPARE(QuipSearch::toUpper("abc ÿ ß é µ ł"), QString("ABC Ÿ ß É µ Ł"));
     }
 };
