@@ -64,6 +64,11 @@ void QuipEditor::deleteRecord()
             return;
         }
     }
+    if (!m_quips.isOpen()) {
+        reportFailure(QStringLiteral("%1 cannot be opened: %2")
+                          .arg(m_quips.path(), m_quips.file().errorString()));
+        return;
+    }
     if (!m_quips.file().writable()) {
         reportFailure(QStringLiteral("%1 is open for reading only").arg(m_quips.path()));
         return;

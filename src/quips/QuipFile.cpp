@@ -111,11 +111,7 @@ qint64 QuipFile::readBytes(qint64 offset, char* data, qint64 maxSize)
     return m_file.readAt(offset, data, maxSize);
 }
 
-qint64 QuipFile::length()
-{
-    ensureOpen();
-    return m_file.isOpen() ? m_file.length() : 0;
-}
+qint64 QuipFile::length() const { return m_file.isOpen() ? m_file.length() : 0; }
 
 QString QuipFile::readRecord(qint64 record) { return Cp1252::decode(readRecordBytes(record)); }
 

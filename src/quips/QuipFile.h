@@ -56,7 +56,7 @@ public:
     // than record by record. Reopens a closed file first. The count read, -1 on an error.
     qint64 readBytes(qint64 offset, char* data, qint64 maxSize);
     // The file's length in bytes; 0 when it is not open.
-    qint64 length();
+    qint64 length() const;
 
     QString path() const;
     QString programDir() const { return m_programDir; }

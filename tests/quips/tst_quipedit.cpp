@@ -237,6 +237,28 @@ private slots:
         QVERIFY2(!failure.text.contains(": . "), qPrintable(failure.text));
     }
 
+    void aCollectionThatCannotBeOpened()
+    {
+        FakePlatform p;
+        QVERIFY(QDir(p.programDir()).mkdir("quip.dat"));
+        Application app(p.platform());
+        app.quips.OpenQuip();
+        app.quips.gCurrentRecord = 1;
+        app.current.ShowCurrentRecord();
+        p.dialogs.messages.clear();
+        QVERIFY(app.commands.trigger("mnuDelete"));
+        QVERIFY(
+            p.dialogs.messages.back().text.contains(p.file("quip.dat") + " cannot be opened: "));
+        QVERIFY(QFileInfo(p.file("quip.dat")).isDir());
+        QVERIFY(!QFileInfo::exists(p.file("quip.tmp")));
+        QCOMPARE(app.quips.gLastRecord, 1);
+
+        p.dialogs.messages.clear();
+        p.dialogs.promptAnswers = {QString("anything")};
+        QVERIFY(app.commands.trigger("mnuFind"));
+        QCOMPARE(p.dialogs.messages.back().text, QString("Phrase ANYTHING not found!"));
+    }
+
     void aFailedDeletionKeepsTheSavedEdit()
     {
         FakePlatform p;
