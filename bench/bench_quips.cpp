@@ -83,6 +83,9 @@ bool makeCollection(const QString& path, qint64 count)
 
 // What one size's child measured: nanoseconds per operation, by operation.
 struct Capture : benchmark::ConsoleReporter {
+    // Colours only on a terminal, so that a saved run reads as plain text.
+    Capture() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     std::map<std::string, double> ns;
     std::map<std::string, bool> fromMedian;
 
