@@ -12,6 +12,11 @@ Application::Application(const Platform& platform_)
       quips(platform.programDir, fileNumbers, trace, platform.dialogs, txtQuip),
       tray(platform.tray),
       current(quips, txtQuip, window, tray, trace, platform.dialogs, platform.random),
+      editor(quips, txtQuip, current, platform.dialogs, fileNumbers),
+      search(quips, current, commands, platform.dialogs),
+      fieldRows(fields, commands),
+      fieldsFile(fields, fieldRows, fileNumbers, trace, platform.dialogs, tmrShowFields,
+                 platform.programDir),
       registry(platform.settings, trace, platform.dialogs, platform.programDir,
                {window, commands, tmrTimer, fields, sig, autoChange, windowOptions}),
       signature(quips, fields, sig, tray, trace, platform.dialogs, platform.clipboard, fileNumbers,
@@ -54,6 +59,10 @@ void Application::wireCommands()
     on("mnuEdit_CopyToClipBd", [this] { signatureCommands.copySignature(); });
     on("mnuPopWrite", [this] { signatureCommands.writeRandomQuip(); });
     on("mnuPopCopy", [this] { signatureCommands.copyRandomQuip(); });
+    on("mnuAddNew", [this] { editor.addNew(); });
+    on("mnuDelete", [this] { editor.deleteRecord(); });
+    on("mnuFind", [this] { search.find(); });
+    on("mnuFindNext", [this] { search.findNext(); });
 }
 
 void Application::startUp()

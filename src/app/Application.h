@@ -13,7 +13,9 @@
 #include "platform/FileNumbers.h"
 #include "quips/CurrentQuip.h"
 #include "quips/QuipBox.h"
+#include "quips/QuipEditor.h"
 #include "quips/QuipFile.h"
+#include "quips/QuipSearch.h"
 #include "settings/Registry.h"
 #include "signature/SignatureCommands.h"
 #include "signature/SignatureOutput.h"
@@ -45,32 +47,37 @@ public:
     // Key preview: the window sees every key press before its controls (Ctrl+T is code 20).
     void keyPreview(int characterCode);
 
+    // A tick of tmrShowFields: once the fields-file chooser is gone, load the fields again.
+    void tmrShowFieldsTick();
+
     Platform platform;
     FileNumbers fileNumbers;
     Trace trace;
     WindowModel window;
     CommandTable commands;
-    QuipBox txtQuip;
-    QuipFile quips;
-    TrayIcon tray;
-    CurrentQuip current;
-    Fields fields;
-    SignatureSettings sig;
-    AutoChangeSettings autoChange;
-    WindowOptions windowOptions;
+    QString gCrLf = QStringLiteral("\r\n");
 
     QTimer tmrTimer;
     QTimer tmrSelSentFile;
     QTimer tmrShowFields;
 
-    // The seventeen field rows of the window, and the fields file.
-    FieldRows fieldRows{fields, commands};
-    FieldsFile fieldsFile{fields,           fieldRows,     fileNumbers,        trace,
-                          platform.dialogs, tmrShowFields, platform.programDir};
+    // The quip collection and the quip on show.
+    QuipBox txtQuip;
+    QuipFile quips;
+    TrayIcon tray;
+    CurrentQuip current;
+    QuipEditor editor;
+    QuipSearch search;
 
-    // A tick of tmrShowFields: once the fields-file chooser is gone, load the fields again.
-    void tmrShowFieldsTick();
-    QString gCrLf = QStringLiteral("\r\n");
+    // The signature fields: in memory, in the window's seventeen rows, in the fields file.
+    Fields fields;
+    FieldRows fieldRows;
+    FieldsFile fieldsFile;
+
+    // The settings and the signature outputs.
+    SignatureSettings sig;
+    AutoChangeSettings autoChange;
+    WindowOptions windowOptions;
     Registry registry;
     SignatureOutput signature;
     SignatureCommands signatureCommands;

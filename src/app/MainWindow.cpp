@@ -102,6 +102,7 @@ void MainWindow::buildRows()
     txtQuip->onRefused = [this] { m_app.platform.dialogs.beep(); };
     connect(txtQuip, &QuipEdit::userEdited, &m_app.txtQuip, &QuipBox::setText);
     connect(&m_app.txtQuip, &QuipBox::textChanged, txtQuip, &QuipEdit::setStoredText);
+    connect(&m_app.txtQuip, &QuipBox::focusRequested, txtQuip, [this] { txtQuip->setFocus(); });
 
     chkQuip = new QCheckBox(central);
     chkQuip->setObjectName(QStringLiteral("chkQuip"));

@@ -33,4 +33,10 @@ bool RecordFile::write(qint64 record, const QByteArray& bytes)
     return m_file.seek(offset) && m_file.write(whole) == whole.size();
 }
 
+qint64 RecordFile::readAt(qint64 offset, char* data, qint64 maxSize)
+{
+    if (!m_file.isOpen() || offset < 0 || !m_file.seek(offset)) return -1;
+    return m_file.read(data, maxSize);
+}
+
 }  // namespace wittlet

@@ -28,6 +28,9 @@ public:
     // Writes one whole record (padded with spaces, cut to length); writing beyond the end
     // extends the file to record * length bytes.
     bool write(qint64 record, const QByteArray& bytes);
+    // Up to maxSize bytes from offset into data, for the operations that stream the whole file in
+    // large blocks; the count read, 0 at the end, -1 on an error.
+    qint64 readAt(qint64 offset, char* data, qint64 maxSize);
 
     QString errorString() const { return m_file.errorString(); }
     QString path() const { return m_file.fileName(); }

@@ -25,8 +25,12 @@ public:
     static QString toStored(const QString& shown);
     static QString toShown(const QString& stored);
 
+    // Asks the widget to take the keyboard focus (Delete answered No).
+    void requestFocus() { emit focusRequested(); }
+
 signals:
     void textChanged(const QString& text);
+    void focusRequested();
 
 private:
     QString m_text;

@@ -105,6 +105,14 @@ QByteArray QuipFile::readRecordBytes(qint64 record)
     return m_file.read(record);
 }
 
+qint64 QuipFile::readBytes(qint64 offset, char* data, qint64 maxSize)
+{
+    ensureOpen();
+    return m_file.readAt(offset, data, maxSize);
+}
+
+qint64 QuipFile::length() const { return m_file.isOpen() ? m_file.length() : 0; }
+
 QString QuipFile::readRecord(qint64 record) { return Cp1252::decode(readRecordBytes(record)); }
 
 bool QuipFile::writeRecord(qint64 record, const QString& comments)

@@ -52,6 +52,11 @@ public:
     // Reads one record's raw bytes without decoding (the search compares bytes).
     QByteArray readRecordBytes(qint64 record);
     bool writeRecord(qint64 record, const QString& comments);
+    // Raw bytes from offset, for Find and Delete, which stream the file in large blocks rather
+    // than record by record. Reopens a closed file first. The count read, -1 on an error.
+    qint64 readBytes(qint64 offset, char* data, qint64 maxSize);
+    // The file's length in bytes; 0 when it is not open.
+    qint64 length() const;
 
     QString path() const;
     QString programDir() const { return m_programDir; }

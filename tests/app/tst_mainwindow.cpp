@@ -266,6 +266,41 @@ private slots:
         QVERIFY(window.windowState() & Qt::WindowMinimized);
         QVERIFY(window.action("mnuWittletStartMin")->isChecked());
     }
+
+    void deleteAnsweredNoPutsTheFocusInTheQuipBox()
+    {
+        Window w;
+        w.window.TextField[3]->setFocus();
+        QTRY_VERIFY(w.window.TextField[3]->hasFocus());
+        w.p.dialogs.messageAnswers = {MsgResult::No};
+        w.window.action("mnuDelete")->trigger();
+        QCOMPARE(w.p.dialogs.messages.back().text, QString("Delete this record?"));
+        QTRY_VERIFY(w.window.txtQuip->hasFocus());
+        QCOMPARE(readAll(w.p.file("quip.dat")), quipRecords({"alpha", "beta", "gamma"}));
+    }
+
+    void findAndAddNewFromTheMenus()
+    {
+        Window w;
+        QAction* findNext = w.window.action("mnuFindNext");
+        QVERIFY(!findNext->isEnabled());
+        w.p.dialogs.promptAnswers = {QString("BET")};
+        w.window.TextField[0]->setFocus();
+        QTest::keyClick(w.window.TextField[0], Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(w.window.txtQuip->toPlainText(), QString("beta"));
+        QVERIFY(findNext->isEnabled());
+        QTest::keyClick(w.window.TextField[0], Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(w.p.dialogs.messages.back().text, QString("Phrase BET not found!"));
+        QVERIFY(!findNext->isEnabled());
+
+        w.window.TextField[0]->setText("typed");
+        w.window.TextField[0]->setCursorPosition(2);
+        QTest::keyClick(w.window.TextField[0], Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w.window.txtQuip->toPlainText(), QString());
+        QCOMPARE(w.window.windowTitle(), QString("Wittlet version 2.1    Record  4  of   4"));
+        // Ctrl+A went to the menu, not to the box's select-all.
+        QVERIFY(!w.window.TextField[0]->hasSelectedText());
+    }
 };
 
 QTEST_MAIN(MainWindowTest)

@@ -2,6 +2,8 @@
 
 int runQuipFileTests(int argc, char** argv);
 int runCurrentQuipTests(int argc, char** argv);
+int runQuipEditTests(int argc, char** argv);
+int runQuipSearchTests(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
@@ -9,5 +11,7 @@ int main(int argc, char** argv)
     int failures = 0;
     failures += runQuipFileTests(argc, argv);
     failures += runCurrentQuipTests(argc, argv);
+    failures += runQuipEditTests(argc, argv);
+    failures += runQuipSearchTests(argc, argv);
     return failures;
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+namespace wittlet {
+
+// What a crash-safe replacement of a file needs beyond QFile: data that has reached the disk, and
+// one atomic rename over an existing file.
+
+// Waits until everything written to the open file is on the disk (fsync, FlushFileBuffers).
+bool flushToDisk(QFile& file);
+
+// Makes a rename inside the directory durable (POSIX; a no-op where directories cannot be
+// flushed). Failure is not an error for the caller: the rename itself already happened.
+void flushDirectory(const QString& dir);
+
+// Renames from to to in one step, replacing an existing to (QFile::rename refuses to replace).
+// At every instant to names either the old file or the new one. On failure *reason says why.
+bool replaceFile(const QString& from, const QString& to, QString* reason);
+
+}  // namespace wittlet

@@ -1,0 +1,164 @@
+#include "QuipEditor.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "platform/DataDir.h"
+#include "platform/Dialogs.h"
+#include "platform/DiskFiles.h"
+#include "platform/FileNumbers.h"
+#include "quips/CurrentQuip.h"
+#include "quips/QuipBox.h"
+#include "quips/QuipFile.h"
+
+namespace wittlet {
+
+QuipEditor::QuipEditor(QuipFile& quips, QuipBox& txtQuip, CurrentQuip& current, Dialogs& dialogs,
+                       FileNumbers& fileNumbers)
+    : m_quips(quips),
+      m_txtQuip(txtQuip),
+      m_current(current),
+      m_dialogs(dialogs),
+      m_fileNumbers(fileNumbers)
+{
+}
+
+QString QuipEditor::tmpPath() const
+{
+    return m_quips.programDir() + pathSeparator() + QStringLiteral("quip.tmp");
+}
+
+void QuipEditor::addNew()
+{
+    m_quips.SaveCurrentRecord();
+    m_quips.gLastRecord += 1;
+    m_quips.gQuip.setFromText(QString());
+    if (!m_quips.writeRecord(m_quips.gLastRecord, m_quips.gQuip.Comments)) {
+        // The file could not grow (the failure has been reported): count only what is there.
+        m_quips.gLastRecord -= 1;
+        m_dialogs.beep();
+        return;
+    }
+    m_quips.gCurrentRecord = m_quips.gLastRecord;
+    m_current.ShowCurrentRecord();
+}
+
+void QuipEditor::deleteRecord()
+{
+    if (m_dialogs.message(QStringLiteral("Delete this record?"), MsgStyle::YesNo, QString()) !=
+        MsgResult::Yes) {
+        m_txtQuip.requestFocus();
+        return;
+    }
+    m_quips.SaveCurrentRecord();
+
+    const QString tmp = tmpPath();
+    const QFileInfo leftover(tmp);
+    // A quip.tmp left by an interrupted deletion is only ever a partial copy: quip.dat is whole.
+    if (leftover.exists() || leftover.isSymLink()) {
+        QFile stale(tmp);
+        if (!stale.remove()) {
+            reportFailure(QStringLiteral("The leftover %1 cannot be removed: %2")
+                              .arg(tmp, stale.errorString()));
+            return;
+        }
+    }
+    if (!m_quips.isOpen()) {
+        reportFailure(QStringLiteral("%1 cannot be opened: %2")
+                          .arg(m_quips.path(), m_quips.file().errorString()));
+        return;
+    }
+    if (!m_quips.file().writable()) {
+        reportFailure(QStringLiteral("%1 is open for reading only").arg(m_quips.path()));
+        return;
+    }
+
+    const int16_t tmpNumber = m_fileNumbers.take();
+    QFile out(tmp);
+    QString failure;
+    bool ok = out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+    if (!ok) {
+        failure = QStringLiteral("%1 cannot be created: %2").arg(tmp, out.errorString());
+    } else {
+        ok = writeTmp(out, &failure);
+        if (ok && !flushToDisk(out)) {
+            ok = false;
+            failure =
+                QStringLiteral("%1 cannot be flushed to the disk: %2").arg(tmp, out.errorString());
+        }
+        out.close();
+    }
+    if (ok) {
+        // Closed first: some platforms refuse to replace a file that is open.
+        m_quips.CloseQuip();
+        QString reason;
+        ok = replaceFile(tmp, m_quips.path(), &reason);
+        if (!ok) failure = QStringLiteral("%1 cannot be renamed: %2").arg(tmp, reason);
+        m_quips.ReopenQuip();  // the new collection, or the old one when the rename failed
+    }
+    m_fileNumbers.release(tmpNumber);
+    if (!ok) {
+        QFile::remove(tmp);
+        reportFailure(failure);
+        return;
+    }
+    flushDirectory(m_quips.programDir());
+
+    m_quips.gLastRecord = std::max<int32_t>(1, m_quips.gLastRecord - 1);
+    if (m_quips.gCurrentRecord > m_quips.gLastRecord) m_quips.gCurrentRecord = m_quips.gLastRecord;
+    m_current.ShowCurrentRecord();
+}
+
+bool QuipEditor::writeTmp(QFile& tmp, QString* failure)
+{
+    const qint64 length = QuipRecord::kLength;
+    const qint64 last = m_quips.gLastRecord;
+    const qint64 current = std::clamp<qint64>(m_quips.gCurrentRecord, 1, last);
+    const qint64 fileLength = m_quips.length();
+    // Every record but the current one, in order: the bytes before it and the bytes after it,
+    // each copied in large blocks.
+    QByteArray block(int(std::min(kBlockBytes, std::max(last - 1, qint64(1)) * length)),
+                     Qt::Uninitialized);
+    return copyBytes(tmp, 0, (current - 1) * length, fileLength, block, failure) &&
+           copyBytes(tmp, current * length, last * length, fileLength, block, failure);
+}
+
+bool QuipEditor::copyBytes(QFile& out, qint64 from, qint64 to, qint64 fileLength, QByteArray& block,
+                           QString* failure)
+{
+    for (qint64 at = from; at < to;) {
+        const qint64 want = std::min<qint64>(block.size(), to - at);
+        qint64 got = 0;
+        if (at < fileLength) {
+            got = m_quips.readBytes(at, block.data(), std::min(want, fileLength - at));
+            if (got < 0) {
+                *failure = QStringLiteral("%1 cannot be read: %2")
+                               .arg(m_quips.path(), m_quips.file().errorString());
+                return false;
+            }
+            if (got == 0) fileLength = at;  // shorter than it was: the rest reads as spaces
+        }
+        if (got == 0) {
+            got = want;
+            std::fill_n(block.data(), got, ' ');
+        }
+        if (out.write(block.constData(), got) != got) {
+            *failure =
+                QStringLiteral("%1 cannot be written: %2").arg(out.fileName(), out.errorString());
+            return false;
+        }
+        at += got;
+    }
+    return true;
+}
+
+void QuipEditor::reportFailure(const QString& failure)
+{
+    m_dialogs.message(QStringLiteral("The record was not deleted, because the quip file %1 cannot "
+                                     "be replaced. %2. The collection is unchanged.")
+                          .arg(m_quips.path(), failure),
+                      MsgStyle::Exclamation, QString());
+}
+
+}  // namespace wittlet

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QFile;
+
+namespace wittlet {
+
+class CurrentQuip;
+class Dialogs;
+class FileNumbers;
+class QuipBox;
+class QuipFile;
+
+// "&Add New" and "&Delete": the collection grows by an empty record at its end and shrinks by
+// the record on show.
+//
+// Records have no identity beyond their position, so a deletion rewrites the collection without
+// the record. The new collection is written whole into quip.tmp, flushed to the disk, and then
+// renamed over quip.dat in one step: whenever the process or the machine stops, quip.dat is either
+// the old collection or the new one, never a half-written file and never missing.
+class QuipEditor {
+public:
+    QuipEditor(QuipFile& quips, QuipBox& txtQuip, CurrentQuip& current, Dialogs& dialogs,
+               FileNumbers& fileNumbers);
+
+    void addNew();
+    void deleteRecord();
+
+    QString tmpPath() const;
+
+    // The size of the blocks in which a deletion copies the collection: whole records, about a
+    // megabyte.
+    static constexpr qint64 kBlockBytes = 4096 * 250;
+
+private:
+    // Writes the collection without record gCurrentRecord into quip.tmp; false with *failure
+    // set when a step fails.
+    bool writeTmp(QFile& tmp, QString* failure);
+    // Copies bytes [from, to) of quip.dat to the end of out through block; what lies beyond the
+    // end of quip.dat is written as spaces, as a record read there would be.
+    bool copyBytes(QFile& out, qint64 from, qint64 to, qint64 fileLength, QByteArray& block,
+                   QString* failure);
+    void reportFailure(const QString& failure);
+
+    QuipFile& m_quips;
+    QuipBox& m_txtQuip;
+    CurrentQuip& m_current;
+    Dialogs& m_dialogs;
+    FileNumbers& m_fileNumbers;
+};
+
+}  // namespace wittlet

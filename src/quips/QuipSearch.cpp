@@ -1,0 +1,380 @@
+#include "QuipSearch.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+// The search's inner loop compares sixteen or thirty-two bytes at a time on x86-64 (SSE2 always,
+// AVX2 where the processor has it); elsewhere a plain loop does the same work.
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#define WITTLET_X86_VECTORS 1
+#include <immintrin.h>
+#endif
+
+#include "app/CommandTable.h"
+#include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
+#include "quips/CurrentQuip.h"
+#include "quips/QuipFile.h"
+
+namespace wittlet {
+namespace {
+
+const std::array<unsigned char, 256>& upperTable()
+{
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int i = 0; i < 256; ++i) t[size_t(i)] = Cp1252::toUpper(static_cast<unsigned char>(i));
+        return t;
+    }();
+    return table;
+}
+
+// Reads bytes [offset, offset + count) of quip.dat; fewer at the end of the file.
+qint64 readFully(QuipFile& quips, qint64 offset, char* data, qint64 count)
+{
+    qint64 done = 0;
+    while (done < count) {
+        const qint64 got = quips.readBytes(offset + done, data + done, count - done);
+        if (got <= 0) break;
+        done += got;
+    }
+    return done;
+}
+
+// How common an upper-cased byte is in quips, roughly, from English text: the space most, then
+// the letters by their frequency; the search anchors on the rarest bytes of the phrase.
+int commonness(unsigned char upper)
+{
+    static const char kLetters[] = "ZQXJKVBPYGFWMUCLDRHSNIOATE";  // rarest first
+    if (upper == ' ') return 100;
+    if (const char* at = std::strchr(kLetters, upper); at && upper != 0)
+        return 10 + int(at - kLetters);
+    if (upper == '\r' || upper == '\n' || upper == '.' || upper == ',' || upper == '\'') return 20;
+    if (upper >= '0' && upper <= '9') return 15;
+    return 5;
+}
+
+// Finds the upper-cased phrase in a block of whole records, case-blind, without changing the
+// block. Candidates are the positions where three of the phrase's rarest bytes stand, in either
+// case, at their places in the phrase (found sixty-four positions at a time with vector compares
+// where the processor has them); a candidate is then compared in full through the table, and
+// counts when it lies inside one record's trimmed text.
+class BlockMatcher {
+public:
+    BlockMatcher(const QByteArray& phrase, QuipSearch::Scan widest)
+        : m_upper(upperTable()), m_length(phrase.size())
+    {
+        for (char c : phrase) m_needle.push_back(m_upper[static_cast<unsigned char>(c)]);
+        if (m_needle.empty()) return;
+        m_spaceAtAnEnd = m_needle.front() == ' ' || m_needle.back() == ' ';
+
+        // The rarest bytes at different places, different bytes where the phrase has them; a
+        // short phrase repeats a place.
+        std::vector<qint64> order(m_needle.size());
+        for (size_t j = 0; j < order.size(); ++j) order[j] = qint64(j);
+        std::stable_sort(order.begin(), order.end(), [this](qint64 a, qint64 b) {
+            return commonness(m_needle[size_t(a)]) < commonness(m_needle[size_t(b)]);
+        });
+        std::vector<qint64> chosen;
+        for (const bool distinctBytes : {true, false}) {
+            for (qint64 j : order) {
+                if (chosen.size() == m_anchors.size()) break;
+                const bool taken = std::any_of(chosen.begin(), chosen.end(), [&](qint64 k) {
+                    return k == j || (distinctBytes && m_needle[size_t(k)] == m_needle[size_t(j)]);
+                });
+                if (!taken) chosen.push_back(j);
+            }
+        }
+        for (size_t a = 0; a < m_anchors.size(); ++a)
+            m_anchors[a].offset = chosen[std::min(a, chosen.size() - 1)];
+        for (Anchor& anchor : m_anchors) {
+            const unsigned char wanted = m_needle[size_t(anchor.offset)];
+            for (int c = 0; c < 256; ++c) {
+                // Every byte that upper-cases to it: a letter's two cases, anything else alone.
+                if (m_upper[size_t(c)] != wanted) continue;
+                anchor.member[size_t(c)] = true;
+                anchor.bytes.push_back(static_cast<unsigned char>(c));
+            }
+        }
+#ifdef WITTLET_X86_VECTORS
+        // The vector scans compare with two bytes per anchor, which every byte of the code page
+        // needs at most.
+        m_vectors = widest != QuipSearch::Scan::Plain &&
+                    std::all_of(m_anchors.begin(), m_anchors.end(),
+                                [](const Anchor& a) { return a.bytes.size() <= 2; });
+        m_avx2 = widest == QuipSearch::Scan::Avx2 && __builtin_cpu_supports("avx2");
+#else
+        Q_UNUSED(widest);
+#endif
+    }
+
+    // The offset in block of the first match; -1 when there is none.
+    qint64 firstIn(const unsigned char* block, qint64 count) const
+    {
+        if (m_length == 0) {
+            // An empty phrase stands in every quip whose trimmed text is not empty.
+            const unsigned char* text =
+                std::find_if(block, block + count, [](unsigned char c) { return c != ' '; });
+            return text == block + count ? -1 : text - block;
+        }
+        Trim trim;
+        auto test = [&](qint64 pos) { return check(block, count, pos, trim); };
+        const qint64 end = count - m_length + 1;  // the positions a match may start at
+        qint64 i = 0;
+#ifdef WITTLET_X86_VECTORS
+        if (m_vectors) {
+            const qint64 found =
+                m_avx2 ? findAvx2(block, end, &i, test) : findSse2(block, end, &i, test);
+            if (found >= 0) return found;
+        }
+#endif
+        const Anchor& a0 = m_anchors[0];
+        const Anchor& a1 = m_anchors[1];
+        const Anchor& a2 = m_anchors[2];
+        while (i < end) {
+            if (a0.member[block[i + a0.offset]] && a1.member[block[i + a1.offset]] &&
+                a2.member[block[i + a2.offset]]) {
+                const qint64 resume = test(i);
+                if (resume < 0) return i;
+                i = resume;
+            } else {
+                ++i;
+            }
+        }
+        return -1;
+    }
+
+private:
+    // A place in the phrase and the bytes that may stand there.
+    struct Anchor {
+        qint64 offset = 0;
+        std::array<bool, 256> member{};
+        std::vector<unsigned char> bytes;
+    };
+
+#ifdef WITTLET_X86_VECTORS
+    // Tests, in order, the candidates among the sixty-four positions from i, given as bits.
+    // Returns the match, or -1 with *next where the search goes on.
+    template <typename Test>
+    static qint64 testCandidates(quint64 mask, qint64 i, qint64* next, Test& test)
+    {
+        while (mask != 0) {
+            const qint64 pos = i + std::countr_zero(mask);
+            const qint64 resume = test(pos);
+            if (resume < 0) return pos;
+            if (resume >= i + 64) {
+                *next = resume;
+                return -1;
+            }
+            mask &= ~((quint64(1) << (resume - i)) - 1);
+        }
+        return -1;
+    }
+
+    // Sixty-four positions at a time from *at. Returns the match, or -1 with *at where fewer
+    // than sixty-four positions are left for the plain loop.
+    template <typename Test>
+    qint64 findSse2(const unsigned char* block, qint64 end, qint64* at, Test& test) const
+    {
+        const unsigned char* p[3];
+        __m128i lo[3];
+        __m128i hi[3];
+        for (size_t a = 0; a < 3; ++a) {
+            p[a] = block + m_anchors[a].offset;
+            lo[a] = _mm_set1_epi8(char(m_anchors[a].bytes.front()));
+            hi[a] = _mm_set1_epi8(char(m_anchors[a].bytes.back()));
+        }
+        auto hits = [&](qint64 k) -> quint64 {
+            __m128i all = _mm_set1_epi8(char(0xFF));
+            for (size_t a = 0; a < 3; ++a) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p[a] + k));
+                all = _mm_and_si128(
+                    all, _mm_or_si128(_mm_cmpeq_epi8(x, lo[a]), _mm_cmpeq_epi8(x, hi[a])));
+            }
+            return quint64(unsigned(_mm_movemask_epi8(all)));
+        };
+        qint64 i = *at;
+        while (i + 64 <= end) {
+            const quint64 mask =
+                hits(i) | hits(i + 16) << 16 | hits(i + 32) << 32 | hits(i + 48) << 48;
+            qint64 next = i + 64;
+            if (mask != 0) {
+                const qint64 found = testCandidates(mask, i, &next, test);
+                if (found >= 0) return found;
+            }
+            i = next;
+        }
+        *at = i;
+        return -1;
+    }
+
+    template <typename Test>
+    __attribute__((target("avx2"))) qint64 findAvx2(const unsigned char* block, qint64 end,
+                                                    qint64* at, Test& test) const
+    {
+        const unsigned char* p[3];
+        __m256i lo[3];
+        __m256i hi[3];
+        for (size_t a = 0; a < 3; ++a) {
+            p[a] = block + m_anchors[a].offset;
+            lo[a] = _mm256_set1_epi8(char(m_anchors[a].bytes.front()));
+            hi[a] = _mm256_set1_epi8(char(m_anchors[a].bytes.back()));
+        }
+        qint64 i = *at;
+        while (i + 64 <= end) {
+            quint64 mask = 0;
+            for (int half = 0; half < 2; ++half) {
+                const qint64 k = i + 32 * half;
+                __m256i all = _mm256_set1_epi8(char(0xFF));
+                for (size_t a = 0; a < 3; ++a) {
+                    const __m256i x =
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p[a] + k));
+                    all = _mm256_and_si256(all, _mm256_or_si256(_mm256_cmpeq_epi8(x, lo[a]),
+                                                                _mm256_cmpeq_epi8(x, hi[a])));
+                }
+                mask |= quint64(unsigned(_mm256_movemask_epi8(all))) << (32 * half);
+            }
+            qint64 next = i + 64;
+            if (mask != 0) {
+                const qint64 found = testCandidates(mask, i, &next, test);
+                if (found >= 0) return found;
+            }
+            i = next;
+        }
+        *at = i;
+        return -1;
+    }
+#endif
+
+    // The trimmed text of the record checked last: offsets of its first non-space byte and of
+    // the byte after its last non-space byte.
+    struct Trim {
+        qint64 record = -1;
+        qint64 first = 0;
+        qint64 last = 0;
+    };
+
+    // -1 when the phrase matches at pos; otherwise the next position worth a look.
+    qint64 check(const unsigned char* block, qint64 count, qint64 pos, Trim& trim) const
+    {
+        // The bytes first: most candidates fail there, and cheaply.
+        for (qint64 j = 0; j < m_length; ++j)
+            if (m_upper[block[pos + j]] != m_needle[size_t(j)]) return pos + 1;
+        constexpr qint64 kLength = QuipRecord::kLength;
+        const qint64 recordStart = pos - pos % kLength;
+        const qint64 recordEnd = std::min(recordStart + kLength, count);
+        // A match that runs into the next record is none; nor is any later one in this record.
+        if (pos + m_length > recordEnd) return recordEnd;
+        if (!m_spaceAtAnEnd) return -1;
+        // A space at an end of the phrase: the match has to lie inside the trimmed text.
+        if (trim.record != recordStart) {
+            trim.record = recordStart;
+            trim.first = recordStart;
+            while (trim.first < recordEnd && block[trim.first] == ' ') ++trim.first;
+            trim.last = recordEnd;
+            while (trim.last > trim.first && block[trim.last - 1] == ' ') --trim.last;
+        }
+        if (pos < trim.first) return trim.first;
+        if (pos + m_length > trim.last) return recordEnd;
+        return -1;
+    }
+
+    const std::array<unsigned char, 256>& m_upper;
+    qint64 m_length;
+    std::vector<unsigned char> m_needle;
+    bool m_spaceAtAnEnd = false;
+    std::array<Anchor, 3> m_anchors;
+    bool m_vectors = false;
+    bool m_avx2 = false;
+};
+
+}  // namespace
+
+QuipSearch::QuipSearch(QuipFile& quips, CurrentQuip& current, CommandTable& commands,
+                       Dialogs& dialogs)
+    : m_quips(quips), m_current(current), m_commands(commands), m_dialogs(dialogs)
+{
+}
+
+QString QuipSearch::toUpper(const QString& text)
+{
+    QString upper = text;
+    for (QChar& c : upper) {
+        bool encodable = false;
+        const QByteArray byte = Cp1252::encode(QString(c), &encodable);
+        if (encodable) {
+            const unsigned char up = Cp1252::toUpper(static_cast<unsigned char>(byte.at(0)));
+            c = Cp1252::decode(QByteArrayView(reinterpret_cast<const char*>(&up), 1)).at(0);
+        } else {
+            c = c.toUpper();
+        }
+    }
+    return upper;
+}
+
+int32_t QuipSearch::firstMatch(const QString& phrase, qint64 from, qint64 to)
+{
+    constexpr qint64 kLength = QuipRecord::kLength;
+    from = std::max<qint64>(from, 1);
+    if (from > to) return 0;
+
+    bool encodable = true;
+    QByteArray needle = Cp1252::encode(phrase, &encodable);
+    // A character that Windows-1252 cannot hold stands in no quip; nor does a phrase longer than
+    // a record.
+    if (!encodable || needle.size() > kLength) return 0;
+    const BlockMatcher matcher(needle, widestScan);
+
+    const qint64 endByte = std::min(to * kLength, m_quips.length());
+    qint64 blockStart = (from - 1) * kLength;
+    if (blockStart >= endByte) return 0;
+    QByteArray block(int(std::min(kBlockRecords * kLength, endByte - blockStart)),
+                     Qt::Uninitialized);
+    for (; blockStart < endByte; blockStart += block.size()) {
+        const qint64 count = readFully(m_quips, blockStart, block.data(),
+                                       std::min<qint64>(block.size(), endByte - blockStart));
+        if (count <= 0) return 0;
+        const qint64 at =
+            matcher.firstIn(reinterpret_cast<const unsigned char*>(block.constData()), count);
+        if (at >= 0) return int32_t((blockStart + at) / kLength + 1);
+    }
+    return 0;
+}
+
+void QuipSearch::find()
+{
+    m_quips.SaveCurrentRecord();
+    const std::optional<QString> answer =
+        m_dialogs.prompt(QStringLiteral("Search for:"), QStringLiteral("Search"));
+    SearchPhrase = answer.value_or(QString());
+    if (SearchPhrase.isEmpty()) return;
+    SearchPhrase = toUpper(SearchPhrase);
+    search(1);
+}
+
+void QuipSearch::findNext()
+{
+    m_quips.SaveCurrentRecord();
+    search(qint64(m_quips.gCurrentRecord) + 1);
+}
+
+void QuipSearch::search(qint64 from)
+{
+    const int32_t found = firstMatch(SearchPhrase, from, m_quips.gLastRecord);
+    if (found > 0) {
+        m_quips.SaveCurrentRecord();
+        m_quips.gCurrentRecord = found;
+        m_current.ShowCurrentRecord();
+        m_commands.setEnabled(QStringLiteral("mnuFindNext"), true);
+        return;
+    }
+    m_dialogs.message(QStringLiteral("Phrase ") + SearchPhrase + QStringLiteral(" not found!"),
+                      MsgStyle::OkOnly, QString());
+    m_commands.setEnabled(QStringLiteral("mnuFindNext"), false);
+}
+
+}  // namespace wittlet

@@ -1,0 +1,44 @@
+// The child of the crash-safety test: opens the collection in the given directory, shows the
+// given record, says "ready" and then deletes that record again and again (each deletion answered
+// Yes) until it is killed or the collection runs short.
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "app/Application.h"
+#include "support/FakePlatform.h"
+
+using namespace wittlet;
+using namespace wittlet::test;
+
+int main(int argc, char** argv)
+{
+    QCoreApplication qapp(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s DIR RECORD MAX_DELETIONS\n", argv[0]);
+        return 2;
+    }
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    const int record = QString::fromLocal8Bit(argv[2]).toInt();
+    const int most = QString::fromLocal8Bit(argv[3]).toInt();
+
+    FakeDialogs dialogs;
+    FakeTray tray;
+    FakeClipboard clipboard;
+    FakeProcess process;
+    ScriptedRandom random;
+    SettingsStore settings(dir + QStringLiteral("/settings.ini"));
+    Application app(Platform{dialogs, tray, clipboard, process, random, settings, dir});
+    app.quips.OpenQuip();
+    app.quips.gCurrentRecord = record;
+    app.current.ShowCurrentRecord();
+
+    std::puts("ready");
+    std::fflush(stdout);
+    for (int i = 0; i < most && app.quips.gLastRecord > record; ++i) {
+        dialogs.messages.clear();  // the questions would pile up
+        dialogs.events.clear();
+        app.commands.trigger(QStringLiteral("mnuDelete"));
+    }
+    std::puts("done");
+    return 0;
+}

@@ -1,0 +1,432 @@
+#include <QProcess>
+#include <QThread>
+#include <QtTest>
+
+#include "app/Application.h"
+#include "platform/DiskFiles.h"
+#include "support/FakePlatform.h"
+#include "support/TestFiles.h"
+
+using namespace wittlet;
+using namespace wittlet::test;
+
+namespace {
+
+const QStringList kFive = {"First quip", "Second quip", "Third quip", "Fourth quip", "Fifth quip"};
+
+// A collection opened and showing one record, as the program has it after start-up.
+struct Collection {
+    FakePlatform p;
+    std::unique_ptr<Application> app;
+
+    Collection(const QByteArray& bytes, int record)
+    {
+        writeAll(p.file("quip.dat"), bytes);
+        app = std::make_unique<Application>(p.platform());
+        app->quips.OpenQuip();
+        app->quips.gCurrentRecord = record;
+        app->current.ShowCurrentRecord();
+    }
+    QByteArray bytes() const { return readAll(p.file("quip.dat")); }
+    QString tmp() const { return p.file("quip.tmp"); }
+};
+
+QString caption(int current, int last)
+{
+    return CurrentQuip::recordCaption(current, last);
+}
+
+}  // namespace
+
+class QuipEditTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void deleteRecord_data()
+    {
+        QTest::addColumn<QStringList>("quips");
+        QTest::addColumn<int>("record");
+        QTest::addColumn<QString>("edit");  // typed into the box before Delete; empty for none
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("shownText");
+
+        QTest::newRow("3 of 5") << kFive << 3 << ""
+                                << quipRecords(
+                                       {"First quip", "Second quip", "Fourth quip", "Fifth quip"})
+                                << 3 << "Fourth quip";
+        QTest::newRow("5 of 5") << kFive << 5 << ""
+                                << quipRecords(
+                                       {"First quip", "Second quip", "Third quip", "Fourth quip"})
+                                << 4 << "Fourth quip";
+        QTest::newRow("1 of 5") << kFive << 1 << ""
+                                << quipRecords(
+                                       {"Second quip", "Third quip", "Fourth quip", "Fifth quip"})
+                                << 1 << "Second quip";
+        QTest::newRow("the only record")
+            << QStringList{"alone"} << 1 << "" << QByteArray() << 1 << "";
+        // The edit is saved into record 3 first and then leaves with it.
+        QTest::newRow("an edit to the deleted record")
+            << kFive << 3 << "edited"
+            << quipRecords({"First quip", "Second quip", "Fourth quip", "Fifth quip"}) << 3
+            << "Fourth quip";
+        QTest::newRow("an edit to the only record")
+            << QStringList{"alone"} << 1 << "edited" << QByteArray() << 1 << "";
+    }
+    void deleteRecord()
+    {
+        QFETCH(QStringList, quips);
+        QFETCH(int, record);
+        QFETCH(QString, edit);
+        QFETCH(QByteArray, after);
+        QFETCH(int, shown);
+        QFETCH(QString, shownText);
+
+        Collection c(quipRecords(quips), record);
+        if (!edit.isEmpty()) c.app->txtQuip.setText(edit);
+        QSignalSpy focus(&c.app->txtQuip, &QuipBox::focusRequested);
+        QVERIFY(c.app->commands.trigger("mnuDelete"));
+
+        QCOMPARE(c.p.dialogs.messages.size(), size_t(1));
+        QCOMPARE(c.p.dialogs.messages[0].text, QString("Delete this record?"));
+        QCOMPARE(c.p.dialogs.messages[0].style, MsgStyle::YesNo);
+        QCOMPARE(c.p.dialogs.messages[0].title, QString());  // the application's title
+        QCOMPARE(c.bytes(), after);
+        QCOMPARE(c.app->quips.gLastRecord, std::max(1, int(quips.size()) - 1));
+        QCOMPARE(c.app->quips.gCurrentRecord, shown);
+        QCOMPARE(c.app->txtQuip.text(), shownText);
+        QCOMPARE(c.app->window.caption(), caption(shown, c.app->quips.gLastRecord));
+        QVERIFY(!QFileInfo::exists(c.tmp()));
+        QVERIFY(c.app->quips.isOpen());
+        QCOMPARE(focus.count(), 0);
+
+        // The file that is open now is the new collection: a save lands in it.
+        c.app->txtQuip.setText("saved after");
+        c.app->quips.SaveCurrentRecord();
+        QCOMPARE(c.bytes().mid((shown - 1) * 250, 250),
+                 QByteArray("saved after").leftJustified(250));
+    }
+
+    void answeringNoChangesNothing()
+    {
+        Collection c(quipRecords(kFive), 3);
+        c.p.dialogs.messageAnswers = {MsgResult::No};
+        c.app->txtQuip.setText("unsaved edit");
+        QSignalSpy focus(&c.app->txtQuip, &QuipBox::focusRequested);
+        const int16_t fileNum = c.app->quips.gFileNum;
+
+        QVERIFY(c.app->commands.trigger("mnuDelete"));
+        QCOMPARE(c.bytes(), quipRecords(kFive));  // not even the edit is saved
+        QCOMPARE(c.app->quips.gLastRecord, 5);
+        QCOMPARE(c.app->quips.gCurrentRecord, 3);
+        QCOMPARE(c.app->quips.gFileNum, fileNum);
+        QCOMPARE(c.app->txtQuip.text(), QString("unsaved edit"));
+        QCOMPARE(focus.count(), 1);
+        QVERIFY(!QFileInfo::exists(c.tmp()));
+    }
+
+    void aLeftoverQuipTmpIsRemovedFirst()
+    {
+        Collection c(quipRecords(kFive), 2);
+        QVERIFY(writeAll(c.tmp(), QByteArray(777, 'x')));
+        QVERIFY(c.app->commands.trigger("mnuDelete"));
+        QCOMPARE(c.bytes(), quipRecords({"First quip", "Third quip", "Fourth quip", "Fifth quip"}));
+        QVERIFY(!QFileInfo::exists(c.tmp()));
+        QCOMPARE(c.p.dialogs.messages.size(), size_t(1));  // the question alone
+    }
+
+    void oddLengthsCopyWholeRecords_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("record");
+        QTest::addColumn<QByteArray>("after");
+        // 375 bytes count two records; the second holds 125 bytes and is copied as a whole
+        // record, its missing half as spaces.
+        const QByteArray half = QByteArray("second").leftJustified(125, '.');
+        QTest::newRow("375 bytes, delete 1")
+            << quipRecords({"first"}) + half << 1 << half.leftJustified(250, ' ');
+        QTest::newRow("375 bytes, delete 2")
+            << quipRecords({"first"}) + half << 2 << quipRecords({"first"});
+        // 625 bytes count two records: the 125 bytes beyond them are not part of the collection.
+        QTest::newRow("625 bytes, delete 1")
+            << quipRecords({"first", "second"}) + half << 1 << quipRecords({"second"});
+    }
+    void oddLengthsCopyWholeRecords()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, record);
+        QFETCH(QByteArray, after);
+        Collection c(bytes, record);
+        QVERIFY(c.app->commands.trigger("mnuDelete"));
+        QCOMPARE(c.bytes(), after);
+        QCOMPARE(c.app->quips.gLastRecord, 1);
+    }
+
+    void aCollectionLargerThanACopyBlock_data()
+    {
+        QTest::addColumn<int>("record");
+        const int blockRecords = int(QuipEditor::kBlockBytes / 250);
+        QTest::newRow("first") << 1;
+        QTest::newRow("last of the first block") << blockRecords;
+        QTest::newRow("first of the second block") << blockRecords + 1;
+        QTest::newRow("last") << 2 * blockRecords + 3;
+    }
+    void aCollectionLargerThanACopyBlock()
+    {
+        QFETCH(int, record);
+        const int count = 2 * int(QuipEditor::kBlockBytes / 250) + 3;
+        QStringList quips;
+        for (int i = 1; i <= count; ++i) quips << QString("quip number %1").arg(i);
+        Collection c(quipRecords(quips), record);
+        QVERIFY(c.app->commands.trigger("mnuDelete"));
+        QStringList expected = quips;
+        expected.removeAt(record - 1);
+        QCOMPARE(c.bytes(), quipRecords(expected));
+        QCOMPARE(c.app->quips.gLastRecord, count - 1);
+    }
+
+    void whenQuipDatCannotBeReplaced_data()
+    {
+        QTest::addColumn<QString>("readOnly");  // "dir", "file" or "" for none
+        QTest::addColumn<bool>("tmpIsADirectory");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("read-only directory") << "dir" << false << "quip.tmp cannot be created: ";
+        QTest::newRow("read-only quip.dat") << "file" << false << "is open for reading only";
+        QTest::newRow("quip.tmp is a directory") << "" << true << "quip.tmp cannot be removed: ";
+    }
+    void whenQuipDatCannotBeReplaced()
+    {
+        QFETCH(QString, readOnly);
+        QFETCH(bool, tmpIsADirectory);
+        QFETCH(QString, detail);
+
+        FakePlatform p;
+        const QByteArray original = quipRecords(kFive);
+        QVERIFY(writeAll(p.file("quip.dat"), original));
+        if (tmpIsADirectory) {
+            QVERIFY(QDir(p.programDir()).mkpath("quip.tmp/inside"));
+        }
+        std::unique_ptr<ReadOnly> guard;
+        if (readOnly == "dir") guard = std::make_unique<ReadOnly>(p.programDir());
+        if (readOnly == "file") guard = std::make_unique<ReadOnly>(p.file("quip.dat"));
+        if (guard && !guard->effective()) QSKIP("cannot make files read-only here");
+
+        Application app(p.platform());
+        app.quips.OpenQuip();
+        app.quips.gCurrentRecord = 3;
+        app.current.ShowCurrentRecord();
+        p.dialogs.messages.clear();
+        QVERIFY(app.commands.trigger("mnuDelete"));
+
+        QCOMPARE(readAll(p.file("quip.dat")), original);
+        QCOMPARE(app.quips.gLastRecord, 5);
+        QCOMPARE(app.quips.gCurrentRecord, 3);
+        QCOMPARE(app.txtQuip.text(), QString("Third quip"));
+        QVERIFY(!QFileInfo(p.file("quip.tmp")).isFile());
+        QVERIFY(app.quips.isOpen());
+        QCOMPARE(p.dialogs.messages.size(), size_t(2));  // the question, then the failure
+        const FakeDialogs::Message& failure = p.dialogs.messages[1];
+        QCOMPARE(failure.style, MsgStyle::Exclamation);
+        QCOMPARE(failure.title, QString());
+        QVERIFY2(failure.text.startsWith("The record was not deleted, because the quip file " +
+                                         p.file("quip.dat") + " cannot be replaced. "),
+                 qPrintable(failure.text));
+        QVERIFY2(failure.text.contains(detail), qPrintable(failure.text));
+        QVERIFY2(failure.text.endsWith(". The collection is unchanged."), qPrintable(failure.text));
+        // The reason is the system's, not an empty text.
+        QVERIFY2(!failure.text.contains(": . "), qPrintable(failure.text));
+    }
+
+    void aCollectionThatCannotBeOpened()
+    {
+        FakePlatform p;
+        QVERIFY(QDir(p.programDir()).mkdir("quip.dat"));
+        Application app(p.platform());
+        app.quips.OpenQuip();
+        app.quips.gCurrentRecord = 1;
+        app.current.ShowCurrentRecord();
+        p.dialogs.messages.clear();
+        QVERIFY(app.commands.trigger("mnuDelete"));
+        QVERIFY(
+            p.dialogs.messages.back().text.contains(p.file("quip.dat") + " cannot be opened: "));
+        QVERIFY(QFileInfo(p.file("quip.dat")).isDir());
+        QVERIFY(!QFileInfo::exists(p.file("quip.tmp")));
+        QCOMPARE(app.quips.gLastRecord, 1);
+
+        p.dialogs.messages.clear();
+        p.dialogs.promptAnswers = {QString("anything")};
+        QVERIFY(app.commands.trigger("mnuFind"));
+        QCOMPARE(p.dialogs.messages.back().text, QString("Phrase ANYTHING not found!"));
+    }
+
+    void aFailedDeletionKeepsTheSavedEdit()
+    {
+        FakePlatform p;
+        QVERIFY(writeAll(p.file("quip.dat"), quipRecords(kFive)));
+        ReadOnly dir(p.programDir());
+        if (!dir.effective()) QSKIP("cannot make a directory read-only here");
+        Application app(p.platform());
+        app.quips.OpenQuip();
+        app.quips.gCurrentRecord = 2;
+        app.current.ShowCurrentRecord();
+        app.txtQuip.setText("edited");
+        QVERIFY(app.commands.trigger("mnuDelete"));
+        // The edit was saved before the deletion began, so it outlives the failure.
+        QCOMPARE(readAll(p.file("quip.dat")),
+                 quipRecords({"First quip", "edited", "Third quip", "Fourth quip", "Fifth quip"}));
+        QCOMPARE(app.txtQuip.text(), QString("edited"));
+    }
+
+    void addNew_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("record");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<int>("last");
+
+        // An empty file counts one record: the box is saved as record 1, then record 2 follows.
+        QTest::newRow("empty collection, box empty")
+            << QByteArray() << 1 << "" << QByteArray(500, ' ') << 2;
+        QTest::newRow("empty collection, box typed")
+            << QByteArray() << 1 << "typed" << quipRecords({"typed", ""}) << 2;
+        QTest::newRow("five, from record 2")
+            << quipRecords(kFive) << 2 << "" << quipRecords(kFive) + QByteArray(250, ' ') << 6;
+        QTest::newRow("five, an edit to record 2 is saved")
+            << quipRecords(kFive) << 2 << "edited"
+            << quipRecords({"First quip", "edited", "Third quip", "Fourth quip", "Fifth quip", ""})
+            << 6;
+    }
+    void addNew()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(int, record);
+        QFETCH(QString, edit);
+        QFETCH(QByteArray, after);
+        QFETCH(int, last);
+
+        Collection c(before, record);
+        if (!edit.isEmpty()) c.app->txtQuip.setText(edit);
+        QVERIFY(c.app->commands.trigger("mnuAddNew"));
+        QCOMPARE(c.bytes(), after);
+        QCOMPARE(c.app->quips.gLastRecord, last);
+        QCOMPARE(c.app->quips.gCurrentRecord, last);
+        QCOMPARE(c.app->txtQuip.text(), QString());
+        QCOMPARE(c.app->window.caption(), caption(last, last));
+        QVERIFY(c.p.dialogs.messages.empty());
+
+        // Typing nothing and moving on leaves the new record as 250 spaces on disk.
+        QVERIFY(c.app->commands.trigger("mnuBeginning"));
+        QCOMPARE(c.bytes(), after);
+        QCOMPARE(c.bytes().right(250), QByteArray(250, ' '));
+    }
+
+    void addNewToAReadOnlyCollectionCountsNothing()
+    {
+        FakePlatform p;
+        QVERIFY(writeAll(p.file("quip.dat"), quipRecords(kFive)));
+        ReadOnly file(p.file("quip.dat"));
+        if (!file.effective()) QSKIP("cannot make a file read-only here");
+        Application app(p.platform());
+        app.quips.OpenQuip();
+        app.quips.gCurrentRecord = 2;
+        app.current.ShowCurrentRecord();
+        QVERIFY(app.commands.trigger("mnuAddNew"));
+        QCOMPARE(readAll(p.file("quip.dat")), quipRecords(kFive));
+        QCOMPARE(app.quips.gLastRecord, 5);
+        QCOMPARE(app.quips.gCurrentRecord, 2);
+        QCOMPARE(app.txtQuip.text(), QString("Second quip"));
+        QCOMPARE(p.dialogs.beeps, 1);
+        QCOMPARE(p.dialogs.messages.size(), size_t(1));  // "can be read but not written"
+    }
+
+    void replaceFileReplacesAnExistingFile()
+    {
+        QTemporaryDir dir;
+        const QString from = dir.filePath("new");
+        const QString to = dir.filePath("old");
+        QVERIFY(writeAll(from, "new bytes"));
+        QVERIFY(writeAll(to, "old bytes, longer"));
+        QString reason;
+        QVERIFY(replaceFile(from, to, &reason));
+        QCOMPARE(readAll(to), QByteArray("new bytes"));
+        QVERIFY(!QFileInfo::exists(from));
+
+        // A target that cannot be replaced: a directory that holds a file.
+        QVERIFY(writeAll(from, "again"));
+        QVERIFY(QDir(dir.path()).mkpath("full/inside"));
+        QVERIFY(!replaceFile(from, dir.filePath("full"), &reason));
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(readAll(from), QByteArray("again"));
+    }
+
+    // A process that keeps deleting is killed at many moments; after every kill quip.dat is one
+    // of the collections the deletions pass through, byte for byte, and the next deletion
+    // removes whatever quip.tmp the killed one left.
+    void aKilledDeletionLeavesTheOldOrTheNewCollection()
+    {
+        constexpr int kRecords = 20000;  // 5 MB: a deletion takes long enough to be hit inside
+        constexpr int kRecord = 100;     // the record the child deletes, again and again
+        QStringList quips;
+        for (int i = 1; i <= kRecords; ++i)
+            quips << QString("quip %1 ").arg(i).leftJustified(20 + i % 200, QChar('a' + i % 26));
+        const QByteArray original = quipRecords(quips);
+
+        FakePlatform p;
+        QVERIFY(writeAll(p.file("quip.dat"), original));
+        // After k deletions of record kRecord: the records before it, then those from kRecord + k.
+        auto deletionsIn = [&](const QByteArray& bytes) -> int {
+            if (bytes.size() % 250 != 0) return -1;
+            const int k = kRecords - int(bytes.size() / 250);
+            if (k < 0) return -1;
+            const qint64 head = qint64(kRecord - 1) * 250;
+            if (bytes.left(head) != original.left(head)) return -1;
+            if (bytes.mid(head) != original.mid(head + qint64(k) * 250)) return -1;
+            return k;
+        };
+
+        int deleted = 0;
+        int killedInside = 0;  // kills that left a quip.tmp behind: inside a deletion
+        constexpr int kRounds = 40;
+        for (int round = 0; round < kRounds; ++round) {
+            QProcess child;
+            child.start(QStringLiteral(WITTLET_DELETE_CHILD),
+                        {p.programDir(), QString::number(kRecord), QString::number(kRecords)});
+            QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
+            while (!child.canReadLine())
+                QVERIFY2(child.waitForReadyRead(10000), "the child did not open the collection");
+            QCOMPARE(child.readLine().trimmed(), QByteArray("ready"));
+            // From the very start of the first deletion to well inside later ones.
+            QThread::usleep(round * 1500);
+            child.kill();  // SIGKILL
+            QVERIFY(child.waitForFinished(10000));
+
+            const int k = deletionsIn(readAll(p.file("quip.dat")));
+            QVERIFY2(k >= deleted, qPrintable(QString("round %1: quip.dat is neither the old nor "
+                                                      "a new collection")
+                                                  .arg(round)));
+            deleted = k;
+            if (QFileInfo::exists(p.file("quip.tmp"))) ++killedInside;
+        }
+        qInfo("%d kills, %d inside a deletion, %d records deleted", kRounds, killedInside, deleted);
+        QVERIFY2(killedInside > 0, "no kill landed inside a deletion");
+        QVERIFY(deleted < kRecords - kRecord);
+
+        // A deletion after the last kill removes the leftover and goes on from where quip.dat is.
+        Application app(p.platform());
+        app.quips.OpenQuip();
+        app.quips.gCurrentRecord = kRecord;
+        app.current.ShowCurrentRecord();
+        QVERIFY(app.commands.trigger("mnuDelete"));
+        QCOMPARE(deletionsIn(readAll(p.file("quip.dat"))), deleted + 1);
+        QVERIFY(!QFileInfo::exists(p.file("quip.tmp")));
+    }
+};
+
+int runQuipEditTests(int argc, char** argv)
+{
+    QuipEditTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_quipedit.moc"
