@@ -11,7 +11,10 @@ Application::Application(const Platform& platform_)
       trace(platform.programDir, fileNumbers, platform.dialogs),
       quips(platform.programDir, fileNumbers, trace, platform.dialogs, txtQuip),
       tray(platform.tray),
-      current(quips, txtQuip, window, tray, trace, platform.dialogs, platform.random)
+      current(quips, txtQuip, window, tray, trace, platform.dialogs, platform.random),
+      choosers(platform.settings, platform.programDir, sig, autoChange),
+      sigFileChoice(sig, platform.settings, trace, platform.dialogs),
+      fieldsFileChoice(fields, platform.settings, trace, platform.dialogs, fileNumbers)
 {
     tmrTimer.setObjectName(QStringLiteral("tmrTimer"));
     tmrTimer.setInterval(10000);
@@ -22,6 +25,7 @@ Application::Application(const Platform& platform_)
 
     connect(&trace, &Trace::troubleshootChanged, this, &Application::onTroubleshootChanged);
     wireCommands();
+    wireChoosers();
 }
 
 Application::~Application() = default;
@@ -40,6 +44,18 @@ void Application::wireCommands()
     on("mnuRecord", [this] { current.recordNumber(); });
     on("mnuRandomQuip", [this] { current.randomQuip(); });
     on("mnuTbl_TurnOff", [this] { trace.turnOff(); });
+    // The chooser's OK stores the choice; nothing follows its closing.
+    on("mnuModSigFileDef", [this] { platform.dialogs.showChooserModal(ChooserId::SigFile); });
+}
+
+void Application::wireChoosers()
+{
+    choosers.setOkRoutine(ChooserId::SigFile,
+                          [this](ChooserView& chooser) { sigFileChoice.cmdOK(chooser); });
+    choosers.setOkRoutine(ChooserId::SelectFieldsFile,
+                          [this](ChooserView& chooser) { fieldsFileChoice.selectCmdOK(chooser); });
+    choosers.setOkRoutine(ChooserId::SaveFieldsFile,
+                          [this](ChooserView& chooser) { fieldsFileChoice.saveAsCmdOK(chooser); });
 }
 
 void Application::startUp()

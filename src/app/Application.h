@@ -7,11 +7,14 @@
 #include "app/Platform.h"
 #include "app/WindowModel.h"
 #include "autochange/AutoChangeSettings.h"
+#include "chooser/Choosers.h"
 #include "fields/Fields.h"
+#include "fields/FieldsFileChoice.h"
 #include "platform/FileNumbers.h"
 #include "quips/CurrentQuip.h"
 #include "quips/QuipBox.h"
 #include "quips/QuipFile.h"
+#include "signature/SigFileChoice.h"
 #include "signature/SignatureSettings.h"
 #include "tray/TrayIcon.h"
 #include "tray/WindowOptions.h"
@@ -50,6 +53,10 @@ public:
     SignatureSettings sig;
     AutoChangeSettings autoChange;
     WindowOptions windowOptions;
+    // The four file choosers' start and OK routines.
+    Choosers choosers;
+    SigFileChoice sigFileChoice;
+    FieldsFileChoice fieldsFileChoice;
 
     QTimer tmrTimer;
     QTimer tmrSelSentFile;
@@ -66,6 +73,7 @@ public:
 
 private:
     void wireCommands();
+    void wireChoosers();
     void onTroubleshootChanged(bool on);
     void endProcess();
 

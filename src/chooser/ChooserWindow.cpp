@@ -1,0 +1,228 @@
+#include "ChooserWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
+
+#include "app/Twips.h"
+#include "chooser/Choosers.h"
+
+namespace wittlet {
+namespace {
+
+// Design of the window, in twips, the same for every instance.
+constexpr double kWidth = 7770;
+constexpr double kHeight = 3615;
+
+struct Place {
+    double left, top, width, height;
+};
+constexpr Place kLabel1{240, 120, 1095, 255};
+constexpr Place kFileName{240, 360, 2655, 375};
+constexpr Place kFiles{240, 840, 2652, 1776};
+constexpr Place kFileTypeLabel{240, 2880, 1095, 255};
+constexpr Place kFileType{240, 3120, 2655, 315};
+constexpr Place kDirectoriesLabel{3240, 120, 1215, 255};
+constexpr Place kDirName{3240, 360, 2775, 375};
+constexpr Place kDirectory{3240, 840, 2775, 1830};
+// There are no drives here; the place of the drive list offers the hidden files instead.
+constexpr Place kShowHidden{3240, 3120, 2775, 315};
+constexpr Place kOK{6360, 480, 1215, 495};
+constexpr Place kCancel{6360, 1200, 1215, 495};
+
+template <typename W>
+W* placed(W* widget, const char* name, const Twips& t, const Place& p) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(t.rect(p.left, p.top, p.width, p.height));
+    return widget;
+}
+
+}  // namespace
+
+ChooserWindow::ChooserWindow(const ChooserInstance& instance, Choosers& choosers, QWidget* parent)
+    : QDialog(parent), m_instance(instance), m_choosers(choosers) {
+    setObjectName(QString::fromLatin1(instance.name));
+    setWindowTitle(QString::fromLatin1(instance.caption));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    buildControls();
+
+    const Twips t = Twips::forScreen(screen());
+    setFixedSize(t.px(kWidth), t.px(kHeight));
+    const QPoint origin = screen() ? screen()->geometry().topLeft() : QPoint();
+    move(origin + QPoint(t.px(instance.left), t.px(instance.top)));
+
+    load();
+}
+
+ChooserWindow::~ChooserWindow() = default;
+
+void ChooserWindow::buildControls() {
+    const Twips t = Twips::forScreen(screen());
+
+    Label1 = placed(new QLabel(QStringLiteral("File Name:"), this), "Label1", t, kLabel1);
+    txtFileName = placed(new QLineEdit(this), "txtFileName", t, kFileName);
+    Label1->setBuddy(txtFileName);
+
+    // The files of the current directory. QFileSystemModel lists and measures them on its own
+    // thread; the view lays out rows of one height without asking every item.
+    m_fileModel = new QFileSystemModel(this);
+    m_fileModel->setObjectName(QStringLiteral("fileModel"));
+    m_fileModel->setFilter(QDir::Files | QDir::NoDotAndDotDot);
+    m_fileModel->setNameFilterDisables(false);
+    m_fileModel->setOption(QFileSystemModel::DontUseCustomDirectoryIcons);
+    filFiles = placed(new QListView(this), "filFiles", t, kFiles);
+    filFiles->setModel(m_fileModel);
+    filFiles->setUniformItemSizes(true);
+    filFiles->setLayoutMode(QListView::Batched);
+    filFiles->setSelectionMode(QAbstractItemView::SingleSelection);
+    filFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    lblFileType =
+        placed(new QLabel(QStringLiteral("File Type:"), this), "lblFileType", t, kFileTypeLabel);
+    cboFileType = placed(new QComboBox(this), "cboFileType", t, kFileType);
+    cboFileType->setEditable(false);
+    lblFileType->setBuddy(cboFileType);
+
+    lblDirectories = placed(new QLabel(QStringLiteral("Directories:"), this), "lblDirectories", t,
+                            kDirectoriesLabel);
+    lblDirName = placed(new QLabel(this), "lblDirName", t, kDirName);
+    lblDirName->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    m_dirModel = new QFileSystemModel(this);
+    m_dirModel->setObjectName(QStringLiteral("directoryModel"));
+    m_dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    m_dirModel->setOption(QFileSystemModel::DontUseCustomDirectoryIcons);
+    m_dirModel->setRootPath(QDir::rootPath());
+    dirDirectory = placed(new QTreeView(this), "dirDirectory", t, kDirectory);
+    dirDirectory->setModel(m_dirModel);
+    dirDirectory->setHeaderHidden(true);
+    for (int column = 1; column < m_dirModel->columnCount(); ++column)
+        dirDirectory->hideColumn(column);
+    dirDirectory->setUniformRowHeights(true);
+    dirDirectory->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lblDirectories->setBuddy(dirDirectory);
+
+    chkShowHidden = placed(new QCheckBox(QStringLiteral("Show hidden files"), this),
+                           "chkShowHidden", t, kShowHidden);
+
+    cmdOK = placed(new QPushButton(QStringLiteral("&OK"), this), "cmdOK", t, kOK);
+    cmdOK->setDefault(true);
+    cmdCancel = placed(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel", t, kCancel);
+
+    setTabOrder(txtFileName, filFiles);
+    setTabOrder(filFiles, cboFileType);
+    setTabOrder(cboFileType, dirDirectory);
+    setTabOrder(dirDirectory, chkShowHidden);
+    setTabOrder(chkShowHidden, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+
+    connect(dirDirectory->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { onDirectoryChosen(current); });
+    connect(filFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { onFileSelected(); });
+    connect(filFiles, &QAbstractItemView::doubleClicked, this, &ChooserWindow::onFileDoubleClicked);
+    connect(cboFileType, &QComboBox::currentIndexChanged, this, &ChooserWindow::onTypeClicked);
+    connect(chkShowHidden, &QCheckBox::toggled, this, &ChooserWindow::onShowHidden);
+    connect(cmdOK, &QPushButton::clicked, this, &ChooserWindow::onOk);
+    // Cancel (and Esc) only hides the window: it keeps its state for the next display.
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void ChooserWindow::load() {
+    const ChooserStart start = m_choosers.load(m_instance.id);
+    changeDirectory(start.directory);
+    txtFileName->setText(start.fileName);
+    {
+        const QSignalBlocker blocker(cboFileType);
+        for (const ChooserFileType& type : m_instance.types)
+            cboFileType->addItem(QString::fromLatin1(type.caption));
+        cboFileType->setCurrentIndex(start.fileType);
+    }
+    onTypeClicked(cboFileType->currentIndex());
+}
+
+QString ChooserWindow::fileNameText() const {
+    return txtFileName->text();
+}
+
+void ChooserWindow::setFileNameText(const QString& name) {
+    txtFileName->setText(name);
+}
+
+void ChooserWindow::setListDirectory(const QString& directory) {
+    changeDirectory(QDir::cleanPath(QDir::fromNativeSeparators(directory)));
+}
+
+QString ChooserWindow::pattern() const {
+    const QStringList filters = m_fileModel->nameFilters();
+    return filters.isEmpty() ? QString() : filters.first();
+}
+
+void ChooserWindow::changeDirectory(const QString& directory) {
+    if (m_changingDirectory) return;
+    m_changingDirectory = true;
+    m_directory = directory;
+
+    filFiles->clearSelection();
+    filFiles->setRootIndex(m_fileModel->setRootPath(directory));
+
+    const QModelIndex inTree = m_dirModel->index(directory);
+    dirDirectory->setCurrentIndex(inTree);
+    dirDirectory->expand(inTree);
+    dirDirectory->scrollTo(inTree);
+
+    lblDirName->setText(QDir::toNativeSeparators(directory));
+    lblDirName->setToolTip(lblDirName->text());
+    m_changingDirectory = false;
+}
+
+void ChooserWindow::onDirectoryChosen(const QModelIndex& index) {
+    if (m_changingDirectory || !index.isValid()) return;
+    const QString directory = m_dirModel->filePath(index);
+    if (!directory.isEmpty() && directory != m_directory) changeDirectory(directory);
+}
+
+void ChooserWindow::onFileSelected() {
+    const QModelIndexList selected = filFiles->selectionModel()->selectedIndexes();
+    if (!selected.isEmpty()) txtFileName->setText(m_fileModel->fileName(selected.first()));
+}
+
+void ChooserWindow::onFileDoubleClicked(const QModelIndex& index) {
+    if (!index.isValid()) return;
+    txtFileName->setText(m_fileModel->fileName(index));
+    onOk();
+}
+
+void ChooserWindow::onTypeClicked(int position) {
+    if (position < 0 || position >= int(m_instance.types.size())) return;
+    m_fileModel->setNameFilters({QString::fromLatin1(m_instance.types[size_t(position)].pattern)});
+}
+
+void ChooserWindow::onShowHidden(bool show) {
+    for (QFileSystemModel* model : {m_fileModel, m_dirModel}) {
+        QDir::Filters filters = model->filter();
+        filters.setFlag(QDir::Hidden, show);
+        model->setFilter(filters);
+    }
+}
+
+void ChooserWindow::onOk() {
+    m_choosers.ok(m_instance.id, *this);
+}
+
+void ChooserWindow::closeEvent(QCloseEvent* event) {
+    QDialog::closeEvent(event);
+    if (event->isAccepted()) emit discarded();
+}
+
+}  // namespace wittlet
