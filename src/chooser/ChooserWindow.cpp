@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
-#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -111,6 +111,10 @@ void ChooserWindow::buildControls() {
     dirDirectory->setUniformRowHeights(true);
     dirDirectory->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lblDirectories->setBuddy(dirDirectory);
+    // The folders gathered around the current directory push it down: keep it in view.
+    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (m_directory.startsWith(loaded)) dirDirectory->scrollTo(m_dirModel->index(m_directory));
+    });
 
     chkShowHidden = placed(new QCheckBox(QStringLiteral("Show hidden files"), this),
                            "chkShowHidden", t, kShowHidden);
@@ -126,8 +130,11 @@ void ChooserWindow::buildControls() {
     setTabOrder(chkShowHidden, cmdOK);
     setTabOrder(cmdOK, cmdCancel);
 
-    connect(dirDirectory->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { onDirectoryChosen(current); });
+    // The user moves to a directory by clicking it, or with Enter on it (which then does not
+    // reach OK). The tree's own moves of its current item, when the model changes under it, do
+    // not move the list.
+    connect(dirDirectory, &QAbstractItemView::clicked, this, &ChooserWindow::onDirectoryChosen);
+    dirDirectory->installEventFilter(this);
     connect(filFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { onFileSelected(); });
     connect(filFiles, &QAbstractItemView::doubleClicked, this, &ChooserWindow::onFileDoubleClicked);
@@ -218,6 +225,17 @@ void ChooserWindow::onShowHidden(bool show) {
 
 void ChooserWindow::onOk() {
     m_choosers.ok(m_instance.id, *this);
+}
+
+bool ChooserWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == dirDirectory && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            onDirectoryChosen(dirDirectory->currentIndex());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ChooserWindow::closeEvent(QCloseEvent* event) {
