@@ -1,20 +1,23 @@
 #include "ChooserWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 #include "app/Twips.h"
 #include "chooser/Choosers.h"
+#include "chooser/DirectoryTreeModel.h"
+#include "chooser/FileListModel.h"
 
 namespace wittlet {
 namespace {
@@ -46,6 +49,20 @@ W* placed(W* widget, const char* name, const Twips& t, const Place& p) {
     return widget;
 }
 
+// Every row of the directory tree is a folder.
+class FolderDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QStyle* style = option->widget ? option->widget->style() : QApplication::style();
+        option->icon = style->standardIcon(QStyle::SP_DirIcon);
+        option->features |= QStyleOptionViewItem::HasDecoration;
+    }
+};
+
 }  // namespace
 
 ChooserWindow::ChooserWindow(const ChooserInstance& instance, Choosers& choosers, QWidget* parent)
@@ -73,17 +90,13 @@ void ChooserWindow::buildControls() {
     txtFileName = placed(new QLineEdit(this), "txtFileName", t, kFileName);
     Label1->setBuddy(txtFileName);
 
-    // The files of the current directory. QFileSystemModel lists and measures them on its own
-    // thread; the view lays out rows of one height without asking every item.
-    m_fileModel = new QFileSystemModel(this);
+    // The files of the current directory. The view lays out rows of one height without asking
+    // every item.
+    m_fileModel = new FileListModel(this);
     m_fileModel->setObjectName(QStringLiteral("fileModel"));
-    m_fileModel->setFilter(QDir::Files | QDir::NoDotAndDotDot);
-    m_fileModel->setNameFilterDisables(false);
-    m_fileModel->setOption(QFileSystemModel::DontUseCustomDirectoryIcons);
     filFiles = placed(new QListView(this), "filFiles", t, kFiles);
     filFiles->setModel(m_fileModel);
     filFiles->setUniformItemSizes(true);
-    filFiles->setLayoutMode(QListView::Batched);
     filFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     filFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
@@ -98,23 +111,15 @@ void ChooserWindow::buildControls() {
     lblDirName = placed(new QLabel(this), "lblDirName", t, kDirName);
     lblDirName->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    m_dirModel = new QFileSystemModel(this);
+    m_dirModel = new DirectoryTreeModel(this);
     m_dirModel->setObjectName(QStringLiteral("directoryModel"));
-    m_dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    m_dirModel->setOption(QFileSystemModel::DontUseCustomDirectoryIcons);
-    m_dirModel->setRootPath(QDir::rootPath());
     dirDirectory = placed(new QTreeView(this), "dirDirectory", t, kDirectory);
     dirDirectory->setModel(m_dirModel);
+    dirDirectory->setItemDelegate(new FolderDelegate(dirDirectory));
     dirDirectory->setHeaderHidden(true);
-    for (int column = 1; column < m_dirModel->columnCount(); ++column)
-        dirDirectory->hideColumn(column);
     dirDirectory->setUniformRowHeights(true);
     dirDirectory->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lblDirectories->setBuddy(dirDirectory);
-    // The folders gathered around the current directory push it down: keep it in view.
-    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        if (m_directory.startsWith(loaded)) dirDirectory->scrollTo(m_dirModel->index(m_directory));
-    });
 
     chkShowHidden = placed(new QCheckBox(QStringLiteral("Show hidden files"), this),
                            "chkShowHidden", t, kShowHidden);
@@ -131,10 +136,17 @@ void ChooserWindow::buildControls() {
     setTabOrder(cmdOK, cmdCancel);
 
     // The user moves to a directory by clicking it, or with Enter on it (which then does not
-    // reach OK). The tree's own moves of its current item, when the model changes under it, do
+    // reach OK). The tree's own moves of its current item, when rows come and go under it, do
     // not move the list.
     connect(dirDirectory, &QAbstractItemView::clicked, this, &ChooserWindow::onDirectoryChosen);
     dirDirectory->installEventFilter(this);
+    connect(dirDirectory, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (m_dirModel->canFetchMore(index)) m_dirModel->fetchMore(index);
+    });
+    // The folders read around the current directory push it down: keep it in view.
+    connect(m_dirModel, &DirectoryTreeModel::directoryLoaded, this,
+            [this] { dirDirectory->scrollTo(m_dirModel->index(m_directory)); });
+
     connect(filFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { onFileSelected(); });
     connect(filFiles, &QAbstractItemView::doubleClicked, this, &ChooserWindow::onFileDoubleClicked);
@@ -171,8 +183,7 @@ void ChooserWindow::setListDirectory(const QString& directory) {
 }
 
 QString ChooserWindow::pattern() const {
-    const QStringList filters = m_fileModel->nameFilters();
-    return filters.isEmpty() ? QString() : filters.first();
+    return m_fileModel->pattern();
 }
 
 void ChooserWindow::changeDirectory(const QString& directory) {
@@ -181,9 +192,14 @@ void ChooserWindow::changeDirectory(const QString& directory) {
     m_directory = directory;
 
     filFiles->clearSelection();
-    filFiles->setRootIndex(m_fileModel->setRootPath(directory));
+    m_fileModel->setDirectory(directory);
 
+    // The tree shows the directory, its neighbours and its subdirectories, read anew.
+    m_dirModel->setCurrentPath(directory);
     const QModelIndex inTree = m_dirModel->index(directory);
+    for (QModelIndex at = inTree.parent(); at.isValid(); at = at.parent())
+        if (m_dirModel->canFetchMore(at)) m_dirModel->fetchMore(at);
+    m_dirModel->refresh(inTree);
     dirDirectory->setCurrentIndex(inTree);
     dirDirectory->expand(inTree);
     dirDirectory->scrollTo(inTree);
@@ -201,26 +217,23 @@ void ChooserWindow::onDirectoryChosen(const QModelIndex& index) {
 
 void ChooserWindow::onFileSelected() {
     const QModelIndexList selected = filFiles->selectionModel()->selectedIndexes();
-    if (!selected.isEmpty()) txtFileName->setText(m_fileModel->fileName(selected.first()));
+    if (!selected.isEmpty()) txtFileName->setText(m_fileModel->fileName(selected.first().row()));
 }
 
 void ChooserWindow::onFileDoubleClicked(const QModelIndex& index) {
     if (!index.isValid()) return;
-    txtFileName->setText(m_fileModel->fileName(index));
+    txtFileName->setText(m_fileModel->fileName(index.row()));
     onOk();
 }
 
 void ChooserWindow::onTypeClicked(int position) {
     if (position < 0 || position >= int(m_instance.types.size())) return;
-    m_fileModel->setNameFilters({QString::fromLatin1(m_instance.types[size_t(position)].pattern)});
+    m_fileModel->setPattern(QString::fromLatin1(m_instance.types[size_t(position)].pattern));
 }
 
 void ChooserWindow::onShowHidden(bool show) {
-    for (QFileSystemModel* model : {m_fileModel, m_dirModel}) {
-        QDir::Filters filters = model->filter();
-        filters.setFlag(QDir::Hidden, show);
-        model->setFilter(filters);
-    }
+    m_fileModel->setShowHidden(show);
+    m_dirModel->setShowHidden(show);
 }
 
 void ChooserWindow::onOk() {

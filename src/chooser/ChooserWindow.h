@@ -7,7 +7,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QFileSystemModel;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -18,12 +17,14 @@ class QTreeView;
 namespace wittlet {
 
 class Choosers;
+class DirectoryTreeModel;
+class FileListModel;
 
 // One instance of the shared file chooser. The directory tree and the file list read the file
-// system through QFileSystemModel, which gathers a directory's entries on a worker thread, so a
-// folder of many thousand files opens at once and fills in as they come. The window loads from
-// the settings store when it is created; OK runs the owner's routine, Cancel only hides it,
-// the close box discards it (discarded() is emitted).
+// system on a worker thread and take the result in one step, so a folder of many thousand files
+// opens at once and the window never waits for the disk. The window loads from the settings
+// store when it is created; OK runs the owner's routine, Cancel only hides it, the close box
+// discards it (discarded() is emitted).
 class ChooserWindow final : public QDialog, public ChooserView {
     Q_OBJECT
 public:
@@ -41,8 +42,8 @@ public:
 
     // The current pattern of filFiles.
     QString pattern() const;
-    QFileSystemModel* fileModel() const { return m_fileModel; }
-    QFileSystemModel* directoryModel() const { return m_dirModel; }
+    FileListModel* fileModel() const { return m_fileModel; }
+    DirectoryTreeModel* directoryModel() const { return m_dirModel; }
 
     QLabel* Label1 = nullptr;
     QLineEdit* txtFileName = nullptr;
@@ -76,8 +77,8 @@ private:
 
     const ChooserInstance& m_instance;
     Choosers& m_choosers;
-    QFileSystemModel* m_dirModel = nullptr;
-    QFileSystemModel* m_fileModel = nullptr;
+    DirectoryTreeModel* m_dirModel = nullptr;
+    FileListModel* m_fileModel = nullptr;
     QString m_directory;
     bool m_changingDirectory = false;
 };

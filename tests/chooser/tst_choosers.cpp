@@ -364,5 +364,9 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ChoosersTest)
+int runChoosersTests(int argc, char** argv) {
+    ChoosersTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
 #include "tst_choosers.moc"

@@ -1,6 +1,5 @@
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -12,6 +11,8 @@
 #include "app/Twips.h"
 #include "chooser/ChooserWindow.h"
 #include "chooser/ChooserWindows.h"
+#include "chooser/DirectoryTreeModel.h"
+#include "chooser/FileListModel.h"
 #include "platform/qt/QtDialogs.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
@@ -72,14 +73,12 @@ struct Fixture {
     }
 };
 
-// The names the file list shows, sorted.
+// The names the file list shows, in its order.
 QStringList listed(const ChooserWindow* w) {
-    const QFileSystemModel* model = w->fileModel();
-    const QModelIndex root = w->filFiles->rootIndex();
+    const QAbstractItemModel* model = w->filFiles->model();
     QStringList names;
-    for (int row = 0; row < model->rowCount(root); ++row)
-        names << model->fileName(model->index(row, 0, root));
-    names.sort();
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->index(row, 0).data().toString();
     return names;
 }
 
@@ -89,15 +88,10 @@ QStringList comboItems(const QComboBox* box) {
     return items;
 }
 
-// The index of a listed file, once the list holds it.
+// The index of a listed file.
 QModelIndex listedFile(const ChooserWindow* w, const QString& name) {
-    const QFileSystemModel* model = w->fileModel();
-    const QModelIndex root = w->filFiles->rootIndex();
-    for (int row = 0; row < model->rowCount(root); ++row) {
-        const QModelIndex index = model->index(row, 0, root);
-        if (model->fileName(index) == name) return index;
-    }
-    return QModelIndex();
+    const int row = int(w->fileModel()->fileNames().indexOf(name));
+    return w->fileModel()->index(row, 0);
 }
 
 // The centre of a listed file's row, once the list has laid it out.
@@ -127,7 +121,8 @@ void chooseDirectory(ChooserWindow* w, const QString& path) {
     QCOMPARE(w->listDirectory(), path);
 }
 
-const QStringList kAll{"Sent", "bad.txt", "fields.dat", "letter.rtf", "notes.doc", "work.txt"};
+// In the list's order: by name, without regard to case.
+const QStringList kAll{"bad.txt", "fields.dat", "letter.rtf", "notes.doc", "Sent", "work.txt"};
 const QStringList kText{"bad.txt", "work.txt"};
 
 }  // namespace
