@@ -251,6 +251,17 @@ bool ChooserWindow::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void ChooserWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    m_fileModel->setWatching(true);
+}
+
+void ChooserWindow::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    // A hidden chooser does not read a busy mail folder at every message.
+    m_fileModel->setWatching(false);
+}
+
 void ChooserWindow::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
     if (event->isAccepted()) emit discarded();

@@ -22,10 +22,23 @@ FileListModel::~FileListModel() {
 }
 
 void FileListModel::setDirectory(const QString& directory) {
-    if (!m_watch.directories().isEmpty()) m_watch.removePaths(m_watch.directories());
     m_directory = directory;
-    if (!directory.isEmpty()) m_watch.addPath(directory);
+    watch();
     read();
+}
+
+void FileListModel::setWatching(bool watching) {
+    if (watching == m_watching) return;
+    m_watching = watching;
+    watch();
+    // What changed while nobody looked is read now.
+    if (watching && m_unwatchedSinceRead) read();
+    m_unwatchedSinceRead = !watching;
+}
+
+void FileListModel::watch() {
+    if (!m_watch.directories().isEmpty()) m_watch.removePaths(m_watch.directories());
+    if (m_watching && !m_directory.isEmpty()) m_watch.addPath(m_directory);
 }
 
 void FileListModel::setPattern(const QString& pattern) {

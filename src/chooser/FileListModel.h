@@ -11,7 +11,7 @@ namespace wittlet {
 // The files of one directory that match one name pattern, sorted by name without regard to
 // case. The directory is read on a worker thread and the list replaced in one step when the
 // reading is done, so a folder of many thousand files costs the user-interface thread nothing
-// per file. The directory is watched: files that come or go while the chooser is open show.
+// per file. While watched (the chooser is on the screen), files that come or go show.
 class FileListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -22,6 +22,8 @@ public:
     void setDirectory(const QString& directory);
     void setPattern(const QString& pattern);
     void setShowHidden(bool show);
+    // Follows changes on disk while on; turned on again, reads the directory anew.
+    void setWatching(bool watching);
 
     QString directory() const { return m_directory; }
     QString pattern() const { return m_pattern; }
@@ -48,10 +50,13 @@ signals:
 private:
     void read();
     void take();
+    void watch();
 
     QString m_directory;
     QString m_pattern;
     bool m_showHidden = false;
+    bool m_watching = false;
+    bool m_unwatchedSinceRead = false;
     QStringList m_names;
     QFutureWatcher<QStringList> m_reading;
     QFileSystemWatcher m_watch;

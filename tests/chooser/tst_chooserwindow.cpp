@@ -263,12 +263,14 @@ private slots:
         QCOMPARE(f.p.settings->ReadSetting("SigFile", "Name", "0"), QString("work.txt"));
         QVERIFY(f.p.dialogs.messages.empty());
 
+        // A file that came while the chooser was hidden shows when it shows again.
+        writeAll(f.dir("sub/d.txt"), "d");
         QCOMPARE(f.show(ChooserId::SigFile), w);
         QCOMPARE(w->lblDirName->text(), f.dir("sub"));
         QCOMPARE(w->cboFileType->currentIndex(), 0);
         QCOMPARE(w->pattern(), QString("*"));
         QCOMPARE(w->txtFileName->text(), QString("typed.txt"));
-        QTRY_COMPARE(listed(w), QStringList{"c.txt"});
+        QTRY_COMPARE(listed(w), QStringList({"c.txt", "d.txt"}));
     }
 
     void enterOnATreeDirectoryOpensItWithoutOk() {

@@ -87,11 +87,23 @@ private slots:
         QTRY_COMPARE(model.fileNames(), QStringList{"a.doc"});
         QVERIFY(loaded.count() >= 2);
 
-        // Files that come while the chooser is open show.
+        // Files that come while the chooser is on the screen show.
+        model.setWatching(true);
         writeAll(t.path("b.doc"), "x");
         QTRY_COMPARE(model.fileNames(), QStringList({"a.doc", "b.doc"}));
         QFile::remove(t.path("a.doc"));
         QTRY_COMPARE(model.fileNames(), QStringList{"b.doc"});
+
+        // Not watched, nothing is read; watched again, it is read at once.
+        model.setWatching(false);
+        QTRY_VERIFY(!model.isLoading());
+        const int before = int(loaded.count());
+        writeAll(t.path("c.doc"), "x");
+        QTest::qWait(400);  // longer than the settling of changes: no reading may follow
+        QCOMPARE(int(loaded.count()), before);
+        QCOMPARE(model.fileNames(), QStringList{"b.doc"});
+        model.setWatching(true);
+        QTRY_COMPARE(model.fileNames(), QStringList({"b.doc", "c.doc"}));
     }
 
     void directoryTreeReadsOnDemand() {
