@@ -176,6 +176,9 @@ private slots:
         // "All Files" lists every file, fields.dat and a name without a dot included.
         w->cboFileType->setCurrentIndex(allFiles);
         QTRY_COMPARE(listed(w), kAll);
+        // A position outside the list changes nothing.
+        w->cboFileType->setCurrentIndex(-1);
+        QCOMPARE(w->pattern(), QString("*"));
     }
 
     void controlsInTheirPlaces() {
