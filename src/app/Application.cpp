@@ -21,7 +21,10 @@ Application::Application(const Platform& platform_)
                {window, commands, tmrTimer, fields, sig, autoChange, windowOptions}),
       signature(quips, fields, sig, tray, trace, platform.dialogs, platform.clipboard, fileNumbers,
                 gCrLf, [this] { endWithoutShutDown(); }),
-      signatureCommands(signature, quips, current, window, [this] { ShutDown(); })
+      signatureCommands(signature, quips, current, window, [this] { ShutDown(); }),
+      choosers(platform.settings, platform.programDir, sig, autoChange),
+      sigFileChoice(sig, platform.settings, trace, platform.dialogs),
+      fieldsFileChoice(fields, platform.settings, trace, platform.dialogs, fileNumbers)
 {
     tmrTimer.setObjectName(QStringLiteral("tmrTimer"));
     tmrTimer.setInterval(10000);
@@ -33,6 +36,7 @@ Application::Application(const Platform& platform_)
     connect(&trace, &Trace::troubleshootChanged, this, &Application::onTroubleshootChanged);
     connect(&tmrShowFields, &QTimer::timeout, this, guarded([this] { tmrShowFieldsTick(); }));
     wireCommands();
+    wireChoosers();
 }
 
 Application::~Application() = default;
@@ -63,6 +67,34 @@ void Application::wireCommands()
     on("mnuDelete", [this] { editor.deleteRecord(); });
     on("mnuFind", [this] { search.find(); });
     on("mnuFindNext", [this] { search.findNext(); });
+    // The chooser's OK stores the choice; nothing follows its closing.
+    on("mnuModSigFileDef", [this] { platform.dialogs.showChooserModal(ChooserId::SigFile); });
+    // The fields in use are saved, then tmrShowFields loads the file in use once the chooser is
+    // gone, whether OK chose another or Cancel kept it; the reload opens the quip file again.
+    on("mnuFile_SelectFile", [this] {
+        quips.SaveCurrentRecord();
+        quips.CloseQuip();
+        fieldsFile.SaveFields();
+        platform.dialogs.showChooserModeless(ChooserId::SelectFieldsFile);
+        tmrShowFields.start();
+    });
+    // Only where the fields will be written changes; the chooser's OK does that on its own.
+    on("mnuFile_SaveAs", [this] {
+        quips.SaveCurrentRecord();
+        quips.CloseQuip();
+        platform.dialogs.showChooserModeless(ChooserId::SaveFieldsFile);
+        quips.OpenQuip();
+    });
+}
+
+void Application::wireChoosers()
+{
+    choosers.setOkRoutine(ChooserId::SigFile,
+                          [this](ChooserView& chooser) { sigFileChoice.cmdOK(chooser); });
+    choosers.setOkRoutine(ChooserId::SelectFieldsFile,
+                          [this](ChooserView& chooser) { fieldsFileChoice.selectCmdOK(chooser); });
+    choosers.setOkRoutine(ChooserId::SaveFieldsFile,
+                          [this](ChooserView& chooser) { fieldsFileChoice.saveAsCmdOK(chooser); });
 }
 
 void Application::startUp()

@@ -7,9 +7,11 @@
 #include "app/Platform.h"
 #include "app/WindowModel.h"
 #include "autochange/AutoChangeSettings.h"
+#include "chooser/Choosers.h"
 #include "fields/FieldRows.h"
 #include "fields/Fields.h"
 #include "fields/FieldsFile.h"
+#include "fields/FieldsFileChoice.h"
 #include "platform/FileNumbers.h"
 #include "quips/CurrentQuip.h"
 #include "quips/QuipBox.h"
@@ -19,6 +21,7 @@
 #include "settings/Registry.h"
 #include "signature/SignatureCommands.h"
 #include "signature/SignatureOutput.h"
+#include "signature/SigFileChoice.h"
 #include "signature/SignatureSettings.h"
 #include "tray/TrayIcon.h"
 #include "tray/WindowOptions.h"
@@ -82,6 +85,11 @@ public:
     SignatureOutput signature;
     SignatureCommands signatureCommands;
 
+    // The four file choosers' start and OK routines.
+    Choosers choosers;
+    SigFileChoice sigFileChoice;
+    FieldsFileChoice fieldsFileChoice;
+
     // Runs fn only while the program has not ended.
     template <typename Fn>
     auto guarded(Fn fn)
@@ -93,6 +101,7 @@ public:
 
 private:
     void wireCommands();
+    void wireChoosers();
     void onTroubleshootChanged(bool on);
     void endProcess();
 

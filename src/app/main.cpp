@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "chooser/ChooserWindows.h"
 #include "platform/DataDir.h"
 #include "platform/RandomSource.h"
 #include "platform/SettingsStore.h"
@@ -31,6 +32,8 @@ int main(int argc, char* argv[])
                                                settings, wittlet::programDir()});
     wittlet::MainWindow window(app);
     dialogs.setParentWidget(&window);
+    wittlet::ChooserWindows choosers(app.choosers, &window);
+    dialogs.setChooserHooks(choosers.hooks());
     tray.setMenu(window.trayMenu());
     tray.onDoubleClick = [&app] { app.window.setVisible(true); };
 

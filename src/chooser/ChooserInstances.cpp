@@ -1,0 +1,48 @@
+#include "ChooserInstances.h"
+
+#include <array>
+
+namespace wittlet {
+namespace {
+
+// "All Files" matches every file here, names without a dot too (a mailbox named Sent): "*.*"
+// would skip those on this platform.
+constexpr ChooserFileType kAllFiles{"All Files (*.*)", "*"};
+constexpr ChooserFileType kTextFiles{"Text files (*.txt)", "*.txt"};
+
+constexpr std::array<ChooserFileType, 4> kMailFileTypes{{
+    kAllFiles,
+    kTextFiles,
+    {"Doc files (*.doc)", "*.doc"},
+    {"Doc files (*.rtf)", "*.rtf"},
+}};
+constexpr std::array<ChooserFileType, 2> kSelectFieldsTypes{{kTextFiles, kAllFiles}};
+constexpr std::array<ChooserFileType, 2> kSaveFieldsTypes{{kAllFiles, kTextFiles}};
+
+// In the order of ChooserId.
+constexpr std::array<ChooserInstance, 4> kInstances{{
+    {ChooserId::SigFile, "frmSigFile", "Select your Email client's signature file", 975, 2700,
+     "SigFile", kMailFileTypes, 1},
+    {ChooserId::SentFile, "frmSentFile", "Select your Email client's sent file", 570, 3630,
+     "SentFile", kMailFileTypes, 0},
+    {ChooserId::SelectFieldsFile, "frmSelectFieldsFile", "Select the fields file to use", 810, 2550,
+     "FieldsFile", kSelectFieldsTypes, 0},
+    {ChooserId::SaveFieldsFile, "frmSaveFieldsFile", "Save the fields file as:", 1770, 2430,
+     "FieldsFile", kSaveFieldsTypes, 1},
+}};
+
+static_assert(kInstances[0].id == ChooserId::SigFile && kInstances[1].id == ChooserId::SentFile &&
+              kInstances[2].id == ChooserId::SelectFieldsFile &&
+              kInstances[3].id == ChooserId::SaveFieldsFile);
+
+}  // namespace
+
+const ChooserInstance& chooserInstance(ChooserId id) {
+    return kInstances[size_t(id)];
+}
+
+std::span<const ChooserInstance> chooserInstances() {
+    return kInstances;
+}
+
+}  // namespace wittlet

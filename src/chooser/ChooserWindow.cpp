@@ -1,0 +1,270 @@
+#include "ChooserWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+
+#include "app/Twips.h"
+#include "chooser/Choosers.h"
+#include "chooser/DirectoryTreeModel.h"
+#include "chooser/FileListModel.h"
+
+namespace wittlet {
+namespace {
+
+// Design of the window, in twips, the same for every instance.
+constexpr double kWidth = 7770;
+constexpr double kHeight = 3615;
+
+struct Place {
+    double left, top, width, height;
+};
+constexpr Place kLabel1{240, 120, 1095, 255};
+constexpr Place kFileName{240, 360, 2655, 375};
+constexpr Place kFiles{240, 840, 2652, 1776};
+constexpr Place kFileTypeLabel{240, 2880, 1095, 255};
+constexpr Place kFileType{240, 3120, 2655, 315};
+constexpr Place kDirectoriesLabel{3240, 120, 1215, 255};
+constexpr Place kDirName{3240, 360, 2775, 375};
+constexpr Place kDirectory{3240, 840, 2775, 1830};
+// There are no drives here; the place of the drive list offers the hidden files instead.
+constexpr Place kShowHidden{3240, 3120, 2775, 315};
+constexpr Place kOK{6360, 480, 1215, 495};
+constexpr Place kCancel{6360, 1200, 1215, 495};
+
+template <typename W>
+W* placed(W* widget, const char* name, const Twips& t, const Place& p) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(t.rect(p.left, p.top, p.width, p.height));
+    return widget;
+}
+
+// Every row of the directory tree is a folder.
+class FolderDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QStyle* style = option->widget ? option->widget->style() : QApplication::style();
+        option->icon = style->standardIcon(QStyle::SP_DirIcon);
+        option->features |= QStyleOptionViewItem::HasDecoration;
+    }
+};
+
+}  // namespace
+
+ChooserWindow::ChooserWindow(const ChooserInstance& instance, Choosers& choosers, QWidget* parent)
+    : QDialog(parent), m_instance(instance), m_choosers(choosers) {
+    setObjectName(QString::fromLatin1(instance.name));
+    setWindowTitle(QString::fromLatin1(instance.caption));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    buildControls();
+
+    const Twips t = Twips::forScreen(screen());
+    setFixedSize(t.px(kWidth), t.px(kHeight));
+    const QPoint origin = screen() ? screen()->geometry().topLeft() : QPoint();
+    move(origin + QPoint(t.px(instance.left), t.px(instance.top)));
+
+    load();
+}
+
+ChooserWindow::~ChooserWindow() = default;
+
+void ChooserWindow::buildControls() {
+    const Twips t = Twips::forScreen(screen());
+
+    Label1 = placed(new QLabel(QStringLiteral("File Name:"), this), "Label1", t, kLabel1);
+    txtFileName = placed(new QLineEdit(this), "txtFileName", t, kFileName);
+    Label1->setBuddy(txtFileName);
+
+    // The files of the current directory. The view lays out rows of one height without asking
+    // every item.
+    m_fileModel = new FileListModel(this);
+    m_fileModel->setObjectName(QStringLiteral("fileModel"));
+    filFiles = placed(new QListView(this), "filFiles", t, kFiles);
+    filFiles->setModel(m_fileModel);
+    filFiles->setUniformItemSizes(true);
+    filFiles->setSelectionMode(QAbstractItemView::SingleSelection);
+    filFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    lblFileType =
+        placed(new QLabel(QStringLiteral("File Type:"), this), "lblFileType", t, kFileTypeLabel);
+    cboFileType = placed(new QComboBox(this), "cboFileType", t, kFileType);
+    cboFileType->setEditable(false);
+    lblFileType->setBuddy(cboFileType);
+
+    lblDirectories = placed(new QLabel(QStringLiteral("Directories:"), this), "lblDirectories", t,
+                            kDirectoriesLabel);
+    lblDirName = placed(new QLabel(this), "lblDirName", t, kDirName);
+    lblDirName->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    m_dirModel = new DirectoryTreeModel(this);
+    m_dirModel->setObjectName(QStringLiteral("directoryModel"));
+    dirDirectory = placed(new QTreeView(this), "dirDirectory", t, kDirectory);
+    dirDirectory->setModel(m_dirModel);
+    dirDirectory->setItemDelegate(new FolderDelegate(dirDirectory));
+    dirDirectory->setHeaderHidden(true);
+    dirDirectory->setUniformRowHeights(true);
+    dirDirectory->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lblDirectories->setBuddy(dirDirectory);
+
+    chkShowHidden = placed(new QCheckBox(QStringLiteral("Show hidden files"), this),
+                           "chkShowHidden", t, kShowHidden);
+
+    cmdOK = placed(new QPushButton(QStringLiteral("&OK"), this), "cmdOK", t, kOK);
+    cmdOK->setDefault(true);
+    cmdCancel = placed(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel", t, kCancel);
+
+    setTabOrder(txtFileName, filFiles);
+    setTabOrder(filFiles, cboFileType);
+    setTabOrder(cboFileType, dirDirectory);
+    setTabOrder(dirDirectory, chkShowHidden);
+    setTabOrder(chkShowHidden, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+
+    // The user moves to a directory by clicking it, or with Enter on it (which then does not
+    // reach OK). The tree's own moves of its current item, when rows come and go under it, do
+    // not move the list.
+    connect(dirDirectory, &QAbstractItemView::clicked, this, &ChooserWindow::onDirectoryChosen);
+    dirDirectory->installEventFilter(this);
+    connect(dirDirectory, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (m_dirModel->canFetchMore(index)) m_dirModel->fetchMore(index);
+    });
+    // The folders read around the current directory push it down: keep it in view.
+    connect(m_dirModel, &DirectoryTreeModel::directoryLoaded, this,
+            [this] { dirDirectory->scrollTo(m_dirModel->index(m_directory)); });
+
+    connect(filFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { onFileSelected(); });
+    connect(filFiles, &QAbstractItemView::doubleClicked, this, &ChooserWindow::onFileDoubleClicked);
+    connect(cboFileType, &QComboBox::currentIndexChanged, this, &ChooserWindow::onTypeClicked);
+    connect(chkShowHidden, &QCheckBox::toggled, this, &ChooserWindow::onShowHidden);
+    connect(cmdOK, &QPushButton::clicked, this, &ChooserWindow::onOk);
+    // Cancel (and Esc) only hides the window: it keeps its state for the next display.
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void ChooserWindow::load() {
+    const ChooserStart start = m_choosers.load(m_instance.id);
+    changeDirectory(start.directory);
+    txtFileName->setText(start.fileName);
+    {
+        const QSignalBlocker blocker(cboFileType);
+        for (const ChooserFileType& type : m_instance.types)
+            cboFileType->addItem(QString::fromLatin1(type.caption));
+        cboFileType->setCurrentIndex(start.fileType);
+    }
+    onTypeClicked(cboFileType->currentIndex());
+}
+
+QString ChooserWindow::fileNameText() const {
+    return txtFileName->text();
+}
+
+void ChooserWindow::setFileNameText(const QString& name) {
+    txtFileName->setText(name);
+}
+
+void ChooserWindow::setListDirectory(const QString& directory) {
+    changeDirectory(QDir::cleanPath(QDir::fromNativeSeparators(directory)));
+}
+
+QString ChooserWindow::pattern() const {
+    return m_fileModel->pattern();
+}
+
+void ChooserWindow::changeDirectory(const QString& directory) {
+    if (m_changingDirectory) return;
+    m_changingDirectory = true;
+    m_directory = directory;
+
+    filFiles->clearSelection();
+    m_fileModel->setDirectory(directory);
+
+    // The tree shows the directory, its neighbours and its subdirectories, read anew.
+    m_dirModel->setCurrentPath(directory);
+    const QModelIndex inTree = m_dirModel->index(directory);
+    for (QModelIndex at = inTree.parent(); at.isValid(); at = at.parent())
+        if (m_dirModel->canFetchMore(at)) m_dirModel->fetchMore(at);
+    m_dirModel->refresh(inTree);
+    dirDirectory->setCurrentIndex(inTree);
+    dirDirectory->expand(inTree);
+    dirDirectory->scrollTo(inTree);
+
+    lblDirName->setText(QDir::toNativeSeparators(directory));
+    lblDirName->setToolTip(lblDirName->text());
+    m_changingDirectory = false;
+}
+
+void ChooserWindow::onDirectoryChosen(const QModelIndex& index) {
+    if (m_changingDirectory || !index.isValid()) return;
+    const QString directory = m_dirModel->filePath(index);
+    if (!directory.isEmpty() && directory != m_directory) changeDirectory(directory);
+}
+
+void ChooserWindow::onFileSelected() {
+    const QModelIndexList selected = filFiles->selectionModel()->selectedIndexes();
+    if (!selected.isEmpty()) txtFileName->setText(m_fileModel->fileName(selected.first().row()));
+}
+
+void ChooserWindow::onFileDoubleClicked(const QModelIndex& index) {
+    if (!index.isValid()) return;
+    txtFileName->setText(m_fileModel->fileName(index.row()));
+    onOk();
+}
+
+void ChooserWindow::onTypeClicked(int position) {
+    if (position < 0 || position >= int(m_instance.types.size())) return;
+    m_fileModel->setPattern(QString::fromLatin1(m_instance.types[size_t(position)].pattern));
+}
+
+void ChooserWindow::onShowHidden(bool show) {
+    m_fileModel->setShowHidden(show);
+    m_dirModel->setShowHidden(show);
+}
+
+void ChooserWindow::onOk() {
+    m_choosers.ok(m_instance.id, *this);
+}
+
+bool ChooserWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == dirDirectory && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            onDirectoryChosen(dirDirectory->currentIndex());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ChooserWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    m_fileModel->setWatching(true);
+}
+
+void ChooserWindow::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    // A hidden chooser does not read a busy mail folder at every message.
+    m_fileModel->setWatching(false);
+}
+
+void ChooserWindow::closeEvent(QCloseEvent* event) {
+    QDialog::closeEvent(event);
+    if (event->isAccepted()) emit discarded();
+}
+
+}  // namespace wittlet

@@ -1,0 +1,72 @@
+#include "Choosers.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "autochange/AutoChangeSettings.h"
+#include "chooser/ChooserView.h"
+#include "platform/DataDir.h"
+#include "platform/SettingsStore.h"
+#include "signature/SignatureSettings.h"
+
+namespace wittlet {
+namespace {
+
+const QString kUndefined = QStringLiteral("0");
+
+}  // namespace
+
+Choosers::Choosers(SettingsStore& settings, QString programDir, SignatureSettings& sig,
+                   AutoChangeSettings& autoChange)
+    : m_settings(settings),
+      m_programDir(std::move(programDir)),
+      m_sig(sig),
+      m_autoChange(autoChange) {}
+
+bool Choosers::isProgramDirectory(const QString& directory) const {
+    return directory == m_programDir + pathSeparator() ||
+           directory == withTrailingSeparator(m_programDir);
+}
+
+ChooserStart Choosers::load(ChooserId id) {
+    const ChooserInstance& instance = chooserInstance(id);
+    const QString section = QString::fromLatin1(instance.section);
+
+    QString directory = m_settings.ReadSetting(section, QStringLiteral("Path"), kUndefined);
+    if (id == ChooserId::SigFile) m_sig.gSigFilePath = directory;
+    if (id == ChooserId::SentFile) m_autoChange.gSentFilePath = directory;
+    // A new fields file is more likely wanted beside the signature than beside the program.
+    if (id == ChooserId::SaveFieldsFile && isProgramDirectory(directory)) {
+        const QString sigDirectory =
+            m_settings.ReadSetting(QStringLiteral("SigFile"), QStringLiteral("Path"), kUndefined);
+        if (sigDirectory != kUndefined) directory = sigDirectory;
+    }
+
+    ChooserStart start;
+    if (directory == kUndefined) {
+        start.directory = QDir::currentPath();
+    } else {
+        const QFileInfo stored(QDir::fromNativeSeparators(directory));
+        // A folder that has gone since it was chosen: the chooser opens at home instead.
+        start.directory =
+            stored.isDir() ? QDir::cleanPath(stored.absoluteFilePath()) : QDir::homePath();
+    }
+
+    const QString name = m_settings.ReadSetting(section, QStringLiteral("Name"), kUndefined);
+    if (id == ChooserId::SigFile) m_sig.gSigFileName = name;
+    if (id == ChooserId::SentFile) m_autoChange.gSentFileName = name;
+    if (name != kUndefined) start.fileName = name;
+
+    start.fileType = instance.typeAtLoad;
+    return start;
+}
+
+void Choosers::setOkRoutine(ChooserId id, OkRoutine routine) {
+    m_ok[size_t(id)] = std::move(routine);
+}
+
+void Choosers::ok(ChooserId id, ChooserView& chooser) {
+    if (const OkRoutine& routine = m_ok[size_t(id)]) routine(chooser);
+}
+
+}  // namespace wittlet

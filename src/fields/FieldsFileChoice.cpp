@@ -1,0 +1,101 @@
+#include "FieldsFileChoice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "chooser/ChooserView.h"
+#include "fields/FieldItems.h"
+#include "fields/Fields.h"
+#include "platform/Dialogs.h"
+#include "platform/FileNumbers.h"
+#include "platform/SettingsStore.h"
+#include "trouble/Trace.h"
+
+namespace wittlet {
+namespace {
+
+// LineNo is a 16-bit count.
+constexpr int kMostItemsCounted = 32767;
+
+}  // namespace
+
+FieldsFileChoice::FieldsFileChoice(Fields& fields, SettingsStore& settings, Trace& trace,
+                                   Dialogs& dialogs, FileNumbers& fileNumbers)
+    : m_fields(fields),
+      m_settings(settings),
+      m_trace(trace),
+      m_dialogs(dialogs),
+      m_fileNumbers(fileNumbers) {}
+
+void FieldsFileChoice::saveLocation(const QString& directory, const QString& name) {
+    const QString section = QStringLiteral("FieldsFile");
+    m_fields.gFieldsFilePath = directory;
+    m_settings.WriteSetting(section, QStringLiteral("Path"), m_fields.gFieldsFilePath);
+    m_fields.gFieldsFileName = name;
+    m_settings.WriteSetting(section, QStringLiteral("Name"), m_fields.gFieldsFileName);
+    m_settings.sync();  // the next start uses the new file, also after a crash of this run
+}
+
+void FieldsFileChoice::selectCmdOK(ChooserView& chooser) {
+    const TraceLevel level = TraceLevel::SelectFieldsForm;
+    m_trace.enter(level);
+    const auto chosen = takeChosenFile(chooser, m_dialogs);
+    if (!chosen) {
+        m_trace.leave(level);
+        return;
+    }
+
+    // The file is counted under a file number of its own: the quip file may be open again
+    // while this chooser is, so gFileNum is left to it.
+    QFile file(chosen->path());
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QString reason = QFileInfo::exists(file.fileName())
+                                   ? file.errorString()
+                                   : QStringLiteral("there is no such file");
+        m_dialogs.message(QStringLiteral("The file %1 cannot be read: %2.")
+                              .arg(QDir::toNativeSeparators(chosen->path()), reason),
+                          MsgStyle::Exclamation, QString());
+        m_trace.leave(level);
+        return;
+    }
+    const int16_t number = m_fileNumbers.take();
+    m_trace.line(level, 2, QStringLiteral("New fields file = ") + chosen->path());
+    const qint64 size = file.size();
+    const QByteArray bytes = file.read(qMin(size, kLargestCounted));
+    const bool whole = size <= kLargestCounted;
+    file.close();
+    m_fileNumbers.release(number);
+    m_fields.LineNo = int16_t(countFieldItems(bytes, kMostItemsCounted));
+    m_trace.line(level, 4, QStringLiteral("LineNo = ") + Trace::num(m_fields.LineNo));
+
+    const bool valid =
+        whole && (m_fields.LineNo == kOldFormatItems || m_fields.LineNo == kCurrentFormatItems);
+    if (valid) {
+        saveLocation(chosen->directory, chosen->name);
+        m_trace.line(level, 3, QStringLiteral("Saved path and filename to registry."));
+        m_trace.line(
+            level, 4,
+            QStringLiteral("Saved: ") + m_fields.gFieldsFilePath + m_fields.gFieldsFileName);
+        chooser.hideChooser();
+    } else {
+        m_dialogs.message(QStringLiteral("File selected is not a valid fields file!"),
+                          MsgStyle::OkOnly, QString());
+    }
+    m_trace.leave(level);
+}
+
+void FieldsFileChoice::saveAsCmdOK(ChooserView& chooser) {
+    const TraceLevel level = TraceLevel::SaveFieldsFileAsForm;
+    m_trace.enter(level);
+    if (const auto chosen = takeChosenFile(chooser, m_dialogs)) {
+        saveLocation(chosen->directory, chosen->name);
+        m_trace.line(
+            level, 4,
+            QStringLiteral("Saved as: ") + m_fields.gFieldsFilePath + m_fields.gFieldsFileName);
+        chooser.hideChooser();
+    }
+    m_trace.leave(level);
+}
+
+}  // namespace wittlet

@@ -1,0 +1,31 @@
+#include "SigFileChoice.h"
+
+#include "chooser/ChooserView.h"
+#include "platform/SettingsStore.h"
+#include "signature/SignatureSettings.h"
+#include "trouble/Trace.h"
+
+namespace wittlet {
+
+SigFileChoice::SigFileChoice(SignatureSettings& sig, SettingsStore& settings, Trace& trace,
+                             Dialogs& dialogs)
+    : m_sig(sig), m_settings(settings), m_trace(trace), m_dialogs(dialogs) {}
+
+void SigFileChoice::cmdOK(ChooserView& chooser) {
+    m_trace.enter(TraceLevel::SigFileForm);
+    if (const auto chosen = takeChosenFile(chooser, m_dialogs)) {
+        const QString section = QStringLiteral("SigFile");
+        m_sig.gSigFilePath = chosen->directory;
+        m_settings.WriteSetting(section, QStringLiteral("Path"), m_sig.gSigFilePath);
+        m_sig.gSigFileName = chosen->name;
+        m_settings.WriteSetting(section, QStringLiteral("Name"), m_sig.gSigFileName);
+        m_settings.sync();  // the choice outlives a crash of this run
+        m_trace.line(
+            TraceLevel::SigFileForm, 2,
+            QStringLiteral("Saved to registry: ") + m_sig.gSigFilePath + m_sig.gSigFileName);
+        chooser.hideChooser();
+    }
+    m_trace.leave(TraceLevel::SigFileForm);
+}
+
+}  // namespace wittlet

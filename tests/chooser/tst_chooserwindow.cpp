@@ -1,0 +1,487 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTreeView>
+#include <QtTest>
+
+#include "app/Application.h"
+#include "app/Twips.h"
+#include "chooser/ChooserWindow.h"
+#include "chooser/ChooserWindows.h"
+#include "chooser/DirectoryTreeModel.h"
+#include "chooser/FileListModel.h"
+#include "platform/qt/QtDialogs.h"
+#include "support/FakePlatform.h"
+#include "support/TestFiles.h"
+
+using namespace wittlet;
+using namespace wittlet::test;
+
+Q_DECLARE_METATYPE(wittlet::ChooserId)
+
+namespace {
+
+QByteArray fieldsFile(int items) {
+    QByteArray bytes;
+    for (int i = 0; i < items; ++i) bytes += (i % 2 ? "\"text\"\r\n" : "\"1\",");
+    return bytes;
+}
+
+// A folder of every kind of file the choosers meet, and the application with its choosers.
+struct Fixture {
+    FakePlatform p;
+    QTemporaryDir files;
+    std::unique_ptr<Application> app;
+    std::unique_ptr<ChooserWindows> windows;
+
+    Fixture() {
+        const QDir d(files.path());
+        writeAll(d.filePath("work.txt"), fieldsFile(33));
+        writeAll(d.filePath("bad.txt"), fieldsFile(3));
+        writeAll(d.filePath("fields.dat"), fieldsFile(33));
+        writeAll(d.filePath("notes.doc"), "doc");
+        writeAll(d.filePath("letter.rtf"), "{\\rtf1}");
+        writeAll(d.filePath("Sent"), "From someone");
+        writeAll(d.filePath(".hidden.txt"), "hidden");
+        d.mkpath("sub");
+        writeAll(d.filePath("sub/c.txt"), "c");
+        d.mkpath(".mail");
+        writeAll(d.filePath(".mail/inbox.txt"), "mail");
+        for (const char* section : {"SigFile", "SentFile", "FieldsFile"}) {
+            p.settings->WriteSetting(section, "Path", dir() + "/");
+            p.settings->WriteSetting(section, "Name", "work.txt");
+        }
+        app = std::make_unique<Application>(p.platform());
+        app->fields.gFieldsFilePath = p.programDir() + "/";
+        app->fields.gFieldsFileName = "fields.dat";
+        windows = std::make_unique<ChooserWindows>(app->choosers);
+    }
+    ~Fixture() { windows.reset(); }
+
+    QString dir(const QString& relative = QString()) const {
+        return relative.isEmpty() ? files.path() : files.filePath(relative);
+    }
+
+    ChooserWindow* show(ChooserId id) {
+        windows->showModeless(id);
+        ChooserWindow* w = windows->existing(id);
+        if (!w || !QTest::qWaitForWindowExposed(w)) return nullptr;
+        return w;
+    }
+};
+
+// The names the file list shows, in its order.
+QStringList listed(const ChooserWindow* w) {
+    const QAbstractItemModel* model = w->filFiles->model();
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << model->index(row, 0).data().toString();
+    return names;
+}
+
+QStringList comboItems(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    return items;
+}
+
+// The index of a listed file.
+QModelIndex listedFile(const ChooserWindow* w, const QString& name) {
+    const int row = int(w->fileModel()->fileNames().indexOf(name));
+    return w->fileModel()->index(row, 0);
+}
+
+// The centre of a listed file's row, once the list has laid it out.
+QPoint rowCentre(ChooserWindow* w, const QModelIndex& index) {
+    w->filFiles->scrollTo(index);
+    return w->filFiles->visualRect(index).center();
+}
+
+// A double click as the window system delivers it: press and release, then the double click.
+void doubleClick(ChooserWindow* w, const QModelIndex& index) {
+    QTest::mouseClick(w->filFiles->viewport(), Qt::LeftButton, {}, rowCentre(w, index));
+    QTest::mouseDClick(w->filFiles->viewport(), Qt::LeftButton, {}, rowCentre(w, index));
+}
+
+// A click on a directory of the tree, once the tree shows it.
+void chooseDirectory(ChooserWindow* w, const QString& path) {
+    QTreeView* tree = w->dirDirectory;
+    // Indexes go stale while the model sorts what it gathers: ask for a fresh one each time.
+    auto shown = [&] {
+        const QModelIndex index = w->directoryModel()->index(path);
+        tree->scrollTo(index);
+        return tree->viewport()->rect().contains(tree->visualRect(index).center());
+    };
+    QTRY_VERIFY(shown());
+    const QRect place = tree->visualRect(w->directoryModel()->index(path));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, place.center());
+    QCOMPARE(w->listDirectory(), path);
+}
+
+// In the list's order: by name, without regard to case.
+const QStringList kAll{"bad.txt", "fields.dat", "letter.rtf", "notes.doc", "Sent", "work.txt"};
+const QStringList kText{"bad.txt", "work.txt"};
+
+}  // namespace
+
+class ChooserWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fourInstances_data() {
+        QTest::addColumn<ChooserId>("id");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("types");
+        QTest::addColumn<int>("typeAtLoad");
+        QTest::addColumn<QStringList>("listedAtLoad");
+        QTest::addColumn<int>("allFiles");  // position of "All Files (*.*)"
+
+        const QStringList mail{"All Files (*.*)", "Text files (*.txt)", "Doc files (*.doc)",
+                               "Doc files (*.rtf)"};
+        QTest::newRow("frmSigFile")
+            << ChooserId::SigFile << "Select your Email client's signature file" << mail << 1
+            << kText << 0;
+        QTest::newRow("frmSentFile")
+            << ChooserId::SentFile << "Select your Email client's sent file" << mail << 0 << kAll
+            << 0;
+        QTest::newRow("frmSelectFieldsFile")
+            << ChooserId::SelectFieldsFile << "Select the fields file to use"
+            << QStringList{"Text files (*.txt)", "All Files (*.*)"} << 0 << kText << 1;
+        QTest::newRow("frmSaveFieldsFile")
+            << ChooserId::SaveFieldsFile
+            << "Save the fields file as:" << QStringList{"All Files (*.*)", "Text files (*.txt)"}
+            << 1 << kText << 0;
+    }
+    void fourInstances() {
+        QFETCH(ChooserId, id);
+        QFETCH(int, typeAtLoad);
+        QFETCH(int, allFiles);
+        QFETCH(QStringList, listedAtLoad);
+        Fixture f;
+        ChooserWindow* w = f.show(id);
+        QVERIFY(w);
+        QCOMPARE(w->objectName(), QString::fromLatin1(chooserInstance(id).name));
+        QTEST(w->windowTitle(), "caption");
+        QTEST(comboItems(w->cboFileType), "types");
+        QCOMPARE(w->cboFileType->currentIndex(), typeAtLoad);
+        QCOMPARE(w->pattern(),
+                 QString::fromLatin1(chooserInstance(id).types[size_t(typeAtLoad)].pattern));
+        QCOMPARE(w->txtFileName->text(), QString("work.txt"));
+        QCOMPARE(w->lblDirName->text(), f.dir());
+        QTRY_COMPARE(listed(w), listedAtLoad);
+
+        // "All Files" lists every file, fields.dat and a name without a dot included.
+        w->cboFileType->setCurrentIndex(allFiles);
+        QTRY_COMPARE(listed(w), kAll);
+        // A position outside the list changes nothing.
+        w->cboFileType->setCurrentIndex(-1);
+        QCOMPARE(w->pattern(), QString("*"));
+    }
+
+    void controlsInTheirPlaces() {
+        Fixture f;
+        ChooserWindow* w = f.show(ChooserId::SigFile);
+        QVERIFY(w);
+        const Twips t = Twips::forScreen(w->screen());
+        struct Expected {
+            QWidget* widget;
+            const char* name;
+            QRect place;
+        } controls[] = {
+            {w->Label1, "Label1", t.rect(240, 120, 1095, 255)},
+            {w->txtFileName, "txtFileName", t.rect(240, 360, 2655, 375)},
+            {w->filFiles, "filFiles", t.rect(240, 840, 2652, 1776)},
+            {w->lblFileType, "lblFileType", t.rect(240, 2880, 1095, 255)},
+            {w->cboFileType, "cboFileType", t.rect(240, 3120, 2655, 315)},
+            {w->lblDirectories, "lblDirectories", t.rect(3240, 120, 1215, 255)},
+            {w->lblDirName, "lblDirName", t.rect(3240, 360, 2775, 375)},
+            {w->dirDirectory, "dirDirectory", t.rect(3240, 840, 2775, 1830)},
+            {w->cmdOK, "cmdOK", t.rect(6360, 480, 1215, 495)},
+            {w->cmdCancel, "cmdCancel", t.rect(6360, 1200, 1215, 495)},
+        };
+        for (const Expected& c : controls) {
+            QCOMPARE(c.widget->objectName(), QString::fromLatin1(c.name));
+            QCOMPARE(c.widget->geometry(), c.place);
+            QCOMPARE(w->findChild<QWidget*>(c.name), c.widget);
+        }
+        QCOMPARE(w->size(), QSize(t.px(7770), t.px(3615)));
+        QCOMPARE(w->Label1->text(), QString("File Name:"));
+        QCOMPARE(w->lblFileType->text(), QString("File Type:"));
+        QCOMPARE(w->lblDirectories->text(), QString("Directories:"));
+        QCOMPARE(w->cmdOK->text(), QString("&OK"));
+        QCOMPARE(w->cmdCancel->text(), QString("&Cancel"));
+        QVERIFY(w->cmdOK->isDefault());
+        QVERIFY(!w->cboFileType->isEditable());
+        QVERIFY(w->chkShowHidden->isVisible());
+        QVERIFY(!w->chkShowHidden->isChecked());
+        // No drive list where there are no drive letters.
+        QVERIFY(!w->findChild<QWidget*>("drvDrive"));
+    }
+
+    void createdOnTheFirstVisibilityQuery() {
+        Fixture f;
+        f.p.settings->WriteSetting("SigFile", "Name", "from-store.txt");
+        QVERIFY(!f.windows->existing(ChooserId::SigFile));
+        QVERIFY(!f.windows->isVisible(ChooserId::SigFile));
+        ChooserWindow* w = f.windows->existing(ChooserId::SigFile);
+        QVERIFY(w);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->txtFileName->text(), QString("from-store.txt"));
+        QCOMPARE(f.app->sig.gSigFileName, QString("from-store.txt"));
+        QCOMPARE(f.app->sig.gSigFilePath, f.dir() + "/");
+        // Later displays do not load again.
+        f.p.settings->WriteSetting("SigFile", "Name", "changed.txt");
+        QCOMPARE(f.show(ChooserId::SigFile), w);
+        QCOMPARE(w->txtFileName->text(), QString("from-store.txt"));
+    }
+
+    void cancelKeepsTheStateForTheNextDisplay_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void cancelKeepsTheStateForTheNextDisplay() {
+        QFETCH(bool, escape);
+        Fixture f;
+        ChooserWindow* w = f.show(ChooserId::SigFile);
+        QVERIFY(w);
+        chooseDirectory(w, f.dir("sub"));
+        QCOMPARE(w->lblDirName->text(), f.dir("sub"));
+        QCOMPARE(w->listDirectory(), f.dir("sub"));
+        w->cboFileType->setCurrentIndex(0);
+        QTRY_COMPARE(listed(w), QStringList{"c.txt"});
+        w->txtFileName->setText("typed.txt");
+
+        if (escape)
+            QTest::keyClick(w->txtFileName, Qt::Key_Escape);
+        else
+            QTest::mouseClick(w->cmdCancel, Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(f.windows->existing(ChooserId::SigFile), w);
+        // Nothing is stored by Cancel.
+        QCOMPARE(f.app->sig.gSigFileName, QString("work.txt"));
+        QCOMPARE(f.p.settings->ReadSetting("SigFile", "Name", "0"), QString("work.txt"));
+        QVERIFY(f.p.dialogs.messages.empty());
+
+        // A file that came while the chooser was hidden shows when it shows again.
+        writeAll(f.dir("sub/d.txt"), "d");
+        QCOMPARE(f.show(ChooserId::SigFile), w);
+        QCOMPARE(w->lblDirName->text(), f.dir("sub"));
+        QCOMPARE(w->cboFileType->currentIndex(), 0);
+        QCOMPARE(w->pattern(), QString("*"));
+        QCOMPARE(w->txtFileName->text(), QString("typed.txt"));
+        QTRY_COMPARE(listed(w), QStringList({"c.txt", "d.txt"}));
+    }
+
+    void enterOnATreeDirectoryOpensItWithoutOk() {
+        Fixture f;
+        ChooserWindow* w = f.show(ChooserId::SigFile);
+        QVERIFY(w);
+        w->dirDirectory->setFocus();
+        w->dirDirectory->setCurrentIndex(w->directoryModel()->index(f.dir("sub")));
+        QCOMPARE(w->listDirectory(), f.dir());  // moving through the tree alone opens nothing
+        QTest::keyClick(w->dirDirectory, Qt::Key_Return);
+        QCOMPARE(w->listDirectory(), f.dir("sub"));
+        QCOMPARE(w->lblDirName->text(), f.dir("sub"));
+        QVERIFY(w->isVisible());
+        QCOMPARE(f.app->sig.gSigFilePath, f.dir() + "/");
+        QVERIFY(f.p.dialogs.messages.empty());
+    }
+
+    void theCloseBoxDiscardsTheWindow() {
+        Fixture f;
+        ChooserWindow* w = f.show(ChooserId::SelectFieldsFile);
+        QVERIFY(w);
+        QPointer<ChooserWindow> first(w);
+        chooseDirectory(w, f.dir("sub"));
+        w->cboFileType->setCurrentIndex(1);
+        QVERIFY(w->close());
+        QVERIFY(!f.windows->existing(ChooserId::SelectFieldsFile));
+        QTRY_VERIFY(first.isNull());
+
+        // The next display loads afresh from the store.
+        f.p.settings->WriteSetting("FieldsFile", "Path", f.dir(".mail") + "/");
+        f.p.settings->WriteSetting("FieldsFile", "Name", "inbox.txt");
+        w = f.show(ChooserId::SelectFieldsFile);
+        QVERIFY(w);
+        QCOMPARE(w->lblDirName->text(), f.dir(".mail"));
+        QCOMPARE(w->cboFileType->currentIndex(), 0);
+        QCOMPARE(w->txtFileName->text(), QString("inbox.txt"));
+        QTRY_COMPARE(listed(w), QStringList{"inbox.txt"});
+    }
+
+    void fileClickAndDoubleClick() {
+        Fixture f;
+        ChooserWindow* w = f.show(ChooserId::SelectFieldsFile);
+        QVERIFY(w);
+        w->cboFileType->setCurrentIndex(1);
+        QTRY_COMPARE(listed(w), kAll);
+
+        QModelIndex bad = listedFile(w, "bad.txt");
+        QTRY_VERIFY(w->filFiles->visualRect(bad).isValid());
+        QTest::mouseClick(w->filFiles->viewport(), Qt::LeftButton, {}, rowCentre(w, bad));
+        QCOMPARE(w->txtFileName->text(), QString("bad.txt"));
+
+        // A double click on a refused fields file leaves the chooser open with its name.
+        doubleClick(w, bad);
+        QCOMPARE(f.p.dialogs.messages.size(), size_t(1));
+        QCOMPARE(f.p.dialogs.messages[0].text,
+                 QString("File selected is not a valid fields file!"));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->txtFileName->text(), QString("bad.txt"));
+        QCOMPARE(f.app->fields.gFieldsFileName, QString("fields.dat"));
+        QCOMPARE(f.p.settings->ReadSetting("FieldsFile", "Name", "0"), QString("work.txt"));
+
+        // A double click on a fields file takes it.
+        const QModelIndex good = listedFile(w, "fields.dat");
+        doubleClick(w, good);
+        QCOMPARE(f.p.dialogs.messages.size(), size_t(1));
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->txtFileName->text(), QString("fields.dat"));
+        QCOMPARE(f.app->fields.gFieldsFilePath, f.dir() + "/");
+        QCOMPARE(f.app->fields.gFieldsFileName, QString("fields.dat"));
+        QCOMPARE(f.p.settings->ReadSetting("FieldsFile", "Name", "0"), QString("fields.dat"));
+    }
+
+    void sigFileOkStoresOneSeparator_data() {
+        QTest::addColumn<QString>("directory");  // "<dir>" stands for the fixture
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("root") << "/"
+                              << "/";
+        QTest::newRow("folder") << "<dir>"
+                                << "<dir>/";
+    }
+    void sigFileOkStoresOneSeparator() {
+        QFETCH(QString, directory);
+        QFETCH(QString, stored);
+        Fixture f;
+        directory.replace("<dir>", f.dir());
+        stored.replace("<dir>", f.dir());
+        ChooserWindow* w = f.show(ChooserId::SigFile);
+        QVERIFY(w);
+        chooseDirectory(w, directory);
+        QCOMPARE(w->lblDirName->text(), directory);
+        w->txtFileName->clear();
+        QTest::keyClicks(w->txtFileName, " My Sig.txt");
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+        QVERIFY(f.p.dialogs.messages.empty());
+        QCOMPARE(f.app->sig.gSigFilePath, stored);
+        QCOMPARE(f.app->sig.gSigFileName, QString(" My Sig.txt"));
+        QCOMPARE(f.p.settings->ReadSetting("SigFile", "Path", "0"), stored);
+        QCOMPARE(f.p.settings->ReadSetting("SigFile", "Name", "0"), QString(" My Sig.txt"));
+    }
+
+    void enterWithAnEmptyNameShowsTheMessage() {
+        Fixture f;
+        ChooserWindow* w = f.show(ChooserId::SaveFieldsFile);
+        QVERIFY(w);
+        w->txtFileName->clear();
+        w->txtFileName->setFocus();
+        QTest::keyClick(w->txtFileName, Qt::Key_Return);
+        QCOMPARE(f.p.dialogs.messages.size(), size_t(1));
+        QCOMPARE(f.p.dialogs.messages[0].text, QString("You must first select a file!"));
+        QCOMPARE(f.p.dialogs.messages[0].style, MsgStyle::OkOnly);
+        QCOMPARE(f.p.dialogs.messages[0].title, QString());
+        QVERIFY(w->isVisible());
+        QCOMPARE(f.app->fields.gFieldsFileName, QString("fields.dat"));
+    }
+
+    void aTypedMissingFieldsFileKeepsTheChooserOpen() {
+        Fixture f;
+        ChooserWindow* w = f.show(ChooserId::SelectFieldsFile);
+        QVERIFY(w);
+        w->txtFileName->setText("typo.txt");
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        QCOMPARE(f.p.dialogs.messages.size(), size_t(1));
+        QCOMPARE(
+            f.p.dialogs.messages[0].text,
+            QString("The file %1/typo.txt cannot be read: there is no such file.").arg(f.dir()));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->txtFileName->text(), QString("typo.txt"));
+        QCOMPARE(f.app->fields.gFieldsFilePath, f.p.programDir() + "/");
+        QCOMPARE(f.app->fields.gFieldsFileName, QString("fields.dat"));
+        QCOMPARE(f.p.settings->ReadSetting("FieldsFile", "Name", "0"), QString("work.txt"));
+    }
+
+    void hiddenFilesAndFolders() {
+        Fixture f;
+        ChooserWindow* w = f.show(ChooserId::SigFile);
+        QVERIFY(w);
+        w->cboFileType->setCurrentIndex(0);
+        QTRY_COMPARE(listed(w), kAll);
+        w->chkShowHidden->setChecked(true);
+        QTRY_COMPARE(listed(w), QStringList{".hidden.txt"} + kAll);
+        w->chkShowHidden->setChecked(false);
+        QTRY_COMPARE(listed(w), kAll);
+
+        // Typing the path of a hidden folder opens it, with hidden files not shown.
+        w->txtFileName->setText(f.dir(".mail"));
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        QVERIFY(f.p.dialogs.messages.empty());
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->lblDirName->text(), f.dir(".mail"));
+        QCOMPARE(w->txtFileName->text(), QString());
+        QTRY_COMPARE(listed(w), QStringList{"inbox.txt"});
+    }
+
+    void aTypedPathReplacesTheListsDirectory() {
+        Fixture f;
+        ChooserWindow* w = f.show(ChooserId::SigFile);
+        QVERIFY(w);
+        w->txtFileName->setText(f.dir("sub/new.txt"));
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(f.app->sig.gSigFilePath, f.dir("sub") + "/");
+        QCOMPARE(f.app->sig.gSigFileName, QString("new.txt"));
+        QCOMPARE(w->lblDirName->text(), f.dir("sub"));
+        QCOMPARE(w->txtFileName->text(), QString("new.txt"));
+    }
+
+    void aStoredFolderThatIsGoneOpensAtHome() {
+        Fixture f;
+        f.p.settings->WriteSetting("SentFile", "Path", f.dir("gone") + "/");
+        ChooserWindow* w = f.show(ChooserId::SentFile);
+        QVERIFY(w);
+        QCOMPARE(w->lblDirName->text(), QDir::homePath());
+        QCOMPARE(w->listDirectory(), QDir::homePath());
+        QCOMPARE(w->txtFileName->text(), QString("work.txt"));
+    }
+
+    // "&Sig file" waits in the chooser, through the dialogs the program really uses.
+    void sigFileCommandIsModal() {
+        Fixture f;
+        QtDialogs dialogs;
+        Platform platform = f.p.platform();
+        Platform real{dialogs,         platform.tray,     platform.clipboard, platform.process,
+                      platform.random, platform.settings, platform.programDir};
+        Application app(real);
+        ChooserWindows windows(app.choosers);
+        dialogs.setChooserHooks(windows.hooks());
+
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            ChooserWindow* w = windows.existing(ChooserId::SigFile);
+            QVERIFY(w && w->isVisible() && w->isModal());
+            w->txtFileName->setText("chosen.txt");
+            QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+            checked = true;
+        });
+        QVERIFY(app.commands.trigger("mnuModSigFileDef"));
+        QVERIFY(checked);
+        QVERIFY(!windows.isVisible(ChooserId::SigFile));
+        QCOMPARE(app.sig.gSigFilePath, f.dir() + "/");
+        QCOMPARE(app.sig.gSigFileName, QString("chosen.txt"));
+
+        // Shown again, modeless this time, it is the same window, no longer modal.
+        windows.showModeless(ChooserId::SigFile);
+        QVERIFY(!windows.existing(ChooserId::SigFile)->isModal());
+        QCOMPARE(windows.existing(ChooserId::SigFile)->txtFileName->text(), QString("chosen.txt"));
+    }
+};
+
+QTEST_MAIN(ChooserWindowTest)
+#include "tst_chooserwindow.moc"
