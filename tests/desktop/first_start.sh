@@ -11,7 +11,7 @@ binary=$1
 mode=$2
 
 root=$(mktemp -d /tmp/wittlet-first-start.XXXXXX)
-trap 'kill "${pid:-}" 2>/dev/null; rm -rf "$root"' EXIT
+trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$root"' EXIT
 export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/home/.local/share
 mkdir -p "$HOME" "$root/program" "$root/mail"
 cp "$binary" "$root/program/wittlet"
@@ -19,6 +19,10 @@ printf 'an old signature\r\n' >"$root/mail/sig.txt"
 settings=$XDG_CONFIG_HOME/Wittlet/Wittlet.conf
 
 fail() { echo "FAIL: $*"; [ -f "$settings" ] && cat "$settings"; exit 1; }
+holds() { printf '%s' "$2" | cmp -s - "$1"; }  # file holds exactly these bytes
+
+# Keys go to the focused window, as a user's would.
+press() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; shift; xdotool "$@"; }
 
 wait_window() {  # name pattern -> window id
   for _ in $(seq 1 100); do
@@ -35,31 +39,31 @@ cd "$root/mail"
 pid=$!
 
 chooser=$(wait_window "Select your Email client's signature file") || fail "the chooser did not open"
-xdotool windowfocus --sync "$chooser"
+sleep 0.5  # let the window take its keyboard focus
 if [ "$mode" = cancel ]; then
-  xdotool key --window "$chooser" Escape
+  press "$chooser" key Escape
   message=$(wait_window "Error in registry setting:") || fail "no failure message"
-  xdotool windowfocus --sync "$message"
-  xdotool key --window "$message" Return
+  sleep 0.5
+  press "$message" key Return
   for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$pid" 2>/dev/null && fail "the program did not end"
   grep -q '^VPos=' "$settings" 2>/dev/null && fail "the settings were saved"
-  [ "$(cat "$root/mail/sig.txt")" = $'an old signature\r' ] || fail "the signature file changed"
+  holds "$root/mail/sig.txt" $'an old signature\r\n' || fail "the signature file changed"
   echo "PASS: cancel at the first chooser ends the program"
   exit 0
 fi
 
-xdotool type --window "$chooser" --delay 20 "sig.txt"
-xdotool key --window "$chooser" Return
+press "$chooser" type --delay 20 "sig.txt"
+xdotool key Return
 main=$(wait_window "Wittlet version 2.1") || fail "the main window did not appear"
 # A new collection holds one empty quip; the new fields file enables the quip line only.
 expected=$'>>  <<\r\n'
-for _ in $(seq 1 50); do [ "$(cat "$root/mail/sig.txt")" = "$expected" ] && break; sleep 0.1; done
-[ "$(cat "$root/mail/sig.txt")" = "$expected" ] || fail "signature file holds: $(od -c "$root/mail/sig.txt")"
+for _ in $(seq 1 50); do holds "$root/mail/sig.txt" "$expected" && break; sleep 0.1; done
+holds "$root/mail/sig.txt" "$expected" || fail "signature file holds: $(od -c "$root/mail/sig.txt")"
 
-xdotool windowfocus --sync "$main"
-xdotool key --window "$main" alt+f
-sleep 0.3
+sleep 0.5
+press "$main" key alt+f
+sleep 0.5
 xdotool key x
 for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "Exit did not end the program"
