@@ -26,5 +26,7 @@ xdpyinfo >/dev/null 2>&1 || { echo "SKIP: Xvfb did not start"; cat "$work/xvfb.l
 if command -v trayer >/dev/null; then
   trayer --edge top --align right --widthtype request --height 32 >"$work/trayer.log" 2>&1 &
   pids+=($!)
+  # The tray host is ready when its panel window exists.
+  for _ in $(seq 1 50); do xwininfo -root -tree 2>/dev/null | grep -q '"panel"' && break; sleep 0.1; done
 fi
 dbus-run-session -- "$@"
