@@ -19,6 +19,12 @@
 #include "fields/FieldRows.h"
 #include "platform/Dialogs.h"
 
+// The icons are compiled into the UI library, which is static: its resources must be registered
+// by hand before the first use.
+static void initWittletResources() { Q_INIT_RESOURCE(wittlet); }
+
+void wittlet::MainWindow::registerResources() { initWittletResources(); }
+
 namespace wittlet {
 namespace {
 
@@ -42,6 +48,7 @@ public:
 
 MainWindow::MainWindow(Application& app, QWidget* parent) : QMainWindow(parent), m_app(app)
 {
+    registerResources();
     setObjectName(QStringLiteral("frmQuip"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/program.png")));
     // A fixed window with a minimize button and no maximize button.

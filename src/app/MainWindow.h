@@ -23,6 +23,9 @@ public:
     explicit MainWindow(Application& app, QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // The program's icons; needed before the first icon is made (the tray's, in main).
+    static void registerResources();
+
     QMenu* trayMenu() const { return m_menus.value(QStringLiteral("mnuPopSysTray")); }
     QAction* action(const QString& name) const { return m_actions.value(name); }
     QMenu* menu(const QString& name) const { return m_menus.value(name); }

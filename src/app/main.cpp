@@ -20,6 +20,7 @@ int main(int argc, char* argv[])
     // The program lives on in the tray when its window is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    wittlet::MainWindow::registerResources();
     wittlet::QtDialogs dialogs;
     wittlet::QtTray tray(QIcon(QStringLiteral(":/icons/program.png")),
                          QIcon(QStringLiteral(":/icons/alternate.png")));

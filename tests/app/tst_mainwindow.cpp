@@ -187,6 +187,16 @@ private slots:
         QVERIFY(window.findChild<QuipEdit*>("txtQuip"));
     }
 
+    void theIconsShipWithTheProgram()
+    {
+        FakePlatform p;
+        Application app(p.platform());
+        MainWindow window(app);
+        QVERIFY(!window.windowIcon().pixmap(32).isNull());
+        QVERIFY(!window.Image1->pixmap().isNull());
+        QVERIFY(window.windowIcon().pixmap(32).toImage() != window.Image1->pixmap().toImage());
+    }
+
     void closingTheWindowEndsThroughShutdown()
     {
         Window w;
