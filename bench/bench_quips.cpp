@@ -1,21 +1,24 @@
 // The quip collection's operations against the machine's own floors.
 //
-// For each collection size (1,000, 100,000 and 1,000,000 quips, made on the fly in a temporary
-// directory) a child process builds the collection and runs, in one run, the floors and the
-// operations:
+// For each collection size (1,000, 100,000 and 1,000,000 quips by default, made on the fly in a
+// temporary directory) a child process builds the collection and runs, in one run, the floors and
+// the operations:
 //   floors      one sequential read of quip.dat; one copy of quip.dat flushed to the disk
 //   operations  open and count, show a record, Find with the match at the end and with no match,
-//               Delete of the first record, Add New, a random pick with ShowCurrentRecord
+//               Delete of the first record, Add New, a random pick with ShowCurrentRecord, the
+//               tray's signature write after a random pick (plain text and RTF)
 // Each size runs in its own process so that its peak memory (getrusage) is its own. At the end
 // the parent prints every operation's ratio to its floor, the size-independent operations' ratio
-// to their time at 1,000 quips, and the peak memory per size.
+// to their time at 1,000 quips (and at the smallest size run, when it is smaller), and the peak
+// memory per size.
 //
 // Targets: Find at most 2 x the read floor and Delete at most 1.5 x the copy floor at 1,000,000
 // quips; Add New, show, the random pick (and the signature write) within 10 % between 1,000 and
 // 1,000,000 quips; peak memory within 5 MB between the sizes.
 //
-// Options: --sizes=1000,100000 picks the sizes; every --benchmark_* option goes to Google
-// Benchmark (--benchmark_filter=find, --benchmark_min_time=2, ...). TMPDIR chooses the disk.
+// Options: --sizes=10,1000,1000000 picks the sizes (each a count of quips); every --benchmark_*
+// option goes to Google Benchmark (--benchmark_filter=find, --benchmark_min_time=2, ...). TMPDIR
+// chooses the disk.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -24,10 +27,12 @@
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Application.h"
@@ -227,11 +232,53 @@ void registerAll(Bench& b)
         }
     }));
 
-    // SIGNATURE WRITE AFTER A RANDOM PICK: the benchmark "signature_write_after_random_pick"
-    // goes here once the signature writer is merged: in the loop, RandomPick into
-    // gCurrentRecord, ShowCurrentRecord, the signature write (closes the quip file), ReopenQuip.
-    // Register it with light(...); it has no floor, its target is size independence, so add its
-    // name to kSizeIndependent below as well.
+    // The tray's random write with the window out of sight: RandomPick into gCurrentRecord,
+    // ShowCurrentRecord, the signature write through QSaveFile (it closes the quip file), and
+    // ReopenQuip. It reads one record and writes one small file, so its time must not depend on
+    // the collection; QSaveFile's flush to the disk is part of it.
+    auto signatureWrite = [&b](bool rtf) {
+        return [&b, rtf](benchmark::State& state) {
+            Application& app = *b.app;
+            const SignatureSettings sigBefore = app.sig;
+            const Fields fieldsBefore = app.fields;
+            const bool visibleBefore = app.window.visible();
+            app.sig.gSigFilePath = b.p.dir.path() + QLatin1Char('/');
+            app.sig.gSigFileName = QStringLiteral("sig.txt");
+            app.sig.gRtfFormat = rtf;
+            for (int n = 1; n <= Fields::kCount; ++n) {
+                app.fields.enabled(n) = QStringLiteral("0");
+                app.fields.text(n).clear();
+            }
+            const std::pair<int, const char*> lines[] = {{1, "Jane Q. Writer"},
+                                                         {2, "Wittlet & Sons, Ltd."},
+                                                         {9, "jane@example.org"},
+                                                         {10, "+1 555 0100 — café"}};
+            for (const auto& [n, line] : lines) {
+                app.fields.enabled(n) = QStringLiteral("1");
+                app.fields.text(n) = QString::fromUtf8(line);
+            }
+            app.fields.gQuipEnabled = QStringLiteral("1");
+            app.window.setVisible(false);  // out of sight: the write picks a random quip
+            for (auto _ : state) {
+                app.signatureCommands.writeRandomQuip();
+                if (!app.quips.isOpen()) state.SkipWithError("quip file not reopened");
+                if (!b.p.dialogs.messages.empty()) state.SkipWithError("signature not written");
+                b.forgetDialogs();
+            }
+            // What the last write left: a signature holding the quip it picked.
+            QFile written(app.sig.filePath());
+            const QByteArray text = written.open(QIODevice::ReadOnly) ? written.readAll() : "";
+            if (!text.contains(">> ") || text.startsWith("{\\rtf1") != rtf)
+                state.SkipWithError("unexpected signature file");
+            QFile::remove(app.sig.filePath());
+            app.sig = sigBefore;
+            app.fields = fieldsBefore;
+            app.window.setVisible(visibleBefore);
+        };
+    };
+    light(benchmark::RegisterBenchmark("signature_write_after_random_pick", signatureWrite(false)));
+    light(benchmark::RegisterBenchmark("signature_write_after_random_pick_rtf",
+                                       signatureWrite(true)));
 
     light(benchmark::RegisterBenchmark("add_new", [&b](benchmark::State& state) {
         for (auto _ : state) {
@@ -258,7 +305,11 @@ void registerAll(Bench& b)
     }));
 }
 
-const char* const kSizeIndependent[] = {"open_and_count", "show_record", "random_pick_and_show",
+const char* const kSizeIndependent[] = {"open_and_count",
+                                        "show_record",
+                                        "random_pick_and_show",
+                                        "signature_write_after_random_pick",
+                                        "signature_write_after_random_pick_rtf",
                                         "add_new"};
 
 // One size, in a child process: results go to out as "op ns" lines, then the peak memory.
@@ -297,6 +348,18 @@ std::string figure(double ns)
     return text;
 }
 
+// A positive count with thousands separators: 1000000 as "1,000,000".
+std::string grouped(qint64 number)
+{
+    const std::string digits = std::to_string(number);
+    std::string text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -306,8 +369,16 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
             sizes.clear();
-            for (const QByteArray& s : QByteArray(argv[i] + 8).split(','))
-                sizes.push_back(s.toLongLong());
+            for (const QByteArray& s : QByteArray(argv[i] + 8).split(',')) {
+                bool ok = false;
+                const qint64 size = s.trimmed().toLongLong(&ok);
+                if (!ok || size < 1) {
+                    std::fprintf(stderr, "--sizes: \"%s\" is not a count of quips\n",
+                                 s.constData());
+                    return 2;
+                }
+                sizes.push_back(size);
+            }
         } else {
             args.push_back(argv[i]);
         }
@@ -358,27 +429,44 @@ int main(int argc, char** argv)
     }
     std::printf("(targets at 1,000,000 quips: find <= 2.00, delete <= 1.50)\n");
 
-    std::printf("\n=== Times ===\n%-22s", "operation");
+    const char* const all[] = {"floor_read",
+                               "floor_copy",
+                               "find_match_at_end",
+                               "find_no_match",
+                               "delete_first",
+                               "open_and_count",
+                               "show_record",
+                               "random_pick_and_show",
+                               "signature_write_after_random_pick",
+                               "signature_write_after_random_pick_rtf",
+                               "add_new"};
+    int nameWidth = 22;
+    for (const char* op : all) nameWidth = std::max(nameWidth, int(std::strlen(op)));
+
+    std::printf("\n=== Times ===\n%-*s", nameWidth, "operation");
     for (const auto& [size, r] : results) std::printf(" %14lld", (long long)size);
     std::printf("\n");
-    const char* const all[] = {"floor_read",    "floor_copy",           "find_match_at_end",
-                               "find_no_match", "delete_first",         "open_and_count",
-                               "show_record",   "random_pick_and_show", "add_new"};
     for (const char* op : all) {
-        std::printf("%-22s", op);
+        std::printf("%-*s", nameWidth, op);
         for (const auto& [size, r] : results)
             std::printf(" %14s", r.count(op) ? figure(r.at(op)).c_str() : "-");
         std::printf("\n");
     }
 
-    if (results.count(1000)) {
-        std::printf("\n=== Size independence: time / time at 1,000 quips ===\n%-22s", "operation");
+    // Against 1,000 quips, where the targets are set, and against the smallest collection run
+    // when that is smaller (a handful of quips shows whether anything grows with the collection).
+    std::vector<qint64> bases;
+    if (results.count(1000)) bases.push_back(1000);
+    if (!results.empty() && results.begin()->first < 1000) bases.push_back(results.begin()->first);
+    for (qint64 baseSize : bases) {
+        const auto& base = results.at(baseSize);
+        std::printf("\n=== Size independence: time / time at %s quips ===\n%-*s",
+                    grouped(baseSize).c_str(), nameWidth, "operation");
         for (const auto& [size, r] : results) std::printf(" %10lld", (long long)size);
         std::printf("\n");
         for (const char* op : kSizeIndependent) {
-            std::printf("%-22s", op);
+            std::printf("%-*s", nameWidth, op);
             for (const auto& [size, r] : results) {
-                const auto& base = results.at(1000);
                 if (r.count(op) && base.count(op) && base.at(op) > 0)
                     std::printf(" %10.2f", r.at(op) / base.at(op));
                 else
@@ -386,7 +474,10 @@ int main(int argc, char** argv)
             }
             std::printf("\n");
         }
-        std::printf("(target: 1,000,000 within 10 %% of 1,000, that is 0.90 .. 1.10)\n");
+        if (baseSize == 1000)
+            std::printf("(target: 1,000,000 within 10 %% of 1,000, that is 0.90 .. 1.10)\n");
+        else
+            std::printf("(the same time at every size would read 1.00 across)\n");
     }
 
     std::printf("\n=== Peak memory (getrusage ru_maxrss, one process per size) ===\n");
