@@ -121,6 +121,81 @@ void chooseDirectory(ChooserWindow* w, const QString& path) {
     QCOMPARE(w->listDirectory(), path);
 }
 
+// Dialogs for a run with the real chooser windows: messages, prompts and the beep are recorded
+// by the fake, the choosers are the windows themselves.
+class WindowDialogs final : public Dialogs {
+public:
+    explicit WindowDialogs(FakeDialogs& fake) : m_fake(fake) {}
+    ChooserWindows* windows = nullptr;
+
+    MsgResult message(const QString& text, int style, const QString& title) override
+    {
+        return m_fake.message(text, style, title);
+    }
+    std::optional<QString> prompt(const QString& text, const QString& title) override
+    {
+        return m_fake.prompt(text, title);
+    }
+    void beep() override { m_fake.beep(); }
+    void showChooserModal(ChooserId id) override { windows->showModal(id); }
+    void showChooserModeless(ChooserId id) override { windows->showModeless(id); }
+    bool isChooserVisible(ChooserId id) const override { return windows->isVisible(id); }
+
+private:
+    FakeDialogs& m_fake;
+};
+
+// Eight lines of "flag","text": the old format of sixteen items.
+QByteArray oldFieldsFile()
+{
+    QByteArray bytes;
+    for (int n = 1; n <= 8; ++n)
+        bytes +=
+            "\"" + QByteArray(n % 2 ? "1" : "0") + "\",\"Old " + QByteArray::number(n) + "\"\r\n";
+    return bytes;
+}
+
+// The program running with its chooser windows: quip.dat and fields.dat (33 items) in the
+// program directory, beside an old-format fields file and a file of 34 items.
+struct WindowFlow {
+    FakePlatform p;
+    QTemporaryDir other;  // a folder of the user's own
+    WindowDialogs dialogs{p.dialogs};
+    std::unique_ptr<Application> app;
+    std::unique_ptr<ChooserWindows> windows;
+
+    WindowFlow()
+    {
+        p.defineSignatureFile();
+        writeAll(p.file("quip.dat"), quipRecords({"one", "two"}));
+        writeAll(p.file("fields.dat"), fieldsFile(33));
+        writeAll(p.file("old.txt"), oldFieldsFile());
+        writeAll(p.file("bad.txt"), fieldsFile(34));
+        const Platform base = p.platform();
+        app =
+            std::make_unique<Application>(Platform{dialogs, base.tray, base.clipboard, base.process,
+                                                   base.random, base.settings, base.programDir});
+        windows = std::make_unique<ChooserWindows>(app->choosers);
+        dialogs.windows = windows.get();
+        app->startUp();
+    }
+    ~WindowFlow() { windows.reset(); }
+
+    void tick() { QVERIFY(QMetaObject::invokeMethod(&app->tmrShowFields, "timeout")); }
+    QString stored(const char* key) const
+    {
+        return p.settings->ReadSetting("FieldsFile", key, "0");
+    }
+
+    // quip.dat is open, and its number is the only file number in use.
+    void verifyQuipFileOpenOnce()
+    {
+        QVERIFY(app->quips.isOpen());
+        for (int16_t n = 1; n <= 32; ++n)
+            QCOMPARE(app->fileNumbers.inUse(n), n == app->quips.gFileNum);
+    }
+};
+
 // In the list's order: by name, without regard to case.
 const QStringList kAll{"bad.txt", "fields.dat", "letter.rtf", "notes.doc", "Sent", "work.txt"};
 const QStringList kText{"bad.txt", "work.txt"};
@@ -449,6 +524,126 @@ private slots:
         QCOMPARE(w->lblDirName->text(), QDir::homePath());
         QCOMPARE(w->listDirectory(), QDir::homePath());
         QCOMPARE(w->txtFileName->text(), QString("work.txt"));
+    }
+
+    // "Select Fields File" in the real window: a refused file keeps it open, an old-format file
+    // is taken, and the next tick after the window is gone loads and converts it.
+    void selectFieldsFileThroughTheWindow()
+    {
+        WindowFlow f;
+        QVERIFY(f.app->commands.trigger("mnuFile_SelectFile"));
+        ChooserWindow* w = f.windows->existing(ChooserId::SelectFieldsFile);
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(!w->isModal());
+        QVERIFY(f.app->tmrShowFields.isActive());
+        QVERIFY(!f.app->quips.isOpen());
+        QCOMPARE(w->lblDirName->text(), f.p.programDir());
+        QTRY_COMPARE(listed(w), QStringList({"bad.txt", "old.txt", "sig.txt"}));
+        f.app->fieldRows.setText(1, "typed while open");
+
+        QTRY_VERIFY(w->filFiles->visualRect(listedFile(w, "bad.txt")).isValid());
+        doubleClick(w, listedFile(w, "bad.txt"));
+        QCOMPARE(f.p.dialogs.messages.size(), size_t(1));
+        QCOMPARE(f.p.dialogs.messages[0].text,
+                 QString("File selected is not a valid fields file!"));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->txtFileName->text(), QString("bad.txt"));
+        f.tick();
+        QVERIFY(f.app->tmrShowFields.isActive());
+        QCOMPARE(f.app->fields.text(1), QString("typed while open"));
+        QCOMPARE(f.stored("Name"), QString("fields.dat"));
+
+        doubleClick(w, listedFile(w, "old.txt"));
+        QVERIFY(!w->isVisible());
+        QCOMPARE(f.p.dialogs.messages.size(), size_t(1));
+        QCOMPARE(f.stored("Path"), f.p.programDir() + "/");
+        QCOMPARE(f.stored("Name"), QString("old.txt"));
+        f.tick();
+        QVERIFY(!f.app->tmrShowFields.isActive());
+        QCOMPARE(f.app->fields.LineNo, int16_t(8));
+        const QStringList texts{"Old 1", "Old 2", "Old 3", "Old 4", "", "", "", "",
+                                "Old 5", "Old 6", "Old 7", "Old 8", "", "", "", ""};
+        for (int n = 1; n <= 16; ++n) {
+            QCOMPARE(f.app->fieldRows.text(n), texts[n - 1]);
+            QCOMPARE(f.app->fieldRows.checked(n), !texts[n - 1].isEmpty() && n % 2 == 1);
+        }
+        f.verifyQuipFileOpenOnce();
+        QCOMPARE(readAll(f.p.file("old.txt")), oldFieldsFile());
+
+        f.app->ShutDown();
+        const QByteArray saved = readAll(f.p.file("old.txt"));
+        QCOMPARE(saved.count("\r\n"), 17);
+        QVERIFY(saved.startsWith("\"1\",\"Old 1\"\r\n\"0\",\"Old 2\"\r\n"));
+        QVERIFY(saved.endsWith("\"1\"\r\n"));
+    }
+
+    void leavingTheSelectChooserReloadsTheFileInUse_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("Esc") << "esc";
+        QTest::newRow("close box") << "close";
+    }
+    void leavingTheSelectChooserReloadsTheFileInUse()
+    {
+        QFETCH(QString, how);
+        WindowFlow f;
+        QVERIFY(f.app->commands.trigger("mnuFile_SelectFile"));
+        const QByteArray inUse = readAll(f.p.file("fields.dat"));  // as the command saved it
+        ChooserWindow* w = f.windows->existing(ChooserId::SelectFieldsFile);
+        QVERIFY(w && QTest::qWaitForWindowExposed(w));
+        w->txtFileName->setText("old.txt");
+        f.app->fieldRows.setText(2, "typed while open");
+        f.app->fieldRows.setChecked(1, false);
+
+        if (how == "cancel")
+            QTest::mouseClick(w->cmdCancel, Qt::LeftButton);
+        else if (how == "esc")
+            QTest::keyClick(w->txtFileName, Qt::Key_Escape);
+        else
+            QVERIFY(w->close());
+        QVERIFY(!f.windows->isVisible(ChooserId::SelectFieldsFile));
+        f.tick();
+
+        QVERIFY(!f.app->tmrShowFields.isActive());
+        QCOMPARE(f.app->fieldRows.text(2), QString("text"));
+        QVERIFY(f.app->fieldRows.checked(1));
+        QCOMPARE(f.app->fields.enabled(1), QString("1"));
+        f.verifyQuipFileOpenOnce();
+        QCOMPARE(f.stored("Name"), QString("fields.dat"));
+        QCOMPARE(readAll(f.p.file("fields.dat")), inUse);
+        QVERIFY(f.p.dialogs.messages.empty());
+    }
+
+    // "Save Fields File As" in the real window: the command does not wait, Enter takes the typed
+    // name, and only the shutdown writes the file.
+    void saveFieldsFileAsThroughTheWindow()
+    {
+        WindowFlow f;
+        QVERIFY(f.app->commands.trigger("mnuFile_SaveAs"));
+        ChooserWindow* w = f.windows->existing(ChooserId::SaveFieldsFile);
+        QVERIFY(w && QTest::qWaitForWindowExposed(w));
+        QVERIFY(!w->isModal());
+        f.verifyQuipFileOpenOnce();
+        QVERIFY(!f.app->tmrShowFields.isActive());
+
+        w->txtFileName->setText(f.other.filePath("work fields.txt"));
+        w->txtFileName->setFocus();
+        QTest::keyClick(w->txtFileName, Qt::Key_Return);
+        QVERIFY(!w->isVisible());
+        QVERIFY(f.p.dialogs.messages.empty());
+        QCOMPARE(f.stored("Path"), f.other.path() + "/");
+        QCOMPARE(f.stored("Name"), QString("work fields.txt"));
+        QCOMPARE(f.app->fields.gFieldsFilePath, f.other.path() + "/");
+        QVERIFY(!QFile::exists(f.other.filePath("work fields.txt")));
+
+        f.app->fieldRows.setText(3, "typed after save as");
+        f.app->ShutDown();
+        const QByteArray saved = readAll(f.other.filePath("work fields.txt"));
+        QCOMPARE(saved.count("\r\n"), 17);
+        QVERIFY(saved.contains("\"typed after save as\""));
+        QCOMPARE(readAll(f.p.file("fields.dat")), fieldsFile(33));
     }
 
     // "&Sig file" waits in the chooser, through the dialogs the program really uses.

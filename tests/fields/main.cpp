@@ -3,6 +3,7 @@
 int runFieldsFileTests(int argc, char** argv);
 int runFieldRowsTests(int argc, char** argv);
 int runFieldsReloadTests(int argc, char** argv);
+int runFieldsFlowsTests(int argc, char** argv);
 int runSaveChild(const QString& path);
 
 int main(int argc, char** argv) {
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
     failures += runFieldsFileTests(argc, argv);
     failures += runFieldRowsTests(argc, argv);
     failures += runFieldsReloadTests(argc, argv);
+    failures += runFieldsFlowsTests(argc, argv);
     return failures;
 }
