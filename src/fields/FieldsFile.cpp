@@ -94,6 +94,7 @@ void FieldsFile::GetFields() {
                      QStringLiteral("Can't read the fields file: ") + path);
         m_dialogs.message(QStringLiteral("Can't read the fields file %1: %2").arg(path, reason),
                           MsgStyle::Exclamation, QString());
+        m_notToOverwrite = path;
         m_trace.leave(TraceLevel::GetFields);
         return;
     }
@@ -101,6 +102,7 @@ void FieldsFile::GetFields() {
     const int count = countFieldItems(bytes);
     m_fields.LineNo = int16_t(count);
     if (count == kOldFormatItems || count == kCurrentFormatItems) {
+        m_notToOverwrite.clear();
         const QStringList items = readFieldItems(bytes);
         const int fieldsInFile = count == kOldFormatItems ? 8 : Fields::kCount;
         for (int n = 1; n <= fieldsInFile; ++n) {
@@ -119,6 +121,7 @@ void FieldsFile::GetFields() {
     } else {
         // Not a fields file: the fields in memory stay; the user picks another file, and the
         // timer loads it once the chooser is gone.
+        m_notToOverwrite = path;
         m_dialogs.showChooserModeless(ChooserId::SelectFieldsFile);
         m_tmrShowFields.start();
     }
@@ -167,6 +170,13 @@ void FieldsFile::ShowFields() {
 void FieldsFile::SaveFields() {
     m_trace.enter(TraceLevel::SaveFields);
     const QString path = m_fields.filePath();
+    if (path == m_notToOverwrite) {
+        // The fields in memory are not that file's content: writing them would destroy it.
+        m_trace.line(TraceLevel::SaveFields, 2,
+                     QStringLiteral("Not a fields file, left as it is: ") + path);
+        m_trace.leave(TraceLevel::SaveFields);
+        return;
+    }
     const int16_t fileNum = m_fileNumbers.take();
 
     // The file is replaced whole or not at all: the old one stays until the new one is complete.

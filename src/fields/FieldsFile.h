@@ -47,6 +47,9 @@ private:
     // runs then must not run after a failed read, nor on a file of eight items that is not a
     // fields file at all (LineNo is 8 in both cases).
     bool m_readOldFormat = false;
+    // A file that exists but was not read as a fields file (not one, or unreadable). Until a
+    // fields file is read, SaveFields leaves it alone instead of writing other fields over it.
+    QString m_notToOverwrite;
 };
 
 }  // namespace wittlet

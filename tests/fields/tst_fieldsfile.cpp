@@ -255,6 +255,30 @@ private slots:
         QCOMPARE(memory(f.app.fields), before);
         QCOMPARE(f.app.fieldRows.text(13), QString("thirteen"));
         QCOMPARE(f.onDisk(), file);
+        // The fields in memory are not this file's: a save leaves the user's file as it is.
+        f.app.fieldsFile.SaveFields();
+        QCOMPARE(f.onDisk(), file);
+    }
+
+    // Started on a file that is not a fields file and quit while its chooser is still open: the
+    // file the user had is not replaced by empty fields.
+    void quittingBeforeAFieldsFileWasChosenKeepsTheFile()
+    {
+        FieldsApp f;
+        const QByteArray notes("my notes, not fields\r\n");
+        QVERIFY(f.put(notes));
+        f.app.startUp();
+        QVERIFY(f.p.dialogs.isChooserVisible(ChooserId::SelectFieldsFile));
+        f.app.ShutDown();
+        QCOMPARE(f.onDisk(), notes);
+        // Saved under another name (Save Fields File As), the fields are written there.
+        FieldsApp g;
+        QVERIFY(g.put(notes));
+        g.app.startUp();
+        g.app.fields.gFieldsFileName = "elsewhere.dat";
+        g.app.ShutDown();
+        QCOMPARE(g.onDisk(), notes);
+        QVERIFY(QFile::exists(g.p.file("elsewhere.dat")));
     }
 
     void tenMegabytesOfJunkAreRefused_data() {
@@ -365,11 +389,14 @@ private slots:
         if (setup == "old") f.put(itemsFile(16));
         if (setup == "current") f.put(itemsFile(33));
         if (setup == "junk") f.put(itemsFile(5));
-        if (setup == "directory") QDir().mkdir(f.path());
+        // A save that fails: the fields were read (or started empty) before the file went bad.
+        const bool breaksBeforeSave = setup == "directory" && routine == "SaveFields";
+        if (setup == "directory" && !breaksBeforeSave) QDir().mkdir(f.path());
         const TraceLevel which = routine == "ShowFields"   ? TraceLevel::ShowFields
                                  : routine == "SaveFields" ? TraceLevel::SaveFields
                                                            : TraceLevel::GetFields;
         if (routine != "GetFields") f.app.fieldsFile.GetFields();
+        if (breaksBeforeSave) QDir().mkdir(f.path());
         f.app.trace.setLevel(which, int16_t(level));
         f.app.keyPreview(20);
         if (routine == "ShowFields") f.app.fieldsFile.ShowFields();
@@ -418,6 +445,9 @@ private slots:
         QCOMPARE(f.p.dialogs.messages.front().style, MsgStyle::Exclamation);
         QCOMPARE(memory(f.app.fields), before);
         QVERIFY(f.p.dialogs.modelessShown.empty());
+        f.app.fieldsFile.SaveFields();  // nothing is written over what could not be read
+        QVERIFY(QFileInfo(f.path()).isDir());
+        QCOMPARE(f.p.dialogs.messages.size(), size_t(1));
     }
 
     void aFileThatCannotBeWrittenIsReportedAndKept_data() {
