@@ -62,7 +62,8 @@ struct FixedRandom final : RandomSource {
 // A folder of `count` files that the signature-file chooser lists at load ("*.txt").
 class ManyFiles {
 public:
-    explicit ManyFiles(int count) {
+    explicit ManyFiles(int count)
+    {
         for (int i = 0; i < count; ++i) {
             QFile file(
                 m_dir.filePath(QStringLiteral("mail-%1.txt").arg(i, 6, 10, QLatin1Char('0'))));
@@ -75,7 +76,8 @@ private:
     QTemporaryDir m_dir;
 };
 
-void openChooser(benchmark::State& state) {
+void openChooser(benchmark::State& state)
+{
     const int count = int(state.range(0));
     static std::map<int, std::unique_ptr<ManyFiles>> folders;
     auto& folder = folders[count];
@@ -138,7 +140,8 @@ BENCHMARK(openChooser)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

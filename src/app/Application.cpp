@@ -163,7 +163,8 @@ void Application::endProcess()
     platform.process.endProcess();
 }
 
-void Application::tmrShowFieldsTick() {
+void Application::tmrShowFieldsTick()
+{
     if (platform.dialogs.isChooserVisible(ChooserId::SelectFieldsFile)) return;
     tmrShowFields.stop();
     fieldsFile.GetFields();

@@ -31,7 +31,10 @@ constexpr Row C(const char* name, const char* parent, const char* caption, bool 
 {
     return {Kind::Item, name, parent, caption, "", true, checked};
 }
-constexpr Row S(const char* parent) { return {Kind::Separator, "", parent, "-", "", false, false}; }
+constexpr Row S(const char* parent)
+{
+    return {Kind::Separator, "", parent, "-", "", false, false};
+}
 
 // The menu bar, top to bottom, then the tray icon's menu.
 const Row kRows[] = {

@@ -18,10 +18,10 @@ public:
 
     struct Entry {
         Kind kind = Kind::Item;
-        QString name;      // control name, also the QAction/QMenu object name
-        QString parent;    // the menu it stands in; empty for the bar's own menus
-        QString caption;   // with "&" before the access key
-        QString shortcut;  // portable text of a key sequence ("Ctrl+A", "Shift+Del", "F2")
+        QString name;            // control name, also the QAction/QMenu object name
+        QString parent;          // the menu it stands in; empty for the bar's own menus
+        QString caption;         // with "&" before the access key
+        QString shortcut;        // portable text of a key sequence ("Ctrl+A", "Shift+Del", "F2")
         bool checkable = false;  // shows a check mark when checked
         bool checked = false;
         bool enabled = true;

@@ -21,9 +21,15 @@
 
 // The icons are compiled into the UI library, which is static: its resources must be registered
 // by hand before the first use.
-static void initWittletResources() { Q_INIT_RESOURCE(wittlet); }
+static void initWittletResources()
+{
+    Q_INIT_RESOURCE(wittlet);
+}
 
-void wittlet::MainWindow::registerResources() { initWittletResources(); }
+void wittlet::MainWindow::registerResources()
+{
+    initWittletResources();
+}
 
 namespace wittlet {
 namespace {
@@ -39,7 +45,8 @@ constexpr double kRowTop[16] = {120,  360,  600,  840,  1080, 1320, 1560, 1800,
 class FieldValidator : public QValidator {
 public:
     using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
+    State validate(QString& input, int&) const override
+    {
         return FieldRows::accepts(input) ? Acceptable : Invalid;
     }
 };
@@ -76,7 +83,10 @@ MainWindow::MainWindow(Application& app, QWidget* parent) : QMainWindow(parent),
     qApp->installEventFilter(this);
 }
 
-MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+}
 
 void MainWindow::buildRows()
 {
@@ -123,7 +133,8 @@ void MainWindow::buildRows()
     Image1->hide();
 }
 
-void MainWindow::wireFieldRows() {
+void MainWindow::wireFieldRows()
+{
     FieldRows& rows = m_app.fieldRows;
     auto* validator = new FieldValidator(this);
     for (int row = 1; row <= FieldRows::kRowCount; ++row) {
@@ -146,7 +157,8 @@ void MainWindow::wireFieldRows() {
     connect(&rows, &FieldRows::rowChanged, this, &MainWindow::mirrorFieldRow);
 }
 
-void MainWindow::mirrorFieldRow(int row) {
+void MainWindow::mirrorFieldRow(int row)
+{
     const FieldRows& rows = m_app.fieldRows;
     const bool quip = row == FieldRows::kQuipRow;
     QCheckBox* box = quip ? chkQuip : chkField[size_t(row - 1)];
@@ -162,8 +174,8 @@ void MainWindow::mirrorFieldRow(int row) {
 void MainWindow::buildMenus()
 {
     for (const CommandTable::Entry& e : m_app.commands.entries()) {
-        QWidget* container = e.parent.isEmpty() ? static_cast<QWidget*>(menuBar())
-                                                : m_menus.value(e.parent);
+        QWidget* container =
+            e.parent.isEmpty() ? static_cast<QWidget*>(menuBar()) : m_menus.value(e.parent);
         if (e.kind == CommandTable::Kind::Separator) {
             container->addAction(QString())->setSeparator(true);
             continue;

@@ -10,7 +10,10 @@ Twips Twips::forScreen(const QScreen* screen)
     return Twips(screen ? screen->logicalDotsPerInchX() : 96.0);
 }
 
-int Twips::px(double twips) const { return int(std::lround(twips / m_perPixel)); }
+int Twips::px(double twips) const
+{
+    return int(std::lround(twips / m_perPixel));
+}
 
 QRect Twips::rect(double left, double top, double width, double height) const
 {

@@ -29,8 +29,8 @@ int main(int argc, char* argv[])
     wittlet::StdRandomSource random;
     wittlet::SettingsStore settings;
 
-    wittlet::Application app(wittlet::Platform{dialogs, tray, clipboard, process, random,
-                                               settings, wittlet::programDir()});
+    wittlet::Application app(wittlet::Platform{dialogs, tray, clipboard, process, random, settings,
+                                               wittlet::programDir()});
     wittlet::MainWindow window(app);
     dialogs.setParentWidget(&window);
     wittlet::ChooserWindows choosers(app.choosers, &window);

@@ -7,11 +7,13 @@
 
 namespace wittlet {
 
-QString sentFileSizeText(qint64 bytes) {
+QString sentFileSizeText(qint64 bytes)
+{
     return (bytes >= 0 ? QStringLiteral(" ") : QString()) + QString::number(bytes);
 }
 
-std::optional<QString> measureSentFile(const AutoChangeSettings& settings) {
+std::optional<QString> measureSentFile(const AutoChangeSettings& settings)
+{
     if (settings.gSentFilePath == QLatin1String("0") ||
         settings.gSentFileName == QLatin1String("0"))
         return std::nullopt;

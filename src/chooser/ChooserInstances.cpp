@@ -37,11 +37,13 @@ static_assert(kInstances[0].id == ChooserId::SigFile && kInstances[1].id == Choo
 
 }  // namespace
 
-const ChooserInstance& chooserInstance(ChooserId id) {
+const ChooserInstance& chooserInstance(ChooserId id)
+{
     return kInstances[size_t(id)];
 }
 
-std::span<const ChooserInstance> chooserInstances() {
+std::span<const ChooserInstance> chooserInstances()
+{
     return kInstances;
 }
 

@@ -9,14 +9,16 @@
 namespace wittlet {
 namespace {
 
-bool hasDirectoryPart(const QString& typed) {
+bool hasDirectoryPart(const QString& typed)
+{
     return typed.contains(QLatin1Char('/')) || typed.contains(QDir::separator()) ||
            typed == QLatin1String("~") || typed == QLatin1String(".") ||
            typed == QLatin1String("..");
 }
 
 // The typed text as an absolute, clean path; "~" stands for the home directory.
-QString resolve(const QString& listDirectory, const QString& typed) {
+QString resolve(const QString& listDirectory, const QString& typed)
+{
     QString path = QDir::fromNativeSeparators(typed);
     if (path == QLatin1String("~"))
         path = QDir::homePath();
@@ -27,7 +29,8 @@ QString resolve(const QString& listDirectory, const QString& typed) {
 
 }  // namespace
 
-std::optional<ChosenFile> takeChosenFile(ChooserView& chooser, Dialogs& dialogs) {
+std::optional<ChosenFile> takeChosenFile(ChooserView& chooser, Dialogs& dialogs)
+{
     const QString typed = chooser.fileNameText();
     if (typed.isEmpty()) {
         dialogs.message(QStringLiteral("You must first select a file!"), MsgStyle::OkOnly,

@@ -43,7 +43,8 @@ constexpr Place kOK{6360, 480, 1215, 495};
 constexpr Place kCancel{6360, 1200, 1215, 495};
 
 template <typename W>
-W* placed(W* widget, const char* name, const Twips& t, const Place& p) {
+W* placed(W* widget, const char* name, const Twips& t, const Place& p)
+{
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(t.rect(p.left, p.top, p.width, p.height));
     return widget;
@@ -55,7 +56,8 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
 protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
         QStyledItemDelegate::initStyleOption(option, index);
         const QStyle* style = option->widget ? option->widget->style() : QApplication::style();
         option->icon = style->standardIcon(QStyle::SP_DirIcon);
@@ -66,7 +68,8 @@ protected:
 }  // namespace
 
 ChooserWindow::ChooserWindow(const ChooserInstance& instance, Choosers& choosers, QWidget* parent)
-    : QDialog(parent), m_instance(instance), m_choosers(choosers) {
+    : QDialog(parent), m_instance(instance), m_choosers(choosers)
+{
     setObjectName(QString::fromLatin1(instance.name));
     setWindowTitle(QString::fromLatin1(instance.caption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -83,7 +86,8 @@ ChooserWindow::ChooserWindow(const ChooserInstance& instance, Choosers& choosers
 
 ChooserWindow::~ChooserWindow() = default;
 
-void ChooserWindow::buildControls() {
+void ChooserWindow::buildControls()
+{
     const Twips t = Twips::forScreen(screen());
 
     Label1 = placed(new QLabel(QStringLiteral("File Name:"), this), "Label1", t, kLabel1);
@@ -157,7 +161,8 @@ void ChooserWindow::buildControls() {
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void ChooserWindow::load() {
+void ChooserWindow::load()
+{
     const ChooserStart start = m_choosers.load(m_instance.id);
     changeDirectory(start.directory);
     txtFileName->setText(start.fileName);
@@ -170,23 +175,28 @@ void ChooserWindow::load() {
     onTypeClicked(cboFileType->currentIndex());
 }
 
-QString ChooserWindow::fileNameText() const {
+QString ChooserWindow::fileNameText() const
+{
     return txtFileName->text();
 }
 
-void ChooserWindow::setFileNameText(const QString& name) {
+void ChooserWindow::setFileNameText(const QString& name)
+{
     txtFileName->setText(name);
 }
 
-void ChooserWindow::setListDirectory(const QString& directory) {
+void ChooserWindow::setListDirectory(const QString& directory)
+{
     changeDirectory(QDir::cleanPath(QDir::fromNativeSeparators(directory)));
 }
 
-QString ChooserWindow::pattern() const {
+QString ChooserWindow::pattern() const
+{
     return m_fileModel->pattern();
 }
 
-void ChooserWindow::changeDirectory(const QString& directory) {
+void ChooserWindow::changeDirectory(const QString& directory)
+{
     if (m_changingDirectory) return;
     m_changingDirectory = true;
     m_directory = directory;
@@ -209,38 +219,45 @@ void ChooserWindow::changeDirectory(const QString& directory) {
     m_changingDirectory = false;
 }
 
-void ChooserWindow::onDirectoryChosen(const QModelIndex& index) {
+void ChooserWindow::onDirectoryChosen(const QModelIndex& index)
+{
     if (m_changingDirectory || !index.isValid()) return;
     const QString directory = m_dirModel->filePath(index);
     if (!directory.isEmpty() && directory != m_directory) changeDirectory(directory);
 }
 
-void ChooserWindow::onFileSelected() {
+void ChooserWindow::onFileSelected()
+{
     const QModelIndexList selected = filFiles->selectionModel()->selectedIndexes();
     if (!selected.isEmpty()) txtFileName->setText(m_fileModel->fileName(selected.first().row()));
 }
 
-void ChooserWindow::onFileDoubleClicked(const QModelIndex& index) {
+void ChooserWindow::onFileDoubleClicked(const QModelIndex& index)
+{
     if (!index.isValid()) return;
     txtFileName->setText(m_fileModel->fileName(index.row()));
     onOk();
 }
 
-void ChooserWindow::onTypeClicked(int position) {
+void ChooserWindow::onTypeClicked(int position)
+{
     if (position < 0 || position >= int(m_instance.types.size())) return;
     m_fileModel->setPattern(QString::fromLatin1(m_instance.types[size_t(position)].pattern));
 }
 
-void ChooserWindow::onShowHidden(bool show) {
+void ChooserWindow::onShowHidden(bool show)
+{
     m_fileModel->setShowHidden(show);
     m_dirModel->setShowHidden(show);
 }
 
-void ChooserWindow::onOk() {
+void ChooserWindow::onOk()
+{
     m_choosers.ok(m_instance.id, *this);
 }
 
-bool ChooserWindow::eventFilter(QObject* watched, QEvent* event) {
+bool ChooserWindow::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == dirDirectory && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -251,18 +268,21 @@ bool ChooserWindow::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void ChooserWindow::showEvent(QShowEvent* event) {
+void ChooserWindow::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     m_fileModel->setWatching(true);
 }
 
-void ChooserWindow::hideEvent(QHideEvent* event) {
+void ChooserWindow::hideEvent(QHideEvent* event)
+{
     QDialog::hideEvent(event);
     // A hidden chooser does not read a busy mail folder at every message.
     m_fileModel->setWatching(false);
 }
 
-void ChooserWindow::closeEvent(QCloseEvent* event) {
+void ChooserWindow::closeEvent(QCloseEvent* event)
+{
     QDialog::closeEvent(event);
     if (event->isAccepted()) emit discarded();
 }

@@ -8,13 +8,17 @@
 namespace wittlet {
 
 ChooserWindows::ChooserWindows(Choosers& choosers, QWidget* parent)
-    : m_choosers(choosers), m_parent(parent) {}
+    : m_choosers(choosers), m_parent(parent)
+{
+}
 
-ChooserWindows::~ChooserWindows() {
+ChooserWindows::~ChooserWindows()
+{
     for (QPointer<ChooserWindow>& window : m_windows) delete window.data();
 }
 
-ChooserWindow* ChooserWindows::window(ChooserId id) {
+ChooserWindow* ChooserWindows::window(ChooserId id)
+{
     QPointer<ChooserWindow>& window = m_windows[size_t(id)];
     if (!window) {
         window = new ChooserWindow(chooserInstance(id), m_choosers, m_parent);
@@ -23,18 +27,21 @@ ChooserWindow* ChooserWindows::window(ChooserId id) {
     return window;
 }
 
-ChooserWindow* ChooserWindows::existing(ChooserId id) const {
+ChooserWindow* ChooserWindows::existing(ChooserId id) const
+{
     return m_windows[size_t(id)];
 }
 
-void ChooserWindows::discard(ChooserId id) {
+void ChooserWindows::discard(ChooserId id)
+{
     QPointer<ChooserWindow>& window = m_windows[size_t(id)];
     if (!window) return;
     window->deleteLater();
     window = nullptr;
 }
 
-void ChooserWindows::showModal(ChooserId id) {
+void ChooserWindows::showModal(ChooserId id)
+{
     ChooserWindow* chooser = window(id);
     if (chooser->isVisible() && chooser->isModal()) {
         chooser->raise();
@@ -45,18 +52,21 @@ void ChooserWindows::showModal(ChooserId id) {
     chooser->exec();
 }
 
-void ChooserWindows::showModeless(ChooserId id) {
+void ChooserWindows::showModeless(ChooserId id)
+{
     ChooserWindow* chooser = window(id);
     chooser->show();
     chooser->raise();
     chooser->activateWindow();
 }
 
-bool ChooserWindows::isVisible(ChooserId id) {
+bool ChooserWindows::isVisible(ChooserId id)
+{
     return window(id)->isVisible();
 }
 
-QtDialogs::ChooserHooks ChooserWindows::hooks() {
+QtDialogs::ChooserHooks ChooserWindows::hooks()
+{
     return QtDialogs::ChooserHooks{
         [this](ChooserId id) { showModal(id); },
         [this](ChooserId id) { showModeless(id); },

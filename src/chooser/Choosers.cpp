@@ -21,14 +21,18 @@ Choosers::Choosers(SettingsStore& settings, QString programDir, SignatureSetting
     : m_settings(settings),
       m_programDir(std::move(programDir)),
       m_sig(sig),
-      m_autoChange(autoChange) {}
+      m_autoChange(autoChange)
+{
+}
 
-bool Choosers::isProgramDirectory(const QString& directory) const {
+bool Choosers::isProgramDirectory(const QString& directory) const
+{
     return directory == m_programDir + pathSeparator() ||
            directory == withTrailingSeparator(m_programDir);
 }
 
-ChooserStart Choosers::load(ChooserId id) {
+ChooserStart Choosers::load(ChooserId id)
+{
     const ChooserInstance& instance = chooserInstance(id);
     const QString section = QString::fromLatin1(instance.section);
 
@@ -61,11 +65,13 @@ ChooserStart Choosers::load(ChooserId id) {
     return start;
 }
 
-void Choosers::setOkRoutine(ChooserId id, OkRoutine routine) {
+void Choosers::setOkRoutine(ChooserId id, OkRoutine routine)
+{
     m_ok[size_t(id)] = std::move(routine);
 }
 
-void Choosers::ok(ChooserId id, ChooserView& chooser) {
+void Choosers::ok(ChooserId id, ChooserView& chooser)
+{
     if (const OkRoutine& routine = m_ok[size_t(id)]) routine(chooser);
 }
 

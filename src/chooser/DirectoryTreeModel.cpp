@@ -11,18 +11,21 @@
 namespace wittlet {
 namespace {
 
-bool byName(const QString& a, const QString& b) {
+bool byName(const QString& a, const QString& b)
+{
     const int c = a.compare(b, Qt::CaseInsensitive);
     return c != 0 ? c < 0 : a < b;
 }
 
-QString childPath(const QString& parent, const QString& name) {
+QString childPath(const QString& parent, const QString& name)
+{
     return parent.endsWith(QLatin1Char('/')) ? parent + name : parent + QLatin1Char('/') + name;
 }
 
 }  // namespace
 
-DirectoryTreeModel::DirectoryTreeModel(QObject* parent) : QAbstractItemModel(parent) {
+DirectoryTreeModel::DirectoryTreeModel(QObject* parent) : QAbstractItemModel(parent)
+{
     m_root.state = Node::State::Read;
     for (const QFileInfo& drive : QDir::drives()) {
         auto child = std::make_unique<Node>();
@@ -36,7 +39,8 @@ DirectoryTreeModel::DirectoryTreeModel(QObject* parent) : QAbstractItemModel(par
 
 DirectoryTreeModel::~DirectoryTreeModel() = default;
 
-QStringList DirectoryTreeModel::listDirectories(const QString& directory, bool showHidden) {
+QStringList DirectoryTreeModel::listDirectories(const QString& directory, bool showHidden)
+{
     QStringList names;
     QDir::Filters filters = QDir::Dirs | QDir::NoDotAndDotDot;
     if (showHidden) filters |= QDir::Hidden;
@@ -46,30 +50,35 @@ QStringList DirectoryTreeModel::listDirectories(const QString& directory, bool s
     return names;
 }
 
-DirectoryTreeModel::Node* DirectoryTreeModel::node(const QModelIndex& index) const {
+DirectoryTreeModel::Node* DirectoryTreeModel::node(const QModelIndex& index) const
+{
     return index.isValid() ? static_cast<Node*>(index.internalPointer())
                            : const_cast<Node*>(&m_root);
 }
 
-int DirectoryTreeModel::rowOf(const Node* node) const {
+int DirectoryTreeModel::rowOf(const Node* node) const
+{
     const auto& siblings = node->parent->children;
     for (size_t row = 0; row < siblings.size(); ++row)
         if (siblings[row].get() == node) return int(row);
     return -1;
 }
 
-QModelIndex DirectoryTreeModel::indexOf(const Node* node) const {
+QModelIndex DirectoryTreeModel::indexOf(const Node* node) const
+{
     if (!node || node == &m_root) return QModelIndex();
     return createIndex(rowOf(node), 0, const_cast<Node*>(node));
 }
 
-DirectoryTreeModel::Node* DirectoryTreeModel::childNamed(Node* parent, const QString& name) const {
+DirectoryTreeModel::Node* DirectoryTreeModel::childNamed(Node* parent, const QString& name) const
+{
     for (const auto& child : parent->children)
         if (child->name == name) return child.get();
     return nullptr;
 }
 
-DirectoryTreeModel::Node* DirectoryTreeModel::insertChild(Node* parent, const QString& name) {
+DirectoryTreeModel::Node* DirectoryTreeModel::insertChild(Node* parent, const QString& name)
+{
     auto& children = parent->children;
     const auto at = std::lower_bound(
         children.begin(), children.end(), name,
@@ -86,7 +95,8 @@ DirectoryTreeModel::Node* DirectoryTreeModel::insertChild(Node* parent, const QS
     return added;
 }
 
-DirectoryTreeModel::Node* DirectoryTreeModel::driveOf(const QString& path) const {
+DirectoryTreeModel::Node* DirectoryTreeModel::driveOf(const QString& path) const
+{
     Node* drive = nullptr;
     for (const auto& child : m_root.children)
         if (path.startsWith(child->path, Qt::CaseInsensitive) &&
@@ -95,7 +105,8 @@ DirectoryTreeModel::Node* DirectoryTreeModel::driveOf(const QString& path) const
     return drive;
 }
 
-DirectoryTreeModel::Node* DirectoryTreeModel::nodeAt(const QString& path) const {
+DirectoryTreeModel::Node* DirectoryTreeModel::nodeAt(const QString& path) const
+{
     Node* at = driveOf(path);
     if (!at) return nullptr;
     for (const QString& part :
@@ -106,7 +117,8 @@ DirectoryTreeModel::Node* DirectoryTreeModel::nodeAt(const QString& path) const 
     return at;
 }
 
-QModelIndex DirectoryTreeModel::index(const QString& path) {
+QModelIndex DirectoryTreeModel::index(const QString& path)
+{
     const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
     Node* at = driveOf(clean);
     if (!at) return QModelIndex();
@@ -118,21 +130,25 @@ QModelIndex DirectoryTreeModel::index(const QString& path) {
     return indexOf(at);
 }
 
-QString DirectoryTreeModel::filePath(const QModelIndex& index) const {
+QString DirectoryTreeModel::filePath(const QModelIndex& index) const
+{
     return index.isValid() ? node(index)->path : QString();
 }
 
-void DirectoryTreeModel::setCurrentPath(const QString& path) {
+void DirectoryTreeModel::setCurrentPath(const QString& path)
+{
     m_currentPath = QDir::cleanPath(QDir::fromNativeSeparators(path));
 }
 
-bool DirectoryTreeModel::isPinned(const Node* node) const {
+bool DirectoryTreeModel::isPinned(const Node* node) const
+{
     const QString below =
         node->path.endsWith(QLatin1Char('/')) ? node->path : node->path + QLatin1Char('/');
     return m_currentPath == node->path || m_currentPath.startsWith(below);
 }
 
-void DirectoryTreeModel::setShowHidden(bool show) {
+void DirectoryTreeModel::setShowHidden(bool show)
+{
     if (show == m_showHidden) return;
     m_showHidden = show;
     // Read again every directory that was read, or is being read with the old setting.
@@ -145,12 +161,14 @@ void DirectoryTreeModel::setShowHidden(bool show) {
     }
 }
 
-void DirectoryTreeModel::refresh(const QModelIndex& index) {
+void DirectoryTreeModel::refresh(const QModelIndex& index)
+{
     Node* at = node(index);
     if (at != &m_root && at->state != Node::State::Reading) read(at);
 }
 
-void DirectoryTreeModel::read(Node* at) {
+void DirectoryTreeModel::read(Node* at)
+{
     at->state = Node::State::Reading;
     ++m_readings;
     const QString path = at->path;
@@ -172,7 +190,8 @@ void DirectoryTreeModel::read(Node* at) {
     });
 }
 
-void DirectoryTreeModel::take(const QString& path, const QStringList& names) {
+void DirectoryTreeModel::take(const QString& path, const QStringList& names)
+{
     Node* at = nodeAt(path);
     if (!at) return;  // gone from the tree meanwhile
     const QSet<QString> found(names.begin(), names.end());
@@ -189,42 +208,50 @@ void DirectoryTreeModel::take(const QString& path, const QStringList& names) {
     emit directoryLoaded(path);
 }
 
-QModelIndex DirectoryTreeModel::index(int row, int column, const QModelIndex& parent) const {
+QModelIndex DirectoryTreeModel::index(int row, int column, const QModelIndex& parent) const
+{
     const Node* at = node(parent);
     if (column != 0 || row < 0 || row >= int(at->children.size())) return QModelIndex();
     return createIndex(row, 0, at->children[size_t(row)].get());
 }
 
-QModelIndex DirectoryTreeModel::parent(const QModelIndex& child) const {
+QModelIndex DirectoryTreeModel::parent(const QModelIndex& child) const
+{
     if (!child.isValid()) return QModelIndex();
     return indexOf(node(child)->parent);
 }
 
-int DirectoryTreeModel::rowCount(const QModelIndex& parent) const {
+int DirectoryTreeModel::rowCount(const QModelIndex& parent) const
+{
     if (parent.column() > 0) return 0;
     return int(node(parent)->children.size());
 }
 
-int DirectoryTreeModel::columnCount(const QModelIndex&) const {
+int DirectoryTreeModel::columnCount(const QModelIndex&) const
+{
     return 1;
 }
 
-bool DirectoryTreeModel::hasChildren(const QModelIndex& parent) const {
+bool DirectoryTreeModel::hasChildren(const QModelIndex& parent) const
+{
     const Node* at = node(parent);
     // Until it is read, a directory may have subdirectories: the view offers to open it.
     return at->state != Node::State::Read || !at->children.empty();
 }
 
-bool DirectoryTreeModel::canFetchMore(const QModelIndex& parent) const {
+bool DirectoryTreeModel::canFetchMore(const QModelIndex& parent) const
+{
     return node(parent)->state == Node::State::Unread;
 }
 
-void DirectoryTreeModel::fetchMore(const QModelIndex& parent) {
+void DirectoryTreeModel::fetchMore(const QModelIndex& parent)
+{
     Node* at = node(parent);
     if (at != &m_root && at->state == Node::State::Unread) read(at);
 }
 
-QVariant DirectoryTreeModel::data(const QModelIndex& index, int role) const {
+QVariant DirectoryTreeModel::data(const QModelIndex& index, int role) const
+{
     if (!index.isValid()) return QVariant();
     const Node* at = node(index);
     if (role == Qt::DisplayRole) return at->name;

@@ -8,7 +8,8 @@
 
 namespace wittlet {
 
-FileListModel::FileListModel(QObject* parent) : QAbstractListModel(parent) {
+FileListModel::FileListModel(QObject* parent) : QAbstractListModel(parent)
+{
     connect(&m_reading, &QFutureWatcherBase::finished, this, &FileListModel::take);
     m_settle.setSingleShot(true);
     m_settle.setInterval(150);
@@ -17,17 +18,20 @@ FileListModel::FileListModel(QObject* parent) : QAbstractListModel(parent) {
             qOverload<>(&QTimer::start));
 }
 
-FileListModel::~FileListModel() {
+FileListModel::~FileListModel()
+{
     m_reading.cancel();
 }
 
-void FileListModel::setDirectory(const QString& directory) {
+void FileListModel::setDirectory(const QString& directory)
+{
     m_directory = directory;
     watch();
     read();
 }
 
-void FileListModel::setWatching(bool watching) {
+void FileListModel::setWatching(bool watching)
+{
     if (watching == m_watching) return;
     m_watching = watching;
     watch();
@@ -36,33 +40,39 @@ void FileListModel::setWatching(bool watching) {
     m_unwatchedSinceRead = !watching;
 }
 
-void FileListModel::watch() {
+void FileListModel::watch()
+{
     if (!m_watch.directories().isEmpty()) m_watch.removePaths(m_watch.directories());
     if (m_watching && !m_directory.isEmpty()) m_watch.addPath(m_directory);
 }
 
-void FileListModel::setPattern(const QString& pattern) {
+void FileListModel::setPattern(const QString& pattern)
+{
     m_pattern = pattern;
     read();
 }
 
-void FileListModel::setShowHidden(bool show) {
+void FileListModel::setShowHidden(bool show)
+{
     m_showHidden = show;
     read();
 }
 
-int FileListModel::rowCount(const QModelIndex& parent) const {
+int FileListModel::rowCount(const QModelIndex& parent) const
+{
     return parent.isValid() ? 0 : int(m_names.size());
 }
 
-QVariant FileListModel::data(const QModelIndex& index, int role) const {
+QVariant FileListModel::data(const QModelIndex& index, int role) const
+{
     if (!index.isValid() || index.row() >= m_names.size()) return QVariant();
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return m_names.at(index.row());
     return QVariant();
 }
 
 QStringList FileListModel::listFiles(const QString& directory, const QString& pattern,
-                                     bool showHidden, const std::function<bool()>& stop) {
+                                     bool showHidden, const std::function<bool()>& stop)
+{
     QStringList names;
     if (directory.isEmpty() || pattern.isEmpty()) return names;
     QDir::Filters filters = QDir::Files | QDir::NoDotAndDotDot;
@@ -81,7 +91,8 @@ QStringList FileListModel::listFiles(const QString& directory, const QString& pa
     return names;
 }
 
-void FileListModel::read() {
+void FileListModel::read()
+{
     m_settle.stop();
     m_reading.cancel();
     auto promise = std::make_shared<QPromise<QStringList>>();
@@ -96,7 +107,8 @@ void FileListModel::read() {
         });
 }
 
-void FileListModel::take() {
+void FileListModel::take()
+{
     const QFuture<QStringList> future = m_reading.future();
     if (future.isCanceled() || future.resultCount() == 0) return;
     QStringList names = future.result();

@@ -9,7 +9,8 @@
 namespace wittlet {
 
 FieldRows::FieldRows(Fields& fields, CommandTable& commands)
-    : m_fields(fields), m_commands(commands) {
+    : m_fields(fields), m_commands(commands)
+{
     // The window as designed: each text box names its field, the boxes of field 1 and of the
     // quip are set, the others clear, every text black; no menu item shows a check mark.
     for (int row = 1; row <= kFieldRows; ++row)
@@ -18,40 +19,48 @@ FieldRows::FieldRows(Fields& fields, CommandTable& commands)
     at(kQuipRow).checked = true;
 }
 
-QString FieldRows::checkBoxName(int row) {
+QString FieldRows::checkBoxName(int row)
+{
     return row == kQuipRow ? QStringLiteral("chkQuip")
                            : QStringLiteral("chkField") + QString::number(row);
 }
 
-QString FieldRows::menuName(int row) {
+QString FieldRows::menuName(int row)
+{
     return row == kQuipRow ? QStringLiteral("mnuOptions_QuipField")
                            : QStringLiteral("mnuOptions_Field") + QString::number(row);
 }
 
-FieldRows::Row& FieldRows::at(int row) {
+FieldRows::Row& FieldRows::at(int row)
+{
     return const_cast<Row&>(static_cast<const FieldRows*>(this)->at(row));
 }
 
-const FieldRows::Row& FieldRows::at(int row) const {
+const FieldRows::Row& FieldRows::at(int row) const
+{
     if (row < 1 || row > kRowCount) throw std::out_of_range("no field row " + std::to_string(row));
     return m_rows[size_t(row - 1)];
 }
 
-bool FieldRows::menuMark(int row) const {
+bool FieldRows::menuMark(int row) const
+{
     return m_commands.entry(menuName(row)).checked;
 }
 
-const QString& FieldRows::flag(int row) const {
+const QString& FieldRows::flag(int row) const
+{
     at(row);  // range check
     return row == kQuipRow ? m_fields.gQuipEnabled : m_fields.enabled(row);
 }
 
-void FieldRows::setFlag(int row, const QString& flag) {
+void FieldRows::setFlag(int row, const QString& flag)
+{
     at(row);
     (row == kQuipRow ? m_fields.gQuipEnabled : m_fields.enabled(row)) = flag;
 }
 
-void FieldRows::setChecked(int row, bool checked) {
+void FieldRows::setChecked(int row, bool checked)
+{
     Row& r = at(row);
     if (r.checked == checked) return;
     r.checked = checked;
@@ -59,7 +68,8 @@ void FieldRows::setChecked(int row, bool checked) {
     checkBoxClick(row);
 }
 
-void FieldRows::setText(int row, const QString& text) {
+void FieldRows::setText(int row, const QString& text)
+{
     if (row == kQuipRow) throw std::out_of_range("the quip row's text is the quip box");
     Row& r = at(row);
     if (r.text == text) return;
@@ -68,18 +78,21 @@ void FieldRows::setText(int row, const QString& text) {
     textChange(row);
 }
 
-void FieldRows::setColour(int row, TextColour colour) {
+void FieldRows::setColour(int row, TextColour colour)
+{
     Row& r = at(row);
     if (r.colour == colour) return;
     r.colour = colour;
     emit rowChanged(row);
 }
 
-void FieldRows::setMenuMark(int row, bool shown) {
+void FieldRows::setMenuMark(int row, bool shown)
+{
     m_commands.setChecked(menuName(row), shown);
 }
 
-void FieldRows::checkBoxClick(int row) {
+void FieldRows::checkBoxClick(int row)
+{
     // A box that is set enables its row, a clear one disables it; colour, check mark and flag
     // follow, in that order.
     const bool enabled = at(row).checked;
@@ -88,11 +101,13 @@ void FieldRows::checkBoxClick(int row) {
     setFlag(row, enabled ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void FieldRows::textChange(int row) {
+void FieldRows::textChange(int row)
+{
     m_fields.text(row) = at(row).text;
 }
 
-void FieldRows::menuClick(int row) {
+void FieldRows::menuClick(int row)
+{
     // Every state is set here, and the box's own click handling sets them once more to the same
     // values when the box changes.
     if (menuMark(row)) {
@@ -108,7 +123,8 @@ void FieldRows::menuClick(int row) {
     }
 }
 
-bool FieldRows::accepts(const QString& text) {
+bool FieldRows::accepts(const QString& text)
+{
     return !text.contains(QLatin1Char('"')) && Cp1252::canEncode(text);
 }
 

@@ -14,7 +14,8 @@ struct Fields;
 // Qt Gui; the widgets turn it into a colour with rgb().
 enum class TextColour { Black, Grey };
 
-constexpr uint32_t rgb(TextColour colour) {
+constexpr uint32_t rgb(TextColour colour)
+{
     return colour == TextColour::Black ? 0x000000u : 0x808080u;
 }
 

@@ -29,14 +29,16 @@ FieldsFile::FieldsFile(Fields& fields, FieldRows& rows, FileNumbers& fileNumbers
       m_fileNumbers(fileNumbers),
       m_trace(trace),
       m_dialogs(dialogs),
-      m_tmrShowFields(tmrShowFields) {
+      m_tmrShowFields(tmrShowFields)
+{
     if (m_fields.gFieldsFilePath.isEmpty() && m_fields.gFieldsFileName.isEmpty()) {
         m_fields.gFieldsFilePath = withTrailingSeparator(programDir);
         m_fields.gFieldsFileName = QString::fromLatin1(kDefaultName);
     }
 }
 
-void FieldsFile::startWithEmptyFields() {
+void FieldsFile::startWithEmptyFields()
+{
     for (int n = 1; n <= Fields::kCount; ++n) {
         m_fields.text(n).clear();
         m_fields.enabled(n) = kDisabled;
@@ -44,7 +46,8 @@ void FieldsFile::startWithEmptyFields() {
     m_fields.gQuipEnabled = kEnabled;
 }
 
-void FieldsFile::GetFields() {
+void FieldsFile::GetFields()
+{
     m_trace.enter(TraceLevel::GetFields);
     const bool startUp = m_firstRead;
     m_firstRead = false;
@@ -128,7 +131,8 @@ void FieldsFile::GetFields() {
     m_trace.leave(TraceLevel::GetFields);
 }
 
-void FieldsFile::ShowFields() {
+void FieldsFile::ShowFields()
+{
     m_trace.enter(TraceLevel::ShowFields);
     m_trace.line(TraceLevel::ShowFields, 4,
                  QStringLiteral("LineNo =") + Trace::num(m_fields.LineNo));
@@ -167,7 +171,8 @@ void FieldsFile::ShowFields() {
     m_trace.leave(TraceLevel::ShowFields);
 }
 
-void FieldsFile::SaveFields() {
+void FieldsFile::SaveFields()
+{
     m_trace.enter(TraceLevel::SaveFields);
     const QString path = m_fields.filePath();
     if (path == m_notToOverwrite) {

@@ -26,9 +26,12 @@ FieldsFileChoice::FieldsFileChoice(Fields& fields, SettingsStore& settings, Trac
       m_settings(settings),
       m_trace(trace),
       m_dialogs(dialogs),
-      m_fileNumbers(fileNumbers) {}
+      m_fileNumbers(fileNumbers)
+{
+}
 
-void FieldsFileChoice::saveLocation(const QString& directory, const QString& name) {
+void FieldsFileChoice::saveLocation(const QString& directory, const QString& name)
+{
     const QString section = QStringLiteral("FieldsFile");
     m_fields.gFieldsFilePath = directory;
     m_settings.WriteSetting(section, QStringLiteral("Path"), m_fields.gFieldsFilePath);
@@ -37,7 +40,8 @@ void FieldsFileChoice::saveLocation(const QString& directory, const QString& nam
     m_settings.sync();  // the next start uses the new file, also after a crash of this run
 }
 
-void FieldsFileChoice::selectCmdOK(ChooserView& chooser) {
+void FieldsFileChoice::selectCmdOK(ChooserView& chooser)
+{
     const TraceLevel level = TraceLevel::SelectFieldsForm;
     m_trace.enter(level);
     const auto chosen = takeChosenFile(chooser, m_dialogs);
@@ -85,7 +89,8 @@ void FieldsFileChoice::selectCmdOK(ChooserView& chooser) {
     m_trace.leave(level);
 }
 
-void FieldsFileChoice::saveAsCmdOK(ChooserView& chooser) {
+void FieldsFileChoice::saveAsCmdOK(ChooserView& chooser)
+{
     const TraceLevel level = TraceLevel::SaveFieldsFileAsForm;
     m_trace.enter(level);
     if (const auto chosen = takeChosenFile(chooser, m_dialogs)) {

@@ -26,8 +26,8 @@ struct Tables {
         }
         for (int i = 0; i < 256; ++i) {
             const QString up = QString(QChar(toUnicode[i])).toUpper();
-            auto it = up.size() == 1 ? fromUnicode.constFind(up.at(0).unicode())
-                                     : fromUnicode.constEnd();
+            auto it =
+                up.size() == 1 ? fromUnicode.constFind(up.at(0).unicode()) : fromUnicode.constEnd();
             upper[i] = it != fromUnicode.constEnd() ? it.value() : static_cast<unsigned char>(i);
         }
     }
@@ -69,7 +69,10 @@ QByteArray Cp1252::encode(const QString& text, bool* ok)
     return out;
 }
 
-bool Cp1252::canEncode(QChar c) { return tables().fromUnicode.contains(c.unicode()); }
+bool Cp1252::canEncode(QChar c)
+{
+    return tables().fromUnicode.contains(c.unicode());
+}
 
 bool Cp1252::canEncode(const QString& text)
 {
@@ -78,6 +81,9 @@ bool Cp1252::canEncode(const QString& text)
     return true;
 }
 
-unsigned char Cp1252::toUpper(unsigned char byte) { return tables().upper[byte]; }
+unsigned char Cp1252::toUpper(unsigned char byte)
+{
+    return tables().upper[byte];
+}
 
 }  // namespace wittlet

@@ -7,7 +7,10 @@
 
 namespace wittlet {
 
-QString pathSeparator() { return QString(QDir::separator()); }
+QString pathSeparator()
+{
+    return QString(QDir::separator());
+}
 
 QString withTrailingSeparator(const QString& dir)
 {

@@ -19,6 +19,9 @@ int16_t FileNumbers::take()
     return n;
 }
 
-void FileNumbers::release(int16_t number) { m_used.erase(number); }
+void FileNumbers::release(int16_t number)
+{
+    m_used.erase(number);
+}
 
 }  // namespace wittlet

@@ -35,8 +35,14 @@ void SettingsStore::WriteSetting(const QString& section, const QString& key, con
     m_settings->setValue(section + QLatin1Char('/') + key, value);
 }
 
-QString SettingsStore::fileName() const { return m_settings->fileName(); }
+QString SettingsStore::fileName() const
+{
+    return m_settings->fileName();
+}
 
-void SettingsStore::sync() { m_settings->sync(); }
+void SettingsStore::sync()
+{
+    m_settings->sync();
+}
 
 }  // namespace wittlet

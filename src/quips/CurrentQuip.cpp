@@ -42,8 +42,8 @@ void CurrentQuip::ShowCurrentRecord()
 {
     m_trace.enter(TraceLevel::ShowCurrentRecord);
     m_trace.line(TraceLevel::ShowCurrentRecord, 2,
-                 "gFileNum: " + Trace::num(m_quips.gFileNum) + "gCurrentRecord: " +
-                     Trace::num(m_quips.gCurrentRecord));
+                 "gFileNum: " + Trace::num(m_quips.gFileNum) +
+                     "gCurrentRecord: " + Trace::num(m_quips.gCurrentRecord));
     m_quips.gQuip.Comments = m_quips.readRecord(m_quips.gCurrentRecord);
     m_trace.line(TraceLevel::ShowCurrentRecord, 3, "gQuip.Comments: " + m_quips.gQuip.Comments);
     const QString shown = m_quips.gQuip.trimmed();
@@ -115,8 +115,8 @@ bool CurrentQuip::parseNumber(const QString& answer, double* value)
 void CurrentQuip::recordNumber()
 {
     m_quips.SaveCurrentRecord();
-    const std::optional<QString> answer =
-        m_dialogs.prompt(QStringLiteral("Go to which record?"), QStringLiteral("Go to record number"));
+    const std::optional<QString> answer = m_dialogs.prompt(QStringLiteral("Go to which record?"),
+                                                           QStringLiteral("Go to record number"));
     if (!answer || answer->isEmpty()) return;
     double number = 0;
     if (!parseNumber(*answer, &number)) {
@@ -125,8 +125,7 @@ void CurrentQuip::recordNumber()
     }
     if (number < 1 || number > m_quips.gLastRecord) {
         m_dialogs.beep();
-        m_dialogs.message(QStringLiteral("Number not in range."), MsgStyle::Exclamation,
-                          QString());
+        m_dialogs.message(QStringLiteral("Number not in range."), MsgStyle::Exclamation, QString());
         return;
     }
     m_quips.SaveCurrentRecord();

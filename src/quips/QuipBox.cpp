@@ -11,7 +11,10 @@ void QuipBox::setText(const QString& text)
     emit textChanged(m_text);
 }
 
-int QuipBox::storedLength(const QString& text) { return int(toStored(text).size()); }
+int QuipBox::storedLength(const QString& text)
+{
+    return int(toStored(text).size());
+}
 
 bool QuipBox::accepts(const QString& text)
 {

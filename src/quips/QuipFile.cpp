@@ -23,7 +23,10 @@ void QuipRecord::setFromText(const QString& text)
     Comments = text.left(kLength).leftJustified(kLength, QLatin1Char(' '));
 }
 
-QString QuipRecord::trimmed() const { return trimSpaces(Comments); }
+QString QuipRecord::trimmed() const
+{
+    return trimSpaces(Comments);
+}
 
 QuipFile::QuipFile(const QString& programDir, FileNumbers& fileNumbers, Trace& trace,
                    Dialogs& dialogs, QuipBox& txtQuip)
@@ -35,7 +38,10 @@ QuipFile::QuipFile(const QString& programDir, FileNumbers& fileNumbers, Trace& t
 {
 }
 
-QString QuipFile::path() const { return m_programDir + pathSeparator() + "quip.dat"; }
+QString QuipFile::path() const
+{
+    return m_programDir + pathSeparator() + "quip.dat";
+}
 
 int32_t QuipFile::recordCount(qint64 bytes)
 {
@@ -54,9 +60,9 @@ bool QuipFile::openFile()
     m_everOpened = true;
     if (!opened) {
         m_fileNumbers.release(gFileNum);
-        m_dialogs.message(QStringLiteral("Can't open the quip file %1: %2")
-                              .arg(path(), m_file.errorString()),
-                          MsgStyle::Exclamation, QString());
+        m_dialogs.message(
+            QStringLiteral("Can't open the quip file %1: %2").arg(path(), m_file.errorString()),
+            MsgStyle::Exclamation, QString());
     } else if (!m_file.writable()) {
         m_writeFailureShown = true;
         m_dialogs.message(QStringLiteral("The quip file %1 can be read but not written, so "
@@ -83,7 +89,10 @@ void QuipFile::OpenQuip()
     m_trace.leave(TraceLevel::OpenQuip);
 }
 
-void QuipFile::ReopenQuip() { openFile(); }
+void QuipFile::ReopenQuip()
+{
+    openFile();
+}
 
 void QuipFile::CloseQuip()
 {
@@ -111,9 +120,15 @@ qint64 QuipFile::readBytes(qint64 offset, char* data, qint64 maxSize)
     return m_file.readAt(offset, data, maxSize);
 }
 
-qint64 QuipFile::length() const { return m_file.isOpen() ? m_file.length() : 0; }
+qint64 QuipFile::length() const
+{
+    return m_file.isOpen() ? m_file.length() : 0;
+}
 
-QString QuipFile::readRecord(qint64 record) { return Cp1252::decode(readRecordBytes(record)); }
+QString QuipFile::readRecord(qint64 record)
+{
+    return Cp1252::decode(readRecordBytes(record));
+}
 
 bool QuipFile::writeRecord(qint64 record, const QString& comments)
 {

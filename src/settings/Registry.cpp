@@ -25,12 +25,14 @@ constexpr TraceLevel kGet = TraceLevel::GetRegistry;
 constexpr TraceLevel kSave = TraceLevel::SaveRegistry;
 constexpr int32_t kDefaultTimeDelay = 60000;  // one minute
 
-bool isUndefined(const QString& text) {
+bool isUndefined(const QString& text)
+{
     return text == QLatin1String("0");
 }
 
 // A number as a 32-bit integer, halves to the even neighbour; one that does not fit counts as 0.
-int32_t toInt32(double value) {
+int32_t toInt32(double value)
+{
     const double rounded = std::nearbyint(value);
     if (rounded < double(std::numeric_limits<int32_t>::min()) ||
         rounded > double(std::numeric_limits<int32_t>::max()))
@@ -42,20 +44,25 @@ int32_t toInt32(double value) {
 
 Registry::Registry(SettingsStore& store, Trace& trace, Dialogs& dialogs, const QString& programDir,
                    Targets targets)
-    : m_store(store), m_trace(trace), m_dialogs(dialogs), m_programDir(programDir), m_to(targets) {}
+    : m_store(store), m_trace(trace), m_dialogs(dialogs), m_programDir(programDir), m_to(targets)
+{
+}
 
-QString Registry::read(Setting setting) const {
+QString Registry::read(Setting setting) const
+{
     const SettingInfo& s = settingInfo(setting);
     return m_store.ReadSetting(QLatin1String(s.section), QLatin1String(s.key),
                                QLatin1String(s.defaultValue));
 }
 
-void Registry::write(Setting setting, const QString& value) {
+void Registry::write(Setting setting, const QString& value)
+{
     const SettingInfo& s = settingInfo(setting);
     m_store.WriteSetting(QLatin1String(s.section), QLatin1String(s.key), value);
 }
 
-double Registry::number(const QString& text) {
+double Registry::number(const QString& text)
+{
     static const QRegularExpression numeric(
         QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
     if (!numeric.match(text).hasMatch()) return 0;
@@ -64,19 +71,22 @@ double Registry::number(const QString& text) {
     return ok && std::isfinite(value) ? value : 0;
 }
 
-bool Registry::flag(const QString& text) {
+bool Registry::flag(const QString& text)
+{
     const QString t = text.trimmed();
     if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
     if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
     return number(t) != 0;
 }
 
-QString Registry::singleText(double value) {
+QString Registry::singleText(double value)
+{
     const float single = value == 0 ? 0.0f : static_cast<float>(value);
     return QString::number(single, 'g', 7);
 }
 
-void Registry::GetRegistry() {
+void Registry::GetRegistry()
+{
     m_trace.enter(kGet);
     applyPosition();
     applyTimer();
@@ -88,7 +98,8 @@ void Registry::GetRegistry() {
     m_trace.leave(kGet);
 }
 
-void Registry::applyPosition() {
+void Registry::applyPosition()
+{
     const QString topText = read(Setting::VPos);
     const QString leftText = read(Setting::HPos);
     double top = static_cast<float>(number(topText));
@@ -108,7 +119,8 @@ void Registry::applyPosition() {
                      leftShown);
 }
 
-void Registry::applyTimer() {
+void Registry::applyTimer()
+{
     AutoChangeSettings& ac = m_to.autoChange;
     ac.gTimerEnable = read(Setting::TimerEnable);
     // Any text but "0" runs the timer; its ticks act only on "1".
@@ -129,7 +141,8 @@ void Registry::applyTimer() {
     m_to.tmrTimer.setInterval(delay);
 }
 
-void Registry::applyFieldsFile() {
+void Registry::applyFieldsFile()
+{
     Fields& f = m_to.fields;
     f.gFieldsFilePath = read(Setting::FieldsFilePath);
     f.gFieldsFileName = read(Setting::FieldsFileName);
@@ -144,7 +157,8 @@ void Registry::applyFieldsFile() {
                  QStringLiteral("Fields file is: ") + f.gFieldsFilePath + f.gFieldsFileName);
 }
 
-void Registry::applySentFile() {
+void Registry::applySentFile()
+{
     AutoChangeSettings& ac = m_to.autoChange;
     ac.gWatchSentFile = read(Setting::SentFileWatch);
     ac.gSentFilePath = read(Setting::SentFilePath);
@@ -164,7 +178,8 @@ void Registry::applySentFile() {
     }
 }
 
-void Registry::applyTaskBar() {
+void Registry::applyTaskBar()
+{
     WindowOptions& w = m_to.windowOptions;
     w.gTaskBar = flag(read(Setting::TaskBar));
     // The mark shows the flag, also when a later reload turns it off.
@@ -172,7 +187,8 @@ void Registry::applyTaskBar() {
     m_trace.line(kGet, 3, QStringLiteral("WittletTaskBar: ") + Trace::flag(w.gTaskBar));
 }
 
-void Registry::applyStartMin() {
+void Registry::applyStartMin()
+{
     WindowOptions& w = m_to.windowOptions;
     w.gStartMin = read(Setting::WittletStartMin);
     const bool minimized = number(w.gStartMin) == 1;
@@ -184,7 +200,8 @@ void Registry::applyStartMin() {
                            : QStringLiteral("Starting Wittlet in a normal window."));
 }
 
-void Registry::applySigFile() {
+void Registry::applySigFile()
+{
     SignatureSettings& sig = m_to.sig;
     sig.gSigFilePath = read(Setting::SigFilePath);
     sig.gSigFileName = read(Setting::SigFileName);
@@ -204,7 +221,8 @@ void Registry::applySigFile() {
     }
 }
 
-void Registry::SaveRegistry() {
+void Registry::SaveRegistry()
+{
     const AutoChangeSettings& ac = m_to.autoChange;
     WindowOptions& w = m_to.windowOptions;
     m_trace.enter(kSave);

@@ -47,7 +47,8 @@ inline constexpr std::array<SettingInfo, kSettingCount> kSettings{{
     {Setting::FieldsFileName, "FieldsFile", "Name", "0"},
 }};
 
-constexpr const SettingInfo& settingInfo(Setting setting) {
+constexpr const SettingInfo& settingInfo(Setting setting)
+{
     return kSettings[static_cast<int>(setting)];
 }
 

@@ -9,9 +9,12 @@ namespace wittlet {
 
 SigFileChoice::SigFileChoice(SignatureSettings& sig, SettingsStore& settings, Trace& trace,
                              Dialogs& dialogs)
-    : m_sig(sig), m_settings(settings), m_trace(trace), m_dialogs(dialogs) {}
+    : m_sig(sig), m_settings(settings), m_trace(trace), m_dialogs(dialogs)
+{
+}
 
-void SigFileChoice::cmdOK(ChooserView& chooser) {
+void SigFileChoice::cmdOK(ChooserView& chooser)
+{
     m_trace.enter(TraceLevel::SigFileForm);
     if (const auto chosen = takeChosenFile(chooser, m_dialogs)) {
         const QString section = QStringLiteral("SigFile");

@@ -13,37 +13,45 @@ SignatureCommands::SignatureCommands(SignatureOutput& output, QuipFile& quips, C
       m_quips(quips),
       m_current(current),
       m_window(window),
-      m_shutDown(std::move(shutDown)) {}
+      m_shutDown(std::move(shutDown))
+{
+}
 
-void SignatureCommands::writeSig() {
+void SignatureCommands::writeSig()
+{
     if (!m_output.writeSignature()) return;  // the program has ended
     m_quips.ReopenQuip();
 }
 
-void SignatureCommands::writeSigAndExit() {
+void SignatureCommands::writeSigAndExit()
+{
     m_quips.SaveCurrentRecord();
     if (!m_output.writeSignature()) return;
     m_quips.ReopenQuip();
     m_shutDown();
 }
 
-void SignatureCommands::copySignature() {
+void SignatureCommands::copySignature()
+{
     m_output.CopyToClipBd();
 }
 
-void SignatureCommands::showPickedQuip() {
+void SignatureCommands::showPickedQuip()
+{
     // With the window in view the user is looking at a quip: that one is used.
     if (!m_window.visible()) m_quips.gCurrentRecord = m_current.RandomPick();
     m_current.ShowCurrentRecord();
 }
 
-void SignatureCommands::writeRandomQuip() {
+void SignatureCommands::writeRandomQuip()
+{
     showPickedQuip();
     if (!m_output.writeSignature()) return;
     m_quips.ReopenQuip();
 }
 
-void SignatureCommands::copyRandomQuip() {
+void SignatureCommands::copyRandomQuip()
+{
     showPickedQuip();
     m_output.CopyToClipBd();
 }

@@ -19,20 +19,23 @@ namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
 
-TraceLevel levelOf(bool rtf) {
+TraceLevel levelOf(bool rtf)
+{
     return rtf ? TraceLevel::WriteSigRTF : TraceLevel::WriteSig;
 }
 
 }  // namespace
 
-QString SignaturePart::traceText() const {
+QString SignaturePart::traceText() const
+{
     if (field == 0)
         return enabled ? QStringLiteral("Quip: ") + text : QStringLiteral("Quip field not enabled");
     const QString name = QStringLiteral("Text field ") + QString::number(field);
     return enabled ? name + QStringLiteral(": ") + text : name + QStringLiteral(" not enabled");
 }
 
-std::array<SignaturePart, 17> composeSignature(const Fields& fields, const QuipRecord& quip) {
+std::array<SignaturePart, 17> composeSignature(const Fields& fields, const QuipRecord& quip)
+{
     std::array<SignaturePart, 17> parts;
     size_t at = 0;
     auto field = [&](int n) {
@@ -58,21 +61,27 @@ SignatureOutput::SignatureOutput(QuipFile& quips, const Fields& fields,
       m_clipboard(clipboard),
       m_fileNumbers(fileNumbers),
       m_crLf(crLf),
-      m_endProgram(std::move(endProgram)) {}
+      m_endProgram(std::move(endProgram))
+{
+}
 
-bool SignatureOutput::WriteSig() {
+bool SignatureOutput::WriteSig()
+{
     return write(Format::Plain);
 }
 
-bool SignatureOutput::WriteSigRTF() {
+bool SignatureOutput::WriteSigRTF()
+{
     return write(Format::Rtf);
 }
 
-bool SignatureOutput::writeSignature() {
+bool SignatureOutput::writeSignature()
+{
     return m_sig.gRtfFormat ? WriteSigRTF() : WriteSig();
 }
 
-bool SignatureOutput::write(Format format) {
+bool SignatureOutput::write(Format format)
+{
     const bool rtf = format == Format::Rtf;
     const TraceLevel level = levelOf(rtf);
     m_trace.enter(level);
@@ -144,7 +153,8 @@ bool SignatureOutput::write(Format format) {
     return true;
 }
 
-void SignatureOutput::reportUnwritable(Format format, const QString& path, const QString& reason) {
+void SignatureOutput::reportUnwritable(Format format, const QString& path, const QString& reason)
+{
     // Nothing was written: the old signature stays, the program goes on, and the picture of a
     // write does not linger.
     m_tray.tmrIcon.stop();
@@ -155,7 +165,8 @@ void SignatureOutput::reportUnwritable(Format format, const QString& path, const
                       MsgStyle::Exclamation, QString());
 }
 
-void SignatureOutput::CopyToClipBd() {
+void SignatureOutput::CopyToClipBd()
+{
     m_trace.enter(TraceLevel::CopyToClipBd);
     QString text = QStringLiteral("--") + m_crLf;
     for (const SignaturePart& part : composeSignature(m_fields, m_quips.gQuip)) {

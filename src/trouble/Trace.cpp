@@ -13,9 +13,15 @@ Trace::Trace(const QString& programDir, FileNumbers& fileNumbers, Dialogs& dialo
 {
 }
 
-Trace::~Trace() { closeLog(); }
+Trace::~Trace()
+{
+    closeLog();
+}
 
-QString Trace::logPath() const { return m_programDir + pathSeparator() + "debuglog.txt"; }
+QString Trace::logPath() const
+{
+    return m_programDir + pathSeparator() + "debuglog.txt";
+}
 
 void Trace::toggle()
 {
@@ -56,9 +62,15 @@ void Trace::closeLog()
     m_fileNumbers.release(gLogFileNum);
 }
 
-void Trace::enter(TraceLevel which) { enter(which, QString::fromLatin1(traceLevelInfo(which).entryText)); }
+void Trace::enter(TraceLevel which)
+{
+    enter(which, QString::fromLatin1(traceLevelInfo(which).entryText));
+}
 
-void Trace::leave(TraceLevel which) { leave(which, QString::fromLatin1(traceLevelInfo(which).entryText)); }
+void Trace::leave(TraceLevel which)
+{
+    leave(which, QString::fromLatin1(traceLevelInfo(which).entryText));
+}
 
 void Trace::enter(TraceLevel which, const QString& entryText)
 {

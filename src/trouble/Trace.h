@@ -37,7 +37,10 @@ public:
     void closeLog();  // at the end of the process: the file closes, the switch stays as it is
 
     // True when a line of the routine at this detail ("at level 2 or more") is to be written.
-    bool wants(TraceLevel which, int atLeast) const { return gTroubleshoot && level(which) >= atLeast; }
+    bool wants(TraceLevel which, int atLeast) const
+    {
+        return gTroubleshoot && level(which) >= atLeast;
+    }
 
     // Entry and exit lines at level 1 or more; the indentation grows between them.
     void enter(TraceLevel which);
@@ -53,7 +56,10 @@ public:
     // otherwise) and one space after; flags as True or False.
     static QString num(qint64 value);
     static QString single(double value);  // a single-precision number
-    static QString flag(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+    static QString flag(bool value)
+    {
+        return value ? QStringLiteral("True") : QStringLiteral("False");
+    }
 
     QString logPath() const;
 

@@ -1,10 +1,10 @@
-#include <QtTest>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QtTest>
 
 #include "app/Application.h"
 #include "app/MainWindow.h"
@@ -89,10 +89,10 @@ private slots:
         QCOMPARE(describe(w.window.trayMenu()),
                  QStringList({"Open Wittlet", "Copy random quip to clipboard",
                               "Write random quip to sig file", "Exit Wittlet"}));
-        QCOMPARE(describe(w.window.menu("mnuTblShoot")).mid(0, 6),
-                 QStringList({"Turn Off Troubleshooting", "Get Registry Entries",
-                              "Save Registry Entries", "Timer beep", "Beep when quip changed",
-                              "-"}));
+        QCOMPARE(
+            describe(w.window.menu("mnuTblShoot")).mid(0, 6),
+            QStringList({"Turn Off Troubleshooting", "Get Registry Entries",
+                         "Save Registry Entries", "Timer beep", "Beep when quip changed", "-"}));
         // Marked by design; start-up then sets the mark from the stored "Watch", off here.
         QVERIFY(!w.window.action("mnuWatchSentFile")->isChecked());
         QVERIFY(w.window.action("mnuWatchSentFile")->isCheckable());

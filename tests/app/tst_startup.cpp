@@ -117,9 +117,9 @@ private slots:
         FakePlatform p;
         p.defineSignatureFile();
         Application app(p.platform());
-        for (TraceLevel l : {TraceLevel::GetRegistry, TraceLevel::OpenQuip,
-                             TraceLevel::ShowCurrentRecord, TraceLevel::WriteSig,
-                             TraceLevel::SaveRegistry})
+        for (TraceLevel l :
+             {TraceLevel::GetRegistry, TraceLevel::OpenQuip, TraceLevel::ShowCurrentRecord,
+              TraceLevel::WriteSig, TraceLevel::SaveRegistry})
             app.trace.setLevel(l, 1);
         app.keyPreview(20);
         app.startUp();

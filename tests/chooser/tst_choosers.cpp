@@ -15,13 +15,15 @@ Q_DECLARE_METATYPE(wittlet::ChooserId)
 
 namespace {
 
-QStringList typeCaptions(const ChooserInstance& instance) {
+QStringList typeCaptions(const ChooserInstance& instance)
+{
     QStringList out;
     for (const ChooserFileType& type : instance.types) out << QString::fromLatin1(type.caption);
     return out;
 }
 
-QStringList typePatterns(const ChooserInstance& instance) {
+QStringList typePatterns(const ChooserInstance& instance)
+{
     QStringList out;
     for (const ChooserFileType& type : instance.types) out << QString::fromLatin1(type.pattern);
     return out;
@@ -30,12 +32,14 @@ QStringList typePatterns(const ChooserInstance& instance) {
 // A folder tree for the choosers to start in.
 struct Folders {
     QTemporaryDir dir;
-    Folders() {
+    Folders()
+    {
         QDir(dir.path()).mkpath("mail/.hidden");
         QDir(dir.path()).mkpath("sig");
         QFile(dir.filePath("mail/sent.txt")).open(QIODevice::WriteOnly);
     }
-    QString path(const QString& relative = QString()) const {
+    QString path(const QString& relative = QString()) const
+    {
         return relative.isEmpty() ? dir.path() : dir.filePath(relative);
     }
 };
@@ -46,7 +50,8 @@ class ChoosersTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void instanceTable_data() {
+    void instanceTable_data()
+    {
         QTest::addColumn<ChooserId>("id");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
@@ -77,7 +82,8 @@ private slots:
             << QStringList{"All Files (*.*)", "Text files (*.txt)"} << QStringList{"*", "*.txt"}
             << 1;
     }
-    void instanceTable() {
+    void instanceTable()
+    {
         QFETCH(ChooserId, id);
         const ChooserInstance& instance = chooserInstance(id);
         QCOMPARE(instance.id, id);
@@ -90,7 +96,8 @@ private slots:
         QTEST(instance.typeAtLoad, "typeAtLoad");
     }
 
-    void allFilesMatchesNamesWithoutADot() {
+    void allFilesMatchesNamesWithoutADot()
+    {
         const QString all =
             QString::fromLatin1(chooserInstance(ChooserId::SentFile).types[0].pattern);
         QVERIFY(QDir::match(all, "Sent"));
@@ -98,7 +105,8 @@ private slots:
     }
 
     // The start of each instance from what the store holds.
-    void load_data() {
+    void load_data()
+    {
         QTest::addColumn<ChooserId>("id");
         QTest::addColumn<QStringList>("stored");  // section|key|value, "<dir>" for the fixture
         QTest::addColumn<QString>("directory");   // relative to the fixture; "<cwd>", "<home>"
@@ -143,7 +151,8 @@ private slots:
             << QStringList{"FieldsFile|Path|<dir>/", "SigFile|Path|<dir>/sig/"} << ""
             << "";
     }
-    void load() {
+    void load()
+    {
         QFETCH(ChooserId, id);
         QFETCH(QStringList, stored);
         QFETCH(QString, directory);
@@ -198,7 +207,8 @@ private slots:
     }
 
     // What every OK routine takes from its chooser.
-    void chosenFile_data() {
+    void chosenFile_data()
+    {
         QTest::addColumn<QString>("list");   // the list's directory, relative to the fixture
         QTest::addColumn<QString>("typed");  // "<dir>" stands for the fixture
         QTest::addColumn<bool>("chosen");
@@ -295,7 +305,8 @@ private slots:
             << "<dir>/mail/sent.txt/"
             << "The folder <dir>/mail/sent.txt does not exist.";
     }
-    void chosenFile() {
+    void chosenFile()
+    {
         QFETCH(QString, list);
         QFETCH(QString, typed);
         QFETCH(bool, chosen);
@@ -329,7 +340,8 @@ private slots:
         }
     }
 
-    void emptyNameMessageHasNoIconAndOkOnly() {
+    void emptyNameMessageHasNoIconAndOkOnly()
+    {
         FakeDialogs dialogs;
         FakeChooserView view("/", "");
         QVERIFY(!takeChosenFile(view, dialogs));
@@ -337,7 +349,8 @@ private slots:
         QCOMPARE(dialogs.messages[0].style, MsgStyle::OkOnly);
     }
 
-    void homeByTilde() {
+    void homeByTilde()
+    {
         FakeDialogs dialogs;
         FakeChooserView view("/", "~/.signature");
         const auto result = takeChosenFile(view, dialogs);
@@ -347,7 +360,8 @@ private slots:
         QCOMPARE(view.directory, QDir::homePath());
     }
 
-    void okRunsTheOwnersRoutineOnly() {
+    void okRunsTheOwnersRoutineOnly()
+    {
         FakePlatform p;
         Application app(p.platform());
         const QString fieldsFileInUse = app.fields.gFieldsFileName;
@@ -365,7 +379,8 @@ private slots:
     }
 };
 
-int runChoosersTests(int argc, char** argv) {
+int runChoosersTests(int argc, char** argv)
+{
     ChoosersTest t;
     return QTest::qExec(&t, argc, argv);
 }

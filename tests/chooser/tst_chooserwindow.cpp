@@ -24,7 +24,8 @@ Q_DECLARE_METATYPE(wittlet::ChooserId)
 
 namespace {
 
-QByteArray fieldsFile(int items) {
+QByteArray fieldsFile(int items)
+{
     QByteArray bytes;
     for (int i = 0; i < items; ++i) bytes += (i % 2 ? "\"text\"\r\n" : "\"1\",");
     return bytes;
@@ -37,7 +38,8 @@ struct Fixture {
     std::unique_ptr<Application> app;
     std::unique_ptr<ChooserWindows> windows;
 
-    Fixture() {
+    Fixture()
+    {
         const QDir d(files.path());
         writeAll(d.filePath("work.txt"), fieldsFile(33));
         writeAll(d.filePath("bad.txt"), fieldsFile(3));
@@ -61,11 +63,13 @@ struct Fixture {
     }
     ~Fixture() { windows.reset(); }
 
-    QString dir(const QString& relative = QString()) const {
+    QString dir(const QString& relative = QString()) const
+    {
         return relative.isEmpty() ? files.path() : files.filePath(relative);
     }
 
-    ChooserWindow* show(ChooserId id) {
+    ChooserWindow* show(ChooserId id)
+    {
         windows->showModeless(id);
         ChooserWindow* w = windows->existing(id);
         if (!w || !QTest::qWaitForWindowExposed(w)) return nullptr;
@@ -74,7 +78,8 @@ struct Fixture {
 };
 
 // The names the file list shows, in its order.
-QStringList listed(const ChooserWindow* w) {
+QStringList listed(const ChooserWindow* w)
+{
     const QAbstractItemModel* model = w->filFiles->model();
     QStringList names;
     for (int row = 0; row < model->rowCount(); ++row)
@@ -82,32 +87,37 @@ QStringList listed(const ChooserWindow* w) {
     return names;
 }
 
-QStringList comboItems(const QComboBox* box) {
+QStringList comboItems(const QComboBox* box)
+{
     QStringList items;
     for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
     return items;
 }
 
 // The index of a listed file.
-QModelIndex listedFile(const ChooserWindow* w, const QString& name) {
+QModelIndex listedFile(const ChooserWindow* w, const QString& name)
+{
     const int row = int(w->fileModel()->fileNames().indexOf(name));
     return w->fileModel()->index(row, 0);
 }
 
 // The centre of a listed file's row, once the list has laid it out.
-QPoint rowCentre(ChooserWindow* w, const QModelIndex& index) {
+QPoint rowCentre(ChooserWindow* w, const QModelIndex& index)
+{
     w->filFiles->scrollTo(index);
     return w->filFiles->visualRect(index).center();
 }
 
 // A double click as the window system delivers it: press and release, then the double click.
-void doubleClick(ChooserWindow* w, const QModelIndex& index) {
+void doubleClick(ChooserWindow* w, const QModelIndex& index)
+{
     QTest::mouseClick(w->filFiles->viewport(), Qt::LeftButton, {}, rowCentre(w, index));
     QTest::mouseDClick(w->filFiles->viewport(), Qt::LeftButton, {}, rowCentre(w, index));
 }
 
 // A click on a directory of the tree, once the tree shows it.
-void chooseDirectory(ChooserWindow* w, const QString& path) {
+void chooseDirectory(ChooserWindow* w, const QString& path)
+{
     QTreeView* tree = w->dirDirectory;
     // Indexes go stale while the model sorts what it gathers: ask for a fresh one each time.
     auto shown = [&] {
@@ -206,7 +216,8 @@ class ChooserWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void fourInstances_data() {
+    void fourInstances_data()
+    {
         QTest::addColumn<ChooserId>("id");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QStringList>("types");
@@ -230,7 +241,8 @@ private slots:
             << "Save the fields file as:" << QStringList{"All Files (*.*)", "Text files (*.txt)"}
             << 1 << kText << 0;
     }
-    void fourInstances() {
+    void fourInstances()
+    {
         QFETCH(ChooserId, id);
         QFETCH(int, typeAtLoad);
         QFETCH(int, allFiles);
@@ -256,7 +268,8 @@ private slots:
         QCOMPARE(w->pattern(), QString("*"));
     }
 
-    void controlsInTheirPlaces() {
+    void controlsInTheirPlaces()
+    {
         Fixture f;
         ChooserWindow* w = f.show(ChooserId::SigFile);
         QVERIFY(w);
@@ -296,7 +309,8 @@ private slots:
         QVERIFY(!w->findChild<QWidget*>("drvDrive"));
     }
 
-    void createdOnTheFirstVisibilityQuery() {
+    void createdOnTheFirstVisibilityQuery()
+    {
         Fixture f;
         f.p.settings->WriteSetting("SigFile", "Name", "from-store.txt");
         QVERIFY(!f.windows->existing(ChooserId::SigFile));
@@ -313,12 +327,14 @@ private slots:
         QCOMPARE(w->txtFileName->text(), QString("from-store.txt"));
     }
 
-    void cancelKeepsTheStateForTheNextDisplay_data() {
+    void cancelKeepsTheStateForTheNextDisplay_data()
+    {
         QTest::addColumn<bool>("escape");
         QTest::newRow("Cancel") << false;
         QTest::newRow("Esc") << true;
     }
-    void cancelKeepsTheStateForTheNextDisplay() {
+    void cancelKeepsTheStateForTheNextDisplay()
+    {
         QFETCH(bool, escape);
         Fixture f;
         ChooserWindow* w = f.show(ChooserId::SigFile);
@@ -351,7 +367,8 @@ private slots:
         QTRY_COMPARE(listed(w), QStringList({"c.txt", "d.txt"}));
     }
 
-    void enterOnATreeDirectoryOpensItWithoutOk() {
+    void enterOnATreeDirectoryOpensItWithoutOk()
+    {
         Fixture f;
         ChooserWindow* w = f.show(ChooserId::SigFile);
         QVERIFY(w);
@@ -366,7 +383,8 @@ private slots:
         QVERIFY(f.p.dialogs.messages.empty());
     }
 
-    void theCloseBoxDiscardsTheWindow() {
+    void theCloseBoxDiscardsTheWindow()
+    {
         Fixture f;
         ChooserWindow* w = f.show(ChooserId::SelectFieldsFile);
         QVERIFY(w);
@@ -388,7 +406,8 @@ private slots:
         QTRY_COMPARE(listed(w), QStringList{"inbox.txt"});
     }
 
-    void fileClickAndDoubleClick() {
+    void fileClickAndDoubleClick()
+    {
         Fixture f;
         ChooserWindow* w = f.show(ChooserId::SelectFieldsFile);
         QVERIFY(w);
@@ -421,7 +440,8 @@ private slots:
         QCOMPARE(f.p.settings->ReadSetting("FieldsFile", "Name", "0"), QString("fields.dat"));
     }
 
-    void sigFileOkStoresOneSeparator_data() {
+    void sigFileOkStoresOneSeparator_data()
+    {
         QTest::addColumn<QString>("directory");  // "<dir>" stands for the fixture
         QTest::addColumn<QString>("stored");
         QTest::newRow("root") << "/"
@@ -429,7 +449,8 @@ private slots:
         QTest::newRow("folder") << "<dir>"
                                 << "<dir>/";
     }
-    void sigFileOkStoresOneSeparator() {
+    void sigFileOkStoresOneSeparator()
+    {
         QFETCH(QString, directory);
         QFETCH(QString, stored);
         Fixture f;
@@ -450,7 +471,8 @@ private slots:
         QCOMPARE(f.p.settings->ReadSetting("SigFile", "Name", "0"), QString(" My Sig.txt"));
     }
 
-    void enterWithAnEmptyNameShowsTheMessage() {
+    void enterWithAnEmptyNameShowsTheMessage()
+    {
         Fixture f;
         ChooserWindow* w = f.show(ChooserId::SaveFieldsFile);
         QVERIFY(w);
@@ -465,7 +487,8 @@ private slots:
         QCOMPARE(f.app->fields.gFieldsFileName, QString("fields.dat"));
     }
 
-    void aTypedMissingFieldsFileKeepsTheChooserOpen() {
+    void aTypedMissingFieldsFileKeepsTheChooserOpen()
+    {
         Fixture f;
         ChooserWindow* w = f.show(ChooserId::SelectFieldsFile);
         QVERIFY(w);
@@ -482,7 +505,8 @@ private slots:
         QCOMPARE(f.p.settings->ReadSetting("FieldsFile", "Name", "0"), QString("work.txt"));
     }
 
-    void hiddenFilesAndFolders() {
+    void hiddenFilesAndFolders()
+    {
         Fixture f;
         ChooserWindow* w = f.show(ChooserId::SigFile);
         QVERIFY(w);
@@ -503,7 +527,8 @@ private slots:
         QTRY_COMPARE(listed(w), QStringList{"inbox.txt"});
     }
 
-    void aTypedPathReplacesTheListsDirectory() {
+    void aTypedPathReplacesTheListsDirectory()
+    {
         Fixture f;
         ChooserWindow* w = f.show(ChooserId::SigFile);
         QVERIFY(w);
@@ -516,7 +541,8 @@ private slots:
         QCOMPARE(w->txtFileName->text(), QString("new.txt"));
     }
 
-    void aStoredFolderThatIsGoneOpensAtHome() {
+    void aStoredFolderThatIsGoneOpensAtHome()
+    {
         Fixture f;
         f.p.settings->WriteSetting("SentFile", "Path", f.dir("gone") + "/");
         ChooserWindow* w = f.show(ChooserId::SentFile);
@@ -647,7 +673,8 @@ private slots:
     }
 
     // "&Sig file" waits in the chooser, through the dialogs the program really uses.
-    void sigFileCommandIsModal() {
+    void sigFileCommandIsModal()
+    {
         Fixture f;
         QtDialogs dialogs;
         Platform platform = f.p.platform();

@@ -12,7 +12,8 @@ namespace {
 // Files and folders of every kind a chooser lists or leaves out.
 struct Tree {
     QTemporaryDir dir;
-    Tree() {
+    Tree()
+    {
         const QDir d(dir.path());
         for (const char* name : {"b.txt", "NOTES.TXT", "a.doc", "Sent", "fields.dat", ".hidden.txt",
                                  "Zeta.txt", "alpha.txt"})
@@ -21,12 +22,14 @@ struct Tree {
         d.mkpath(".config/deep");
         writeAll(d.filePath("mail/inbox.txt"), "x");
     }
-    QString path(const QString& relative = QString()) const {
+    QString path(const QString& relative = QString()) const
+    {
         return relative.isEmpty() ? dir.path() : dir.filePath(relative);
     }
 };
 
-QStringList childNames(const QAbstractItemModel& model, const QModelIndex& parent) {
+QStringList childNames(const QAbstractItemModel& model, const QModelIndex& parent)
+{
     QStringList names;
     for (int row = 0; row < model.rowCount(parent); ++row)
         names << model.index(row, 0, parent).data().toString();
@@ -39,7 +42,8 @@ class ListingTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void listFiles_data() {
+    void listFiles_data()
+    {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<bool>("hidden");
         QTest::addColumn<QStringList>("names");
@@ -55,18 +59,21 @@ private slots:
         QTest::newRow("none match") << "*.rtf" << false << QStringList{};
         QTest::newRow("no pattern") << "" << false << QStringList{};
     }
-    void listFiles() {
+    void listFiles()
+    {
         QFETCH(QString, pattern);
         QFETCH(bool, hidden);
         Tree t;
         QTEST(FileListModel::listFiles(t.path(), pattern, hidden), "names");
     }
 
-    void listFilesOfAMissingFolderIsEmpty() {
+    void listFilesOfAMissingFolderIsEmpty()
+    {
         QVERIFY(FileListModel::listFiles("/no/such/folder", "*", true).isEmpty());
     }
 
-    void fileListFollowsDirectoryPatternAndDisk() {
+    void fileListFollowsDirectoryPatternAndDisk()
+    {
         Tree t;
         FileListModel model;
         QSignalSpy loaded(&model, &FileListModel::loaded);
@@ -106,7 +113,8 @@ private slots:
         QTRY_COMPARE(model.fileNames(), QStringList({"b.doc", "c.doc"}));
     }
 
-    void directoryTreeReadsOnDemand() {
+    void directoryTreeReadsOnDemand()
+    {
         Tree t;
         DirectoryTreeModel model;
         QSignalSpy loaded(&model, &DirectoryTreeModel::directoryLoaded);
@@ -142,7 +150,8 @@ private slots:
         QTRY_COMPARE(childNames(model, parent), QStringList({"mail", "new", "sub"}));
     }
 
-    void hiddenFoldersAreReachable() {
+    void hiddenFoldersAreReachable()
+    {
         Tree t;
         DirectoryTreeModel model;
         // A hidden current folder stays in the tree although hidden folders are not shown.
@@ -163,7 +172,8 @@ private slots:
         QTRY_COMPARE(childNames(model, top), QStringList({"Archive", "mail", "sub"}));
     }
 
-    void theRootIsThere() {
+    void theRootIsThere()
+    {
         DirectoryTreeModel model;
         QVERIFY(model.rowCount() >= 1);
         const QModelIndex root = model.index(QDir::rootPath());
@@ -173,7 +183,8 @@ private slots:
     }
 };
 
-int runListingTests(int argc, char** argv) {
+int runListingTests(int argc, char** argv)
+{
     ListingTest t;
     return QTest::qExec(&t, argc, argv);
 }

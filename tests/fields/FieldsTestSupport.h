@@ -22,14 +22,16 @@ struct FieldsApp {
     QString path() const { return p.file(QStringLiteral("fields.dat")); }
     QByteArray onDisk() const { return readAll(path()); }
     bool put(const QByteArray& bytes) const { return writeAll(path(), bytes); }
-    void load() {
+    void load()
+    {
         app.fieldsFile.GetFields();
         app.fieldsFile.ShowFields();
     }
 };
 
 // Lines in Windows-1252, each ended by CR LF.
-inline QByteArray cp1252Lines(const QStringList& lines) {
+inline QByteArray cp1252Lines(const QStringList& lines)
+{
     QByteArray bytes;
     for (const QString& l : lines) bytes += Cp1252::encode(l) + "\r\n";
     return bytes;
@@ -38,7 +40,8 @@ inline QByteArray cp1252Lines(const QStringList& lines) {
 // A fields file in the current format, written out by hand: "flag","text" for fields 1 to 16,
 // then "quip".
 inline QByteArray currentFormat(const QStringList& flags, const QStringList& texts,
-                                const QString& quip) {
+                                const QString& quip)
+{
     QStringList lines;
     for (int i = 0; i < 16; ++i)
         lines << QStringLiteral("\"%1\",\"%2\"").arg(flags.value(i), texts.value(i));
@@ -47,7 +50,8 @@ inline QByteArray currentFormat(const QStringList& flags, const QStringList& tex
 }
 
 // A file of `count` quoted items, two to a line.
-inline QByteArray itemsFile(int count) {
+inline QByteArray itemsFile(int count)
+{
     QByteArray bytes;
     for (int i = 0; i < count; ++i) {
         bytes += "\"item" + QByteArray::number(i + 1) + "\"";
@@ -56,13 +60,15 @@ inline QByteArray itemsFile(int count) {
     return bytes;
 }
 
-inline QStringList repeated(const QString& value, int count) {
+inline QStringList repeated(const QString& value, int count)
+{
     QStringList list;
     for (int i = 0; i < count; ++i) list << value;
     return list;
 }
 
-inline QStringList numbered(const QString& prefix, int count) {
+inline QStringList numbered(const QString& prefix, int count)
+{
     QStringList list;
     for (int i = 1; i <= count; ++i) list << prefix + QString::number(i);
     return list;

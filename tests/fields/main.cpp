@@ -6,7 +6,8 @@ int runFieldsReloadTests(int argc, char** argv);
 int runFieldsFlowsTests(int argc, char** argv);
 int runSaveChild(const QString& path);
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     // The kill test starts this program again as a child that saves fields until it is killed.
     const QByteArray childPath = qgetenv("WITTLET_FIELDS_SAVE_CHILD");

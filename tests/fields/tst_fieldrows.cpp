@@ -8,7 +8,8 @@ using namespace wittlet::test;
 namespace {
 
 // The four views of a row, and its text: "box|mark|colour|flag|text".
-QString view(const Application& app, int row) {
+QString view(const Application& app, int row)
+{
     const FieldRows& r = app.fieldRows;
     return QStringList({r.checked(row) ? "set" : "clear", r.menuMark(row) ? "mark" : "-",
                         r.colour(row) == TextColour::Black ? "black" : "grey", r.flag(row),
@@ -16,14 +17,16 @@ QString view(const Application& app, int row) {
         .join('|');
 }
 
-QStringList allViews(const Application& app) {
+QStringList allViews(const Application& app)
+{
     QStringList views;
     for (int row = 1; row <= FieldRows::kRowCount; ++row) views << view(app, row);
     return views;
 }
 
 // The four views agree: set, marked, black and "1" -- or clear, unmarked, grey and "0".
-bool agrees(const Application& app, int row, bool enabled) {
+bool agrees(const Application& app, int row, bool enabled)
+{
     const FieldRows& r = app.fieldRows;
     return r.checked(row) == enabled && r.menuMark(row) == enabled &&
            r.colour(row) == (enabled ? TextColour::Black : TextColour::Grey) &&
@@ -32,7 +35,8 @@ bool agrees(const Application& app, int row, bool enabled) {
 
 // An application whose fields came from a file: odd fields and the quip enabled.
 struct Loaded : FieldsApp {
-    Loaded() {
+    Loaded()
+    {
         QStringList flags;
         for (int n = 1; n <= 16; ++n) flags << (n % 2 ? "1" : "0");
         put(currentFormat(flags, numbered("text ", 16), "1"));
@@ -40,7 +44,8 @@ struct Loaded : FieldsApp {
     }
 };
 
-QString menuOf(int row) {
+QString menuOf(int row)
+{
     return FieldRows::menuName(row);
 }
 
@@ -50,7 +55,8 @@ class FieldRowsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void theWindowStartsAsDesigned() {
+    void theWindowStartsAsDesigned()
+    {
         FieldsApp f;
         for (int row = 1; row <= 16; ++row) {
             QCOMPARE(f.app.fieldRows.text(row), QString("Field %1").arg(row));
@@ -65,7 +71,8 @@ private slots:
         QCOMPARE(f.app.fields.gQuipEnabled, QString());
     }
 
-    void controlNames() {
+    void controlNames()
+    {
         QCOMPARE(FieldRows::checkBoxName(3), QString("chkField3"));
         QCOMPARE(FieldRows::checkBoxName(FieldRows::kQuipRow), QString("chkQuip"));
         QCOMPARE(FieldRows::menuName(16), QString("mnuOptions_Field16"));
@@ -74,7 +81,8 @@ private slots:
         QCOMPARE(rgb(TextColour::Grey), 0x808080u);
     }
 
-    void checkBoxOffAndOnKeepsTheText() {
+    void checkBoxOffAndOnKeepsTheText()
+    {
         Loaded f;
         QVERIFY(agrees(f.app, 3, true));
         f.app.fieldRows.setChecked(3, false);
@@ -86,7 +94,8 @@ private slots:
         QCOMPARE(f.app.fieldRows.text(3), QString("text 3"));
     }
 
-    void settingTheStateABoxHasRunsNothing() {
+    void settingTheStateABoxHasRunsNothing()
+    {
         // Field 2 starts clear; a flag other than "1" read from the file stays as read until the
         // box really changes.
         FieldsApp f;
@@ -102,7 +111,8 @@ private slots:
         QVERIFY(agrees(f.app, 2, true));
     }
 
-    void theMenuItemTwiceReversesAllFour() {
+    void theMenuItemTwiceReversesAllFour()
+    {
         Loaded f;
         QVERIFY(f.app.commands.trigger(menuOf(5)));
         QVERIFY(agrees(f.app, 5, false));
@@ -113,7 +123,8 @@ private slots:
         QCOMPARE(f.app.fields.text(6), QString("text 6"));
     }
 
-    void quipFieldMenuItem() {
+    void quipFieldMenuItem()
+    {
         Loaded f;
         const QString quip = f.app.txtQuip.text();
         QVERIFY(agrees(f.app, FieldRows::kQuipRow, true));
@@ -127,7 +138,8 @@ private slots:
         QVERIFY(agrees(f.app, FieldRows::kQuipRow, true));
     }
 
-    void eachHandlerTouchesOnlyItsRow_data() {
+    void eachHandlerTouchesOnlyItsRow_data()
+    {
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("handler");
         for (int row = 1; row <= FieldRows::kRowCount; ++row) {
@@ -135,7 +147,8 @@ private slots:
             QTest::addRow("row %d, menu", row) << row << "menu";
         }
     }
-    void eachHandlerTouchesOnlyItsRow() {
+    void eachHandlerTouchesOnlyItsRow()
+    {
         QFETCH(int, row);
         QFETCH(QString, handler);
         Loaded f;
@@ -156,14 +169,16 @@ private slots:
         QCOMPARE(allViews(f.app), before);
     }
 
-    void typingCopiesTheWholeTextIntoMemory_data() {
+    void typingCopiesTheWholeTextIntoMemory_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::newRow("emptied") << "";
         QTest::newRow("spaces kept") << "  two spaces  ";
         QTest::newRow("commas") << "Doe, Jane";
         QTest::newRow("Windows-1252") << "Grüße € 5";
     }
-    void typingCopiesTheWholeTextIntoMemory() {
+    void typingCopiesTheWholeTextIntoMemory()
+    {
         QFETCH(QString, text);
         Loaded f;
         const QStringList before = allViews(f.app);
@@ -178,7 +193,8 @@ private slots:
                 QCOMPARE(allViews(f.app).at(other - 1), before.at(other - 1));
     }
 
-    void aFieldBoxRefusesQuotesAndWhatWindows1252CannotHold_data() {
+    void aFieldBoxRefusesQuotesAndWhatWindows1252CannotHold_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("accepted");
         QTest::newRow("plain") << "Jane Doe" << true;
@@ -191,13 +207,15 @@ private slots:
         QTest::newRow("emoji") << "smile 😀" << false;
         QTest::newRow("CJK") << "名前" << false;
     }
-    void aFieldBoxRefusesQuotesAndWhatWindows1252CannotHold() {
+    void aFieldBoxRefusesQuotesAndWhatWindows1252CannotHold()
+    {
         QFETCH(QString, text);
         QFETCH(bool, accepted);
         QCOMPARE(FieldRows::accepts(text), accepted);
     }
 
-    void showFieldsAfterEditsSetsEveryRowFromMemory() {
+    void showFieldsAfterEditsSetsEveryRowFromMemory()
+    {
         // A second load (the reload) replaces edits made meanwhile in every view.
         Loaded f;
         f.app.fieldRows.setText(1, "edited");
@@ -214,7 +232,8 @@ private slots:
     }
 };
 
-int runFieldRowsTests(int argc, char** argv) {
+int runFieldRowsTests(int argc, char** argv)
+{
     FieldRowsTest t;
     return QTest::qExec(&t, argc, argv);
 }

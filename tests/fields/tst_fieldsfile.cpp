@@ -10,14 +10,16 @@ using namespace wittlet::test;
 
 namespace {
 
-QByteArray golden(const QString& name, const QString& programDir) {
+QByteArray golden(const QString& name, const QString& programDir)
+{
     if (name.isEmpty()) return QByteArray();
     QByteArray bytes = readAll(QStringLiteral(WITTLET_TEST_DATA_DIR "/fields/golden/") + name);
     return bytes.replace("<ProgramDir>", programDir.toUtf8());
 }
 
 // Every byte that a text between quotes can hold: all but the double quote and the line ends.
-QString everyTextByte() {
+QString everyTextByte()
+{
     QByteArray bytes;
     for (int b = 0; b < 256; ++b)
         if (b != '"' && b != '\r' && b != '\n') bytes += char(b);
@@ -25,7 +27,8 @@ QString everyTextByte() {
 }
 
 // What the fields in memory hold, for comparing before and after.
-QStringList memory(const Fields& f) {
+QStringList memory(const Fields& f)
+{
     QStringList all;
     for (int n = 1; n <= 16; ++n) all << f.enabled(n) << f.text(n);
     all << f.gQuipEnabled;
@@ -39,12 +42,14 @@ const QStringList kTexts = {"Jane Doe", "Example Ltd.", "+1 555 0100", "jane@exa
 const QStringList kFlags = {"1", "1", "0", "1", "0", "0", "1", "0",
                             "1", "0", "1", "1", "0", "0", "0", "1"};
 
-QString childLabel() {
+QString childLabel()
+{
     return QStringLiteral("WITTLET_FIELDS_SAVE_CHILD");
 }
 
 // Sixteen fields of a megabyte each: a save takes long enough to be cut off in the middle.
-QStringList bigTexts(char letter) {
+QStringList bigTexts(char letter)
+{
     return repeated(QString(1 << 20, QLatin1Char(letter)), 16);
 }
 
@@ -52,7 +57,8 @@ QStringList bigTexts(char letter) {
 
 // The child of killedWhileSavingLeavesTheOldFileOrTheNewOne: saves two large contents in turn,
 // reporting the beginning and the end of each save, until it is killed.
-int runSaveChild(const QString& path) {
+int runSaveChild(const QString& path)
+{
     const QFileInfo info(path);
     FakeDialogs dialogs;
     FakeTray tray;
@@ -84,13 +90,15 @@ class FieldsFileTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void theDefaultFileIsFieldsDatInTheProgramDirectory() {
+    void theDefaultFileIsFieldsDatInTheProgramDirectory()
+    {
         FieldsApp f;
         QCOMPARE(f.app.fields.gFieldsFilePath, f.p.programDir() + pathSeparator());
         QCOMPARE(f.app.fields.gFieldsFileName, QString("fields.dat"));
     }
 
-    void aSavedFileComesBackByteForByte_data() {
+    void aSavedFileComesBackByteForByte_data()
+    {
         QTest::addColumn<QStringList>("flags");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QString>("quip");
@@ -107,7 +115,8 @@ private slots:
                    kTexts.mid(8)
             << "0";
     }
-    void aSavedFileComesBackByteForByte() {
+    void aSavedFileComesBackByteForByte()
+    {
         QFETCH(QStringList, flags);
         QFETCH(QStringList, texts);
         QFETCH(QString, quip);
@@ -127,7 +136,8 @@ private slots:
         QVERIFY(f.p.dialogs.messages.empty());
     }
 
-    void saveWritesWindows1252AndCrLf() {
+    void saveWritesWindows1252AndCrLf()
+    {
         FieldsApp f;
         f.app.fields.enabled(1) = "1";
         f.app.fields.text(1) = QString::fromUtf8("Grüße, € 5");
@@ -141,7 +151,8 @@ private slots:
         QCOMPARE(f.onDisk(), expected);
     }
 
-    void anOldFormatFileIsConvertedAndWrittenBackCurrent() {
+    void anOldFormatFileIsConvertedAndWrittenBackCurrent()
+    {
         FieldsApp f;
         const QByteArray old =
             cp1252Lines({"\"1\",\"one\"", "\"0\",\"two\"", "\"1\",\"three\"", "\"\",\"four\"",
@@ -176,7 +187,8 @@ private slots:
         QCOMPARE(f.onDisk(), currentFormat(flags, texts, "1"));
     }
 
-    void theNumberOfItemsDecidesTheFormat_data() {
+    void theNumberOfItemsDecidesTheFormat_data()
+    {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<int>("lineNo");
         QTest::addColumn<QString>("text1");
@@ -209,7 +221,8 @@ private slots:
             << itemsFile(33).chopped(2) << 17 << "item2"
             << "item15";
     }
-    void theNumberOfItemsDecidesTheFormat() {
+    void theNumberOfItemsDecidesTheFormat()
+    {
         QFETCH(QByteArray, file);
         QFETCH(int, lineNo);
         QFETCH(QString, text1);
@@ -224,7 +237,8 @@ private slots:
         QVERIFY(!f.app.tmrShowFields.isActive());
     }
 
-    void aFileThatIsNotAFieldsFileOpensTheChooser_data() {
+    void aFileThatIsNotAFieldsFileOpensTheChooser_data()
+    {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<int>("count");
         QTest::newRow("empty") << QByteArray() << 0;
@@ -236,7 +250,8 @@ private slots:
         QTest::newRow("17 lines with one item too many")
             << currentFormat(kFlags, kTexts, "1").replace("\"1\"\r\n", "\"1\",\"extra\"\r\n") << 34;
     }
-    void aFileThatIsNotAFieldsFileOpensTheChooser() {
+    void aFileThatIsNotAFieldsFileOpensTheChooser()
+    {
         QFETCH(QByteArray, file);
         QFETCH(int, count);
         FieldsApp f;
@@ -281,7 +296,8 @@ private slots:
         QVERIFY(QFile::exists(g.p.file("elsewhere.dat")));
     }
 
-    void tenMegabytesOfJunkAreRefused_data() {
+    void tenMegabytesOfJunkAreRefused_data()
+    {
         QTest::addColumn<QByteArray>("junk");
         constexpr int kSize = 10 * 1024 * 1024;
         std::mt19937 engine(20240611);
@@ -293,7 +309,8 @@ private slots:
         QTest::newRow("commas") << QByteArray(kSize, ',');
         QTest::newRow("line ends") << QByteArray(kSize, '\n');
     }
-    void tenMegabytesOfJunkAreRefused() {
+    void tenMegabytesOfJunkAreRefused()
+    {
         QFETCH(QByteArray, junk);
         FieldsApp f;
         QVERIFY(f.put(currentFormat(kFlags, kTexts, "1")));
@@ -307,7 +324,8 @@ private slots:
         QCOMPARE(f.app.fieldRows.text(1), QString("Jane Doe"));
     }
 
-    void aCommaInsideAQuotedTextSurvives() {
+    void aCommaInsideAQuotedTextSurvives()
+    {
         FieldsApp f;
         f.app.fields.enabled(3) = "1";
         f.app.fields.text(3) = "Doe, Jane, Example Ltd.";
@@ -320,7 +338,8 @@ private slots:
         QCOMPARE(f.app.fieldRows.text(3), QString("Doe, Jane, Example Ltd."));
     }
 
-    void flagsAreKeptAsReadUnlessTheirBoxChanges() {
+    void flagsAreKeptAsReadUnlessTheirBoxChanges()
+    {
         // The boxes of field 1 and of the quip start set: clearing them stores "0". The other
         // boxes start clear and stay so, leaving the flags as they were read.
         FieldsApp f;
@@ -339,7 +358,8 @@ private slots:
         QVERIFY(f.app.fieldRows.checked(5) && f.app.fieldRows.menuMark(5));
     }
 
-    void traceLines_data() {
+    void traceLines_data()
+    {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("routine");
         QTest::addColumn<int>("level");
@@ -380,7 +400,8 @@ private slots:
         QTest::newRow("cannot write, 4") << "directory"
                                          << "SaveFields" << 4 << "savefields-unwritable-4.txt";
     }
-    void traceLines() {
+    void traceLines()
+    {
         QFETCH(QString, setup);
         QFETCH(QString, routine);
         QFETCH(int, level);
@@ -406,7 +427,8 @@ private slots:
         QCOMPARE(readAll(f.p.file("debuglog.txt")), golden(goldenName, f.p.programDir()));
     }
 
-    void aMissingFileAtStartUpStartsWithEmptyFields() {
+    void aMissingFileAtStartUpStartsWithEmptyFields()
+    {
         FieldsApp f;
         f.app.startUp();
         QVERIFY(!f.app.ended());
@@ -429,7 +451,8 @@ private slots:
         QCOMPARE(f.onDisk(), currentFormat(repeated("0", 16), repeated("", 16), "1"));
     }
 
-    void aFileThatCannotBeReadKeepsTheFields() {
+    void aFileThatCannotBeReadKeepsTheFields()
+    {
         FieldsApp f;
         QVERIFY(f.put(currentFormat(kFlags, kTexts, "1")));
         f.load();
@@ -450,14 +473,16 @@ private slots:
         QCOMPARE(f.p.dialogs.messages.size(), size_t(1));
     }
 
-    void aFileThatCannotBeWrittenIsReportedAndKept_data() {
+    void aFileThatCannotBeWrittenIsReportedAndKept_data()
+    {
         QTest::addColumn<QString>("obstacle");
         QTest::newRow("read-only file") << "file";
         QTest::newRow("read-only directory, file writable") << "directory";
         QTest::newRow("read-only directory, no file yet") << "directory, no file";
         QTest::newRow("a directory of that name") << "in the way";
     }
-    void aFileThatCannotBeWrittenIsReportedAndKept() {
+    void aFileThatCannotBeWrittenIsReportedAndKept()
+    {
         QFETCH(QString, obstacle);
         FieldsApp f;
         const QByteArray old = currentFormat(kFlags, kTexts, "1");
@@ -494,7 +519,8 @@ private slots:
                  hadFile ? QStringList({"fields.dat"}) : QStringList());
     }
 
-    void killedWhileSavingLeavesTheOldFileOrTheNewOne() {
+    void killedWhileSavingLeavesTheOldFileOrTheNewOne()
+    {
         FieldsApp f;
         const QByteArray a = currentFormat(repeated("1", 16), bigTexts('a'), "1");
         const QByteArray b = currentFormat(repeated("1", 16), bigTexts('b'), "1");
@@ -533,7 +559,8 @@ private slots:
     }
 };
 
-int runFieldsFileTests(int argc, char** argv) {
+int runFieldsFileTests(int argc, char** argv)
+{
     FieldsFileTest t;
     return QTest::qExec(&t, argc, argv);
 }

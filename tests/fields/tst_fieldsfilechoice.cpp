@@ -12,7 +12,8 @@ namespace {
 
 // A fields file of `lines` lines with `perLine` quoted items each (the last line may hold fewer
 // so that the file has `items` items).
-QByteArray itemsFile(int items, int perLine = 2) {
+QByteArray itemsFile(int items, int perLine = 2)
+{
     QByteArray bytes;
     for (int i = 0; i < items; i += perLine) {
         QStringList values;
@@ -26,7 +27,8 @@ QByteArray itemsFile(int items, int perLine = 2) {
     return bytes;
 }
 
-QByteArray golden(const QString& name, const QString& directory) {
+QByteArray golden(const QString& name, const QString& directory)
+{
     QByteArray bytes = readAll(QStringLiteral(WITTLET_TEST_DATA_DIR "/fields/golden/") + name);
     return bytes.replace("<Dir>", directory.toUtf8());
 }
@@ -36,7 +38,8 @@ QByteArray golden(const QString& name, const QString& directory) {
 struct InUse {
     FakePlatform p;
     Application app{p.platform()};
-    InUse() {
+    InUse()
+    {
         app.fields.gFieldsFilePath = p.programDir() + "/";
         app.fields.gFieldsFileName = "in-use.txt";
         p.settings->WriteSetting("FieldsFile", "Path", app.fields.gFieldsFilePath);
@@ -45,7 +48,8 @@ struct InUse {
     }
     QString storedPath() const { return p.settings->ReadSetting("FieldsFile", "Path", "0"); }
     QString storedName() const { return p.settings->ReadSetting("FieldsFile", "Name", "0"); }
-    void verifyStillInUse() const {
+    void verifyStillInUse() const
+    {
         QCOMPARE(app.fields.gFieldsFilePath, p.programDir() + "/");
         QCOMPARE(app.fields.gFieldsFileName, QString("in-use.txt"));
         QCOMPARE(storedPath(), p.programDir() + "/");
@@ -59,7 +63,8 @@ class FieldsFileChoiceTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void selectAcceptsFieldsFiles_data() {
+    void selectAcceptsFieldsFiles_data()
+    {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("count");
         QTest::newRow("current format") << itemsFile(33) << 33;
@@ -70,7 +75,8 @@ private slots:
             << QByteArray("1,a\r\n\r\n  0,b\r\n").repeated(8) + "1\r\n"
             << 33;
     }
-    void selectAcceptsFieldsFiles() {
+    void selectAcceptsFieldsFiles()
+    {
         QFETCH(QByteArray, bytes);
         QFETCH(int, count);
         InUse f;
@@ -93,7 +99,8 @@ private slots:
         QCOMPARE(f.app.fileNumbers.next(), freeNumber);
     }
 
-    void selectTheFileInUse() {
+    void selectTheFileInUse()
+    {
         InUse f;
         FakeChooserView chooser(f.p.programDir(), "in-use.txt");
         f.app.fieldsFileChoice.selectCmdOK(chooser);
@@ -101,7 +108,8 @@ private slots:
         f.verifyStillInUse();
     }
 
-    void selectRefusesOtherFiles_data() {
+    void selectRefusesOtherFiles_data()
+    {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("count");
         QTest::newRow("empty") << QByteArray() << 0;
@@ -113,7 +121,8 @@ private slots:
         QTest::newRow("a text") << QByteArray("Dear all,\r\nsee you soon\r\n") << 2;
         QTest::newRow("many items") << QByteArray("a,").repeated(1000) << 1000;
     }
-    void selectRefusesOtherFiles() {
+    void selectRefusesOtherFiles()
+    {
         QFETCH(QByteArray, bytes);
         QFETCH(int, count);
         InUse f;
@@ -132,7 +141,8 @@ private slots:
         f.verifyStillInUse();
     }
 
-    void selectMissingFile() {
+    void selectMissingFile()
+    {
         InUse f;
         const int16_t freeNumber = f.app.fileNumbers.next();
         FakeChooserView chooser(f.p.programDir(), "typo.txt");
@@ -147,7 +157,8 @@ private slots:
         QCOMPARE(f.app.fileNumbers.next(), freeNumber);
     }
 
-    void selectUnreadableFile() {
+    void selectUnreadableFile()
+    {
         InUse f;
         writeAll(f.p.file("locked.txt"), itemsFile(33));
         QFile::setPermissions(f.p.file("locked.txt"), QFileDevice::Permissions());
@@ -163,12 +174,14 @@ private slots:
         f.verifyStillInUse();
     }
 
-    void emptyNameChangesNothing_data() {
+    void emptyNameChangesNothing_data()
+    {
         QTest::addColumn<bool>("saveAs");
         QTest::newRow("select") << false;
         QTest::newRow("save as") << true;
     }
-    void emptyNameChangesNothing() {
+    void emptyNameChangesNothing()
+    {
         QFETCH(bool, saveAs);
         InUse f;
         FakeChooserView chooser(f.p.programDir(), "");
@@ -182,7 +195,8 @@ private slots:
         f.verifyStillInUse();
     }
 
-    void saveAsSetsTheLocationOnly_data() {
+    void saveAsSetsTheLocationOnly_data()
+    {
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QByteArray>("existing");  // the file's bytes before, or null for none
@@ -193,7 +207,8 @@ private slots:
         QTest::newRow("root") << "/"
                               << "wittlet-never-written.txt" << QByteArray();
     }
-    void saveAsSetsTheLocationOnly() {
+    void saveAsSetsTheLocationOnly()
+    {
         QFETCH(QString, list);
         QFETCH(QString, typed);
         QFETCH(QByteArray, existing);
@@ -221,7 +236,8 @@ private slots:
         QCOMPARE(readAll(f.p.file("in-use.txt")), inUseBefore);
     }
 
-    void traceGoldenLines_data() {
+    void traceGoldenLines_data()
+    {
         QTest::addColumn<QString>("routine");
         QTest::addColumn<int>("level");
         QTest::addColumn<QString>("file");  // the chosen file's name
@@ -251,7 +267,8 @@ private slots:
         QTest::newRow("save as 4") << "saveAs" << 4 << "new.txt"
                                    << "saveas-4.txt";
     }
-    void traceGoldenLines() {
+    void traceGoldenLines()
+    {
         QFETCH(QString, routine);
         QFETCH(int, level);
         QFETCH(QString, file);

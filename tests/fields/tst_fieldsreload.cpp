@@ -9,21 +9,25 @@ namespace {
 
 const QByteArray kNotFields = itemsFile(9);
 
-QByteArray fileA() {
+QByteArray fileA()
+{
     return currentFormat(repeated("1", 16), numbered("A", 16), "1");
 }
-QByteArray fileB() {
+QByteArray fileB()
+{
     return currentFormat(repeated("0", 16), numbered("B", 16), "0");
 }
 
 // A tick as the timer gives it: through its timeout signal.
-void tick(Application& app) {
+void tick(Application& app)
+{
     QVERIFY(QMetaObject::invokeMethod(&app.tmrShowFields, "timeout"));
 }
 
 // Started on a file that is not a fields file: the chooser is up and the timer waits for it.
 struct Waiting : FieldsApp {
-    Waiting() {
+    Waiting()
+    {
         writeAll(p.file("quip.dat"), quipRecords({"one", "two"}));
         put(kNotFields);
         app.startUp();
@@ -36,7 +40,8 @@ class FieldsReloadTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void startUpGoesOnWhileTheChooserWaits() {
+    void startUpGoesOnWhileTheChooserWaits()
+    {
         Waiting f;
         QCOMPARE(f.p.dialogs.modelessShown, std::vector<ChooserId>{ChooserId::SelectFieldsFile});
         QVERIFY(f.app.tmrShowFields.isActive());
@@ -46,7 +51,8 @@ private slots:
         QVERIFY(!f.app.ended());
     }
 
-    void noReloadWhileTheChooserIsVisible() {
+    void noReloadWhileTheChooserIsVisible()
+    {
         Waiting f;
         QVERIFY(f.put(fileA()));
         f.app.fieldRows.setText(4, "typed meanwhile");
@@ -58,7 +64,8 @@ private slots:
         QCOMPARE(f.p.dialogs.modelessShown.size(), size_t(1));
     }
 
-    void theNextTickAfterTheChooserClosesReloads() {
+    void theNextTickAfterTheChooserClosesReloads()
+    {
         Waiting f;
         tick(f.app);
         QVERIFY(f.put(fileA()));
@@ -80,7 +87,8 @@ private slots:
         QCOMPARE(f.app.fields.gQuipEnabled, QString("1"));
     }
 
-    void theQuipFileEndsUpOpenOnce() {
+    void theQuipFileEndsUpOpenOnce()
+    {
         Waiting f;
         QVERIFY(f.app.quips.isOpen());
         const int16_t number = f.app.quips.gFileNum;
@@ -99,7 +107,8 @@ private slots:
         QCOMPARE(f.onDisk(), fileA());
     }
 
-    void aFileStillNotAFieldsFileWaitsAgain() {
+    void aFileStillNotAFieldsFileWaitsAgain()
+    {
         Waiting f;
         f.p.dialogs.setChooserVisible(ChooserId::SelectFieldsFile, false);
         tick(f.app);
@@ -109,7 +118,8 @@ private slots:
         QVERIFY(f.app.quips.isOpen());
     }
 
-    void aReloadThatFindsNoFileKeepsTheFields() {
+    void aReloadThatFindsNoFileKeepsTheFields()
+    {
         FieldsApp f;
         QVERIFY(f.put(fileA()));
         f.app.startUp();
@@ -137,7 +147,8 @@ private slots:
                                              "\"1\",\"A4\"", "\"1\",\"typed\""})));
     }
 
-    void startUpOrderAndShutdown() {
+    void startUpOrderAndShutdown()
+    {
         FieldsApp f;
         QVERIFY(f.put(fileB()));
         for (TraceLevel level : {TraceLevel::GetFields, TraceLevel::ShowFields,
@@ -158,7 +169,8 @@ private slots:
     }
 };
 
-int runFieldsReloadTests(int argc, char** argv) {
+int runFieldsReloadTests(int argc, char** argv)
+{
     FieldsReloadTest t;
     return QTest::qExec(&t, argc, argv);
 }

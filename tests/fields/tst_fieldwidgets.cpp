@@ -15,12 +15,14 @@ namespace {
 const QColor kBlack(0, 0, 0);
 const QColor kGrey(128, 128, 128);
 
-QColor textColour(const QWidget* w) {
+QColor textColour(const QWidget* w)
+{
     return w->palette().color(QPalette::Text);
 }
 
 // Types characters that have no key of their own on a test keyboard, as an input method would.
-void typeText(QWidget* w, const QString& text) {
+void typeText(QWidget* w, const QString& text)
+{
     for (QChar c : text)
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
@@ -30,7 +32,8 @@ struct Window {
     FieldsApp f;
     MainWindow window{f.app};
 
-    Window() {
+    Window()
+    {
         QStringList flags;
         for (int n = 1; n <= 16; ++n) flags << (n % 2 ? "1" : "0");
         f.put(currentFormat(flags, numbered("text ", 16), "1"));
@@ -41,7 +44,8 @@ struct Window {
         window.activateWindow();
     }
 
-    QStringList marks() const {
+    QStringList marks() const
+    {
         QStringList out;
         for (int row = 1; row <= FieldRows::kRowCount; ++row)
             out << (window.action(FieldRows::menuName(row))->isChecked() ? "x" : "-");
@@ -55,7 +59,8 @@ class FieldWidgetsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void theWidgetsShowTheFieldsLoaded() {
+    void theWidgetsShowTheFieldsLoaded()
+    {
         Window w;
         for (int n = 1; n <= 16; ++n) {
             QCOMPARE(w.window.TextField[size_t(n - 1)]->text(), QString("text %1").arg(n));
@@ -67,7 +72,8 @@ private slots:
         QVERIFY(w.window.action("mnuOptions_QuipField")->isChecked());
     }
 
-    void clickingABoxGreysItsTextAndChangesOnlyItsMenuMark() {
+    void clickingABoxGreysItsTextAndChangesOnlyItsMenuMark()
+    {
         Window w;
         const QStringList before = w.marks();
         QCheckBox* box = w.window.chkField[2];
@@ -91,7 +97,8 @@ private slots:
         QCOMPARE(w.f.app.fields.gQuipEnabled, QString("0"));
     }
 
-    void theMenuItemMovesTheBox() {
+    void theMenuItemMovesTheBox()
+    {
         Window w;
         w.window.action("mnuOptions_Field4")->trigger();
         QVERIFY(w.window.chkField[3]->isChecked());
@@ -102,7 +109,8 @@ private slots:
         QVERIFY(!w.window.action("mnuOptions_Field4")->isChecked());
     }
 
-    void aFieldRefusesADoubleQuoteWithTheBeep() {
+    void aFieldRefusesADoubleQuoteWithTheBeep()
+    {
         Window w;
         QLineEdit* edit = w.window.TextField[0];
         edit->setFocus();

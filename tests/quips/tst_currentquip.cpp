@@ -45,8 +45,7 @@ private slots:
     {
         Five f(3);
         QCOMPARE(f.app->txtQuip.text(), QString("Third quip"));
-        QCOMPARE(f.app->window.caption(),
-                 QString("Wittlet version 2.1    Record  3  of   5"));
+        QCOMPARE(f.app->window.caption(), QString("Wittlet version 2.1    Record  3  of   5"));
         QCOMPARE(CurrentQuip::recordCaption(5, 120),
                  QString("Wittlet version 2.1    Record  5  of   120"));
         f.app->current.ShowCurrentRecord();
@@ -60,7 +59,8 @@ private slots:
         f.app->txtQuip.setText(QString(60, QLatin1Char('q')));
         f.app->quips.SaveCurrentRecord();
         f.app->current.ShowCurrentRecord();
-        QCOMPARE(f.app->tray.tip(), ("Wittlet version 2.1 >> " + QString(60, QLatin1Char('q'))).left(63));
+        QCOMPARE(f.app->tray.tip(),
+                 ("Wittlet version 2.1 >> " + QString(60, QLatin1Char('q'))).left(63));
     }
 
     void goToCommands_data()
@@ -139,7 +139,8 @@ private slots:
         QTest::newRow("3.5 to even") << std::optional<QString>("3.5") << 4 << 0 << "";
         QTest::newRow("spaces and sign") << std::optional<QString>(" +5 ") << 5 << 0 << "";
         QTest::newRow("0.7") << std::optional<QString>("0.7") << 3 << 1 << "Number not in range.";
-        QTest::newRow("above") << std::optional<QString>("5.01") << 3 << 1 << "Number not in range.";
+        QTest::newRow("above") << std::optional<QString>("5.01") << 3 << 1
+                               << "Number not in range.";
         QTest::newRow("word") << std::optional<QString>("four") << 3 << 1 << "";
         QTest::newRow("empty") << std::optional<QString>("") << 3 << 0 << "";
         QTest::newRow("cancel") << std::optional<QString>() << 3 << 0 << "";

@@ -1,5 +1,5 @@
-#include <QtTest>
 #include <sys/resource.h>
+#include <QtTest>
 
 #include "app/Application.h"
 #include "platform/Cp1252.h"

@@ -11,7 +11,8 @@ namespace {
 
 using Keys = QMap<QString, QString>;  // "Section/Key" -> text
 
-QByteArray golden(const QString& name, const QString& dir) {
+QByteArray golden(const QString& name, const QString& dir)
+{
     QByteArray bytes = readAll(QStringLiteral(WITTLET_TEST_DATA_DIR "/settings/golden/") + name);
     return bytes.replace("<Dir>", dir.toUtf8());
 }
@@ -21,7 +22,8 @@ struct Stored {
     FakePlatform p;
     std::unique_ptr<Application> app;
 
-    explicit Stored(const Keys& keys = {}) {
+    explicit Stored(const Keys& keys = {})
+    {
         for (auto it = keys.begin(); it != keys.end(); ++it) {
             const QStringList parts = it.key().split('/');
             p.settings->WriteSetting(parts[0], parts[1], it.value());
@@ -31,7 +33,8 @@ struct Stored {
     }
     QString dir() const { return withTrailingSeparator(p.programDir()); }
     // Every key in the store with its text.
-    Keys store() const {
+    Keys store() const
+    {
         p.settings->sync();
         QSettings s(p.settings->fileName(), QSettings::IniFormat);
         Keys keys;
@@ -40,7 +43,8 @@ struct Stored {
     }
     bool checked(const char* item) const { return app->commands.entry(item).checked; }
     // The signature-file chooser's OK, as the chooser does it: variables and store.
-    void chooserAnswers(const QString& name) {
+    void chooserAnswers(const QString& name)
+    {
         p.dialogs.onShowModal = [this, name](ChooserId id) {
             if (id != ChooserId::SigFile) return;
             app->sig.gSigFilePath = dir();
@@ -57,7 +61,8 @@ class RegistryTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void theTableHoldsThirteenKeysInFourSections() {
+    void theTableHoldsThirteenKeysInFourSections()
+    {
         QSet<QString> sections;
         QSet<QString> keys;
         for (const SettingInfo& s : kSettings) {
@@ -72,7 +77,8 @@ private slots:
     }
 
     // A first run ends, after a normal shutdown, with exactly these keys.
-    void firstRunWithASignatureFileChosen() {
+    void firstRunWithASignatureFileChosen()
+    {
         Stored s;
         s.chooserAnswers("sig.txt");
         s.app->startUp();
@@ -104,7 +110,8 @@ private slots:
 
     // Cancelling the chooser at a first start ends the program at the start-up write; only the
     // fields-file default, written at once, is in the store.
-    void firstRunWithTheChooserCancelled() {
+    void firstRunWithTheChooserCancelled()
+    {
         Stored s;
         s.app->startUp();
         QVERIFY(s.app->ended());
@@ -116,7 +123,8 @@ private slots:
                  Keys({{"FieldsFile/Path", s.dir()}, {"FieldsFile/Name", "fields.dat"}}));
     }
 
-    void position_data() {
+    void position_data()
+    {
         QTest::addColumn<QString>("vpos");
         QTest::addColumn<QString>("hpos");
         QTest::addColumn<double>("top");
@@ -138,7 +146,8 @@ private slots:
         QTest::newRow("empty text") << ""
                                     << " 7 " << 0.0 << 7.0;
     }
-    void position() {
+    void position()
+    {
         QFETCH(QString, vpos);
         QFETCH(QString, hpos);
         QFETCH(double, top);
@@ -151,7 +160,8 @@ private slots:
         QCOMPARE(s.app->window.left(), left);
     }
 
-    void timerEnable_data() {
+    void timerEnable_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("on");
         QTest::newRow("0") << "0" << false;
@@ -159,7 +169,8 @@ private slots:
         QTest::newRow("7") << "7" << true;
         QTest::newRow("not a number") << "on" << true;
     }
-    void timerEnable() {
+    void timerEnable()
+    {
         QFETCH(QString, text);
         QFETCH(bool, on);
         Stored s({{"Options/TimerEnable", text}});
@@ -172,7 +183,8 @@ private slots:
         QCOMPARE(s.store().value("Options/TimerEnable"), text);  // saved back as read
     }
 
-    void timeDelay_data() {
+    void timeDelay_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("delay");
         QTest::newRow("missing") << QString() << 60000;
@@ -184,7 +196,8 @@ private slots:
         QTest::newRow("negative") << "-5" << 60000;
         QTest::newRow("beyond 32 bits") << "99999999999" << 60000;
     }
-    void timeDelay() {
+    void timeDelay()
+    {
         QFETCH(QString, text);
         QFETCH(int, delay);
         Stored s(text.isNull() ? Keys() : Keys({{"Options/TimeDelay", text}}));
@@ -193,7 +206,8 @@ private slots:
         QCOMPARE(s.app->tmrTimer.interval(), delay);
     }
 
-    void fieldsFileDefault_data() {
+    void fieldsFileDefault_data()
+    {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("reset");
@@ -206,7 +220,8 @@ private slots:
         QTest::newRow("both defined") << "/mail/"
                                       << "mine.dat" << false;
     }
-    void fieldsFileDefault() {
+    void fieldsFileDefault()
+    {
         QFETCH(QString, path);
         QFETCH(QString, name);
         QFETCH(bool, reset);
@@ -222,7 +237,8 @@ private slots:
         QCOMPARE(stored.value("FieldsFile/Name").toString(), expectedName);
     }
 
-    void sentFileWatch_data() {
+    void sentFileWatch_data()
+    {
         QTest::addColumn<QString>("watch");
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("bytes");  // -1: no such file
@@ -243,7 +259,8 @@ private slots:
         QTest::newRow("not a number") << "yes"
                                       << "Sent" << 10240 << false << " 99";
     }
-    void sentFileWatch() {
+    void sentFileWatch()
+    {
         QFETCH(QString, watch);
         QFETCH(QString, name);
         QFETCH(int, bytes);
@@ -270,7 +287,8 @@ private slots:
                  unmeasured);
     }
 
-    void taskBar_data() {
+    void taskBar_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("flag");
         QTest::newRow("missing") << QString() << true;
@@ -285,7 +303,8 @@ private slots:
         QTest::newRow("2.5") << "2.5" << true;
         QTest::newRow("not a flag") << "yes" << false;
     }
-    void taskBar() {
+    void taskBar()
+    {
         QFETCH(QString, text);
         QFETCH(bool, flag);
         Stored s(text.isNull() ? Keys() : Keys({{"Options/TaskBar", text}}));
@@ -296,7 +315,8 @@ private slots:
         QCOMPARE(s.store().value("Options/TaskBar"), QString(flag ? "True" : "False"));
     }
 
-    void aReloadKeepsTheTaskBarMarkWithItsFlag() {
+    void aReloadKeepsTheTaskBarMarkWithItsFlag()
+    {
         Stored s({{"Options/TaskBar", "True"}});
         s.app->registry.GetRegistry();
         QVERIFY(s.checked("mnuOptions_ShowTask"));
@@ -306,7 +326,8 @@ private slots:
         QVERIFY(!s.checked("mnuOptions_ShowTask"));
     }
 
-    void startMinimized_data() {
+    void startMinimized_data()
+    {
         QTest::addColumn<QString>("startMin");
         QTest::addColumn<QString>("taskBar");
         QTest::addColumn<bool>("minimized");
@@ -320,7 +341,8 @@ private slots:
         QTest::newRow("not a number") << "x"
                                       << "False" << false << true;
     }
-    void startMinimized() {
+    void startMinimized()
+    {
         QFETCH(QString, startMin);
         QFETCH(QString, taskBar);
         QFETCH(bool, minimized);
@@ -335,7 +357,8 @@ private slots:
         QCOMPARE(s.app->windowOptions.gStartMin, startMin);
     }
 
-    void signatureFile_data() {
+    void signatureFile_data()
+    {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("chooser");
@@ -346,7 +369,8 @@ private slots:
         QTest::newRow("path 0") << "0"
                                 << "sig.txt" << true;
     }
-    void signatureFile() {
+    void signatureFile()
+    {
         QFETCH(QString, path);
         QFETCH(QString, name);
         QFETCH(bool, chooser);
@@ -366,7 +390,8 @@ private slots:
         }
     }
 
-    void rtfFormat_data() {
+    void rtfFormat_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("rtf");
         QTest::newRow("sig.rtf") << "sig.rtf" << true;
@@ -377,7 +402,8 @@ private slots:
         QTest::newRow("sig.txt") << "sig.txt" << false;
         QTest::newRow("tf") << "tf" << false;
     }
-    void rtfFormat() {
+    void rtfFormat()
+    {
         QFETCH(QString, name);
         QFETCH(bool, rtf);
         Stored s({{"SigFile/Path", "/mail/"}, {"SigFile/Name", name}});
@@ -385,7 +411,8 @@ private slots:
         QCOMPARE(s.app->sig.gRtfFormat, rtf);
     }
 
-    void theRtfFormatIsNeverTurnedOff() {
+    void theRtfFormatIsNeverTurnedOff()
+    {
         Stored s({{"SigFile/Path", "/mail/"}, {"SigFile/Name", "sig.rtf"}});
         s.app->registry.GetRegistry();
         QVERIFY(s.app->sig.gRtfFormat);
@@ -395,14 +422,16 @@ private slots:
         QVERIFY(s.app->sig.gRtfFormat);
     }
 
-    void aChosenRtfFileAtFirstStartSelectsRtf() {
+    void aChosenRtfFileAtFirstStartSelectsRtf()
+    {
         Stored s;
         s.chooserAnswers("sig.rtf");
         s.app->registry.GetRegistry();
         QVERIFY(s.app->sig.gRtfFormat);
     }
 
-    void saveRegistryWritesSevenKeys() {
+    void saveRegistryWritesSevenKeys()
+    {
         Stored s;
         s.app->autoChange.gTimerEnable = "1";
         s.app->autoChange.gTimeDelay = 180000;
@@ -424,7 +453,8 @@ private slots:
         QCOMPARE(s.app->windowOptions.gHPos, -300.0);
     }
 
-    void aMinimizedWindowKeepsItsStoredPosition() {
+    void aMinimizedWindowKeepsItsStoredPosition()
+    {
         Stored s({{"Options/VPos", "900"}, {"Options/HPos", "600"}});
         s.app->registry.GetRegistry();
         s.app->window.moveTo(30, 45);
@@ -435,7 +465,8 @@ private slots:
         QCOMPARE(s.app->windowOptions.gVPos, 900.0);
     }
 
-    void whatIsReadIsSavedBackUnchanged() {
+    void whatIsReadIsSavedBackUnchanged()
+    {
         const Keys stored = {{"Options/TimerEnable", "7"}, {"Options/TimeDelay", "300000"},
                              {"SentFile/Watch", "1"},      {"Options/WittletStartMin", "0"},
                              {"Options/TaskBar", "False"}, {"Options/VPos", "4275"},
@@ -448,7 +479,8 @@ private slots:
             QCOMPARE(after.value(it.key()), it.value());
     }
 
-    void traceGoldenLines_data() {
+    void traceGoldenLines_data()
+    {
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<int>("level");
         QTest::newRow("full-1") << "full" << 1;
@@ -457,7 +489,8 @@ private slots:
         QTest::newRow("empty-3") << "empty" << 3;
         QTest::newRow("offscreen-2") << "offscreen" << 2;
     }
-    void traceGoldenLines() {
+    void traceGoldenLines()
+    {
         QFETCH(QString, scenario);
         QFETCH(int, level);
         Keys keys;
@@ -486,7 +519,8 @@ private slots:
             golden(QStringLiteral("getregistry-%1.log").arg(QTest::currentDataTag()), s.dir()));
     }
 
-    void saveTraceGoldenLines_data() {
+    void saveTraceGoldenLines_data()
+    {
         QTest::addColumn<int>("level");
         QTest::addColumn<bool>("minimized");
         QTest::addColumn<QString>("file");
@@ -495,7 +529,8 @@ private slots:
         QTest::newRow("4") << 4 << false << "saveregistry-4.log";
         QTest::newRow("minimized") << 2 << true << "saveregistry-minimized-2.log";
     }
-    void saveTraceGoldenLines() {
+    void saveTraceGoldenLines()
+    {
         QFETCH(int, level);
         QFETCH(bool, minimized);
         QFETCH(QString, file);
@@ -514,7 +549,8 @@ private slots:
         QCOMPARE(readAll(s.p.file("debuglog.txt")), golden(file, s.dir()));
     }
 
-    void numbersFromSettingsTexts_data() {
+    void numbersFromSettingsTexts_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("value");
         QTest::newRow("digits") << "4275" << 4275.0;
@@ -528,7 +564,8 @@ private slots:
         QTest::newRow("infinity") << "inf" << 0.0;
         QTest::newRow("overflow") << "1e999" << 0.0;
     }
-    void numbersFromSettingsTexts() {
+    void numbersFromSettingsTexts()
+    {
         QFETCH(QString, text);
         QFETCH(double, value);
         QCOMPARE(Registry::number(text), value);

@@ -12,15 +12,18 @@ namespace wittlet::test {
 constexpr int kKillTestFieldLength = 200000;
 
 // Write k (from 1) writes this letter; the file holds 'a' before the first write.
-inline char killTestLetter(int k) {
+inline char killTestLetter(int k)
+{
     return k % 2 == 1 ? 'b' : 'a';
 }
 
-inline QString killTestFileName(bool rtf) {
+inline QString killTestFileName(bool rtf)
+{
     return rtf ? QStringLiteral("sig.rtf") : QStringLiteral("sig.txt");
 }
 
-inline QByteArray killTestSignature(char letter, bool rtf) {
+inline QByteArray killTestSignature(char letter, bool rtf)
+{
     const QByteArray line = QByteArray(kKillTestFieldLength, letter) + (rtf ? "\\par\r\n" : "\r\n");
     QByteArray bytes;
     if (rtf)

@@ -11,7 +11,8 @@
 using namespace wittlet;
 using namespace wittlet::test;
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication qtApp(argc, argv);
     if (argc != 3) return 2;
     const QString dir = QString::fromLocal8Bit(argv[1]);

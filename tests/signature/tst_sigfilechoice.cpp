@@ -10,7 +10,8 @@ using namespace wittlet::test;
 
 namespace {
 
-QByteArray golden(const QString& name, const QString& directory) {
+QByteArray golden(const QString& name, const QString& directory)
+{
     QByteArray bytes = readAll(QStringLiteral(WITTLET_TEST_DATA_DIR "/signature/golden/") + name);
     return bytes.replace("<Dir>", directory.toUtf8());
 }
@@ -21,7 +22,8 @@ class SigFileChoiceTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void okStoresTheChoice_data() {
+    void okStoresTheChoice_data()
+    {
         QTest::addColumn<QString>("list");  // "<dir>" stands for a temporary folder
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("path");
@@ -52,7 +54,8 @@ private slots:
                                          << "<dir>/"
                                          << "sig.txt";
     }
-    void okStoresTheChoice() {
+    void okStoresTheChoice()
+    {
         QFETCH(QString, list);
         QFETCH(QString, typed);
         QFETCH(QString, path);
@@ -79,7 +82,8 @@ private slots:
         QCOMPARE(p.settings->ReadSetting("FieldsFile", "Path", "0"), QString("0"));
     }
 
-    void theStoredChoiceSurvivesTheRun() {
+    void theStoredChoiceSurvivesTheRun()
+    {
         FakePlatform p;
         {
             Application app(p.platform());
@@ -91,13 +95,15 @@ private slots:
         QCOMPARE(again.ReadSetting("SigFile", "Name", "0"), QString("sig.txt"));
     }
 
-    void rtfModeIsNotTouched_data() {
+    void rtfModeIsNotTouched_data()
+    {
         QTest::addColumn<bool>("rtf");
         QTest::addColumn<QString>("typed");
         QTest::newRow("rtf file while plain") << false << "sig.rtf";
         QTest::newRow("plain file while rtf") << true << "sig.txt";
     }
-    void rtfModeIsNotTouched() {
+    void rtfModeIsNotTouched()
+    {
         QFETCH(bool, rtf);
         QFETCH(QString, typed);
         FakePlatform p;
@@ -109,7 +115,8 @@ private slots:
         QCOMPARE(app.sig.gRtfFormat, rtf);
     }
 
-    void emptyNameStoresNothing() {
+    void emptyNameStoresNothing()
+    {
         FakePlatform p;
         Application app(p.platform());
         app.sig.gSigFilePath = "/old/";
@@ -128,7 +135,8 @@ private slots:
     }
 
     // "&Sig file" shows the chooser modally and does nothing once it is hidden.
-    void sigFileCommand() {
+    void sigFileCommand()
+    {
         FakePlatform p;
         writeAll(p.file("quip.dat"), quipRecords({"one", "two"}));
         p.defineSignatureFile("old.txt");
@@ -157,7 +165,8 @@ private slots:
         QVERIFY(p.dialogs.messages.empty());
     }
 
-    void traceGoldenLines_data() {
+    void traceGoldenLines_data()
+    {
         QTest::addColumn<int>("level");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("golden");
@@ -171,7 +180,8 @@ private slots:
         QTest::newRow("empty name, level 4") << 4 << ""
                                              << "sigfile-ok-1.txt";
     }
-    void traceGoldenLines() {
+    void traceGoldenLines()
+    {
         QFETCH(int, level);
         QFETCH(QString, typed);
         QFETCH(QString, golden);

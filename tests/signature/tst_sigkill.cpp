@@ -14,12 +14,14 @@ class SignatureKillTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void aKillLeavesAWholeFile_data() {
+    void aKillLeavesAWholeFile_data()
+    {
         QTest::addColumn<bool>("rtf");
         QTest::newRow("plain") << false;
         QTest::newRow("rtf") << true;
     }
-    void aKillLeavesAWholeFile() {
+    void aKillLeavesAWholeFile()
+    {
         QFETCH(bool, rtf);
         QTemporaryDir dir;
         const QString sig = dir.filePath(killTestFileName(rtf));
@@ -61,7 +63,8 @@ private slots:
     }
 };
 
-int runSignatureKillTests(int argc, char** argv) {
+int runSignatureKillTests(int argc, char** argv)
+{
     SignatureKillTest t;
     return QTest::qExec(&t, argc, argv);
 }

@@ -9,11 +9,13 @@ using namespace wittlet::test;
 
 namespace {
 
-QByteArray golden(const QString& name) {
+QByteArray golden(const QString& name)
+{
     return readAll(QStringLiteral(WITTLET_TEST_DATA_DIR "/signature/golden/") + name);
 }
 
-QStringList fieldNames() {
+QStringList fieldNames()
+{
     QStringList names;
     for (int n = 1; n <= 16; ++n) names << QStringLiteral("Field %1").arg(n);
     return names;
@@ -25,7 +27,8 @@ struct Running {
     FakePlatform p;
     std::unique_ptr<Application> app;
 
-    Running() {
+    Running()
+    {
         writeAll(p.file("quip.dat"), quipRecords({"First quip", "  Second quip  ", "Third"}));
         app = std::make_unique<Application>(p.platform());
         app->sig.gSigFilePath = withTrailingSeparator(p.programDir());
@@ -46,7 +49,8 @@ struct Running {
     }
     QString sigFile() const { return app->sig.gSigFilePath + app->sig.gSigFileName; }
     QByteArray sig() const { return readAll(sigFile()); }
-    void undefine(const QString& path, const QString& name) {
+    void undefine(const QString& path, const QString& name)
+    {
         app->sig.gSigFilePath = path;
         app->sig.gSigFileName = name;
     }
@@ -60,7 +64,8 @@ class SignatureTest : public QObject {
 private slots:
     // One table of inputs for the three outputs; the expected bytes were built by hand from the
     // format rules.
-    void threeOutputs_data() {
+    void threeOutputs_data()
+    {
         QTest::addColumn<QStringList>("flags");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QString>("quipFlag");
@@ -104,7 +109,8 @@ private slots:
                                         << "  Middle of it all";
         }
     }
-    void threeOutputs() {
+    void threeOutputs()
+    {
         QFETCH(QStringList, flags);
         QFETCH(QStringList, texts);
         QFETCH(QString, quipFlag);
@@ -135,7 +141,8 @@ private slots:
         QVERIFY(r.p.dialogs.messages.empty());
     }
 
-    void fixedRtfLines() {
+    void fixedRtfLines()
+    {
         QCOMPARE(qstrlen(SignatureOutput::kRtfHeader), 80u);
         QCOMPARE(qstrlen(SignatureOutput::kRtfOpening), 26u);
         QCOMPARE(qstrlen(SignatureOutput::kRtfClosing), 7u);
@@ -143,14 +150,16 @@ private slots:
         QCOMPARE(golden("all-disabled.clip"), QByteArray("--\r\n"));
     }
 
-    void theFormatFlagAloneChoosesTheWriter_data() {
+    void theFormatFlagAloneChoosesTheWriter_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("rtfFormat");
         QTest::newRow("rtf name, plain format") << "sig.rtf" << false;
         QTest::newRow("text name, rtf format") << "sig.txt" << true;
         QTest::newRow("no ending, rtf format") << "signature" << true;
     }
-    void theFormatFlagAloneChoosesTheWriter() {
+    void theFormatFlagAloneChoosesTheWriter()
+    {
         QFETCH(QString, name);
         QFETCH(bool, rtfFormat);
         Running r;
@@ -161,14 +170,16 @@ private slots:
         QCOMPARE(r.sig().contains(">> Second quip <<"), true);
     }
 
-    void aLongerOldFileIsCutToTheNewSignature() {
+    void aLongerOldFileIsCutToTheNewSignature()
+    {
         Running r;
         QVERIFY(writeAll(r.sigFile(), QByteArray(10000, 'x')));
         QVERIFY(r.app->commands.trigger("mnuWriteSig"));
         QCOMPARE(r.sig(), QByteArray("Field 1\r\n>> Second quip <<\r\n"));
     }
 
-    void encodings() {
+    void encodings()
+    {
         // The plain text is in the platform's encoding, the RTF in Windows-1252, the clipboard
         // a text.
         Running r;
@@ -184,7 +195,8 @@ private slots:
         QCOMPARE(r.p.clipboard.text, "--\r\n" + r.app->fields.text(1) + "\r\n");
     }
 
-    void beepAfterTheQuipLine_data() {
+    void beepAfterTheQuipLine_data()
+    {
         QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("beepOnQuip");
         QTest::addColumn<QString>("quipFlag");
@@ -194,7 +206,8 @@ private slots:
         QTest::newRow("write, quip disabled") << "mnuWriteSig" << true << "0" << 0;
         QTest::newRow("clipboard never beeps") << "mnuEdit_CopyToClipBd" << true << "1" << 0;
     }
-    void beepAfterTheQuipLine() {
+    void beepAfterTheQuipLine()
+    {
         QFETCH(QString, command);
         QFETCH(bool, beepOnQuip);
         QFETCH(QString, quipFlag);
@@ -209,7 +222,8 @@ private slots:
         }
     }
 
-    void aWriteShowsItsPictureInTheTray() {
+    void aWriteShowsItsPictureInTheTray()
+    {
         Running r;
         QVERIFY(!r.app->tray.tmrIcon.isActive());
         QVERIFY(r.app->commands.trigger("mnuWriteSig"));
@@ -222,14 +236,16 @@ private slots:
         QVERIFY(c.p.tray.calls.isEmpty());
     }
 
-    void traceGoldenLines_data() {
+    void traceGoldenLines_data()
+    {
         QTest::addColumn<QString>("output");
         QTest::addColumn<int>("level");
         for (const char* output : {"writesig", "writesigrtf", "copytoclipbd", "failure"})
             for (int level = 1; level <= 4; ++level)
                 QTest::addRow("%s-%d", output, level) << output << level;
     }
-    void traceGoldenLines() {
+    void traceGoldenLines()
+    {
         QFETCH(QString, output);
         QFETCH(int, level);
         FakePlatform p;
@@ -267,7 +283,8 @@ private slots:
 
     // An undefined signature file ends the program on the spot: message, trace line, the trace
     // log closed, the tray icon removed, and nothing saved that ShutDown would have saved.
-    void undefinedSignatureFileEndsWithoutShutDown_data() {
+    void undefinedSignatureFileEndsWithoutShutDown_data()
+    {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
@@ -290,7 +307,8 @@ private slots:
                                     << "0"
                                     << "sig.txt" << true << false << false;
     }
-    void undefinedSignatureFileEndsWithoutShutDown() {
+    void undefinedSignatureFileEndsWithoutShutDown()
+    {
         QFETCH(QString, command);
         QFETCH(QString, path);
         QFETCH(QString, name);
@@ -348,7 +366,8 @@ private slots:
 
     // A signature file that cannot be written: the old one stays, a message names the file and
     // the reason, and the program goes on with the quip file open again.
-    void unwritableSignatureFile_data() {
+    void unwritableSignatureFile_data()
+    {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("rtf");
         for (const char* kind : {"missing folder", "read-only file", "read-only folder"}) {
@@ -356,7 +375,8 @@ private slots:
             QTest::addRow("%s, rtf", kind) << kind << true;
         }
     }
-    void unwritableSignatureFile() {
+    void unwritableSignatureFile()
+    {
         QFETCH(QString, kind);
         QFETCH(bool, rtf);
         Running r;
@@ -403,7 +423,8 @@ private slots:
         QVERIFY(r.app->quips.isOpen());
     }
 
-    void writeSigWritesTheHeldQuipAndReopens() {
+    void writeSigWritesTheHeldQuipAndReopens()
+    {
         Running r;
         r.app->txtQuip.setText("Edited in the box");
         const int16_t number = r.app->quips.gFileNum;
@@ -416,7 +437,8 @@ private slots:
         QVERIFY(!r.app->ended());
     }
 
-    void writeSigAndExitWritesTheEditedQuipThenShutsDown() {
+    void writeSigAndExitWritesTheEditedQuipThenShutsDown()
+    {
         Running r;
         r.app->txtQuip.setText("Edited in the box");
         QVERIFY(r.app->commands.trigger("mnuWriteSigExit"));
@@ -430,7 +452,8 @@ private slots:
         QCOMPARE(r.p.tray.calls.last(), QString("remove"));
     }
 
-    void copyWorksWithoutASignatureFile() {
+    void copyWorksWithoutASignatureFile()
+    {
         Running r;
         r.undefine("0", "0");
         QVERIFY(r.app->commands.trigger("mnuEdit_CopyToClipBd"));
@@ -443,7 +466,8 @@ private slots:
 
     // The tray's write and copy pick a random quip only while the window is hidden; with the
     // window in view they use the current record, read anew from the file.
-    void trayCommands_data() {
+    void trayCommands_data()
+    {
         QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("visible");
         QTest::addColumn<int>("record");
@@ -453,7 +477,8 @@ private slots:
         QTest::newRow("copy, hidden") << "mnuPopCopy" << false << 3 << "Third";
         QTest::newRow("copy, visible") << "mnuPopCopy" << true << 2 << "Second quip";
     }
-    void trayCommands() {
+    void trayCommands()
+    {
         QFETCH(QString, command);
         QFETCH(bool, visible);
         QFETCH(int, record);
@@ -475,7 +500,8 @@ private slots:
     }
 };
 
-int runSignatureTests(int argc, char** argv) {
+int runSignatureTests(int argc, char** argv)
+{
     SignatureTest t;
     return QTest::qExec(&t, argc, argv);
 }

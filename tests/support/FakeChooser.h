@@ -12,7 +12,9 @@ namespace wittlet::test {
 class FakeChooserView final : public ChooserView {
 public:
     FakeChooserView(QString directory = QString(), QString name = QString())
-        : directory(std::move(directory)), name(std::move(name)) {}
+        : directory(std::move(directory)), name(std::move(name))
+    {
+    }
 
     QString directory;
     QString name;
@@ -21,7 +23,8 @@ public:
 
     QString listDirectory() const override { return directory; }
     QString fileNameText() const override { return name; }
-    void setListDirectory(const QString& d) override {
+    void setListDirectory(const QString& d) override
+    {
         directory = d;
         directoryChanges << d;
     }

@@ -33,7 +33,7 @@ public:
     std::vector<Message> messages;
     QStringList prompts;  // "title|text"
     int beeps = 0;
-    QStringList events;   // "beep", "message:<text>", "prompt:<title>" in order
+    QStringList events;  // "beep", "message:<text>", "prompt:<title>" in order
 
     std::deque<std::optional<QString>> promptAnswers;  // nullopt answers Cancel
     std::deque<MsgResult> messageAnswers;              // default Ok (Yes for a question)

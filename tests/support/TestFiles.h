@@ -39,9 +39,9 @@ inline QByteArray crlfLines(const QStringList& lines)
 
 }  // namespace wittlet::test
 
+#include <unistd.h>
 #include <QFileInfo>
 #include <QProcess>
-#include <unistd.h>
 
 namespace wittlet::test {
 
@@ -56,11 +56,13 @@ public:
         QFile::setPermissions(m_path, m_permissions & ~(QFile::WriteOwner | QFile::WriteUser |
                                                         QFile::WriteGroup | QFile::WriteOther));
         if (geteuid() == 0)
-            m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_path}) == 0;
+            m_immutable =
+                QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_path}) == 0;
     }
     ~ReadOnly()
     {
-        if (m_immutable) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+        if (m_immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
         QFile::setPermissions(m_path, m_permissions);
     }
     bool effective() const { return geteuid() != 0 || m_immutable; }

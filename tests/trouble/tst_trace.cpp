@@ -1,8 +1,8 @@
 #include <QtTest>
 
+#include "platform/FileNumbers.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
-#include "platform/FileNumbers.h"
 #include "trouble/Trace.h"
 
 using namespace wittlet;

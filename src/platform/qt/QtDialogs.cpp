@@ -34,13 +34,16 @@ MsgResult QtDialogs::message(const QString& text, int style, const QString& titl
 std::optional<QString> QtDialogs::prompt(const QString& text, const QString& title)
 {
     bool ok = false;
-    const QString answer = QInputDialog::getText(m_parent, title, text, QLineEdit::Normal,
-                                                 QString(), &ok);
+    const QString answer =
+        QInputDialog::getText(m_parent, title, text, QLineEdit::Normal, QString(), &ok);
     if (!ok) return std::nullopt;
     return answer;
 }
 
-void QtDialogs::beep() { QApplication::beep(); }
+void QtDialogs::beep()
+{
+    QApplication::beep();
+}
 
 void QtDialogs::showChooserModal(ChooserId id)
 {

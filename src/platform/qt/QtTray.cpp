@@ -10,9 +10,15 @@ QtTray::QtTray(QIcon program, QIcon alternate)
 {
 }
 
-QtTray::~QtTray() { delete m_icon; }
+QtTray::~QtTray()
+{
+    delete m_icon;
+}
 
-bool QtTray::available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+bool QtTray::available()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
 
 QIcon QtTray::iconFor(TrayPicture picture) const
 {
