@@ -39,13 +39,22 @@ cd "$root/mail"
 pid=$!
 
 chooser=$(wait_window "Select your Email client's signature file") || fail "the chooser did not open"
-sleep 0.5  # let the window take its keyboard focus
+# A window may take a moment to get the keyboard focus on a busy machine: each step is tried
+# again while its window is still there.
 if [ "$mode" = cancel ]; then
-  press "$chooser" key Escape
-  message=$(wait_window "Error in registry setting:") || fail "no failure message"
-  sleep 0.5
-  press "$message" key Return
-  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  message=
+  for _ in 1 2 3; do
+    sleep 0.5
+    press "$chooser" key Escape
+    message=$(wait_window "Error in registry setting:") && break
+  done
+  [ -n "$message" ] || fail "no failure message"
+  for _ in 1 2 3; do
+    sleep 0.5
+    press "$message" key Return 2>/dev/null || true
+    for _ in $(seq 1 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null || break
+  done
   kill -0 "$pid" 2>/dev/null && fail "the program did not end"
   grep -q '^VPos=' "$settings" 2>/dev/null && fail "the settings were saved"
   holds "$root/mail/sig.txt" $'an old signature\r\n' || fail "the signature file changed"
@@ -53,19 +62,29 @@ if [ "$mode" = cancel ]; then
   exit 0
 fi
 
-press "$chooser" type --delay 20 "sig.txt"
-xdotool key Return
-main=$(wait_window "Wittlet version 2.1") || fail "the main window did not appear"
+main=
+for _ in 1 2 3; do
+  sleep 0.5
+  press "$chooser" key ctrl+a  # whatever an earlier try typed is replaced
+  xdotool type --delay 20 "sig.txt"
+  xdotool key Return
+  main=$(wait_window "Wittlet version 2.1") && break
+done
+[ -n "$main" ] || fail "the main window did not appear"
 # A new collection holds one empty quip; the new fields file enables the quip line only.
 expected=$'>>  <<\r\n'
 for _ in $(seq 1 50); do holds "$root/mail/sig.txt" "$expected" && break; sleep 0.1; done
 holds "$root/mail/sig.txt" "$expected" || fail "signature file holds: $(od -c "$root/mail/sig.txt")"
 
-sleep 0.5
-press "$main" key alt+f
-sleep 0.5
-xdotool key x
-for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+for _ in 1 2 3; do
+  sleep 0.5
+  press "$main" key alt+f 2>/dev/null || true
+  sleep 0.5
+  xdotool key x
+  for _ in $(seq 1 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null || break
+  xdotool key Escape  # close a menu left open before trying again
+done
 kill -0 "$pid" 2>/dev/null && fail "Exit did not end the program"
 grep -q "^Path=$root/mail/\$" "$settings" || fail "the signature directory was not stored"
 grep -q '^Name=sig.txt$' "$settings" || fail "the signature name was not stored"
