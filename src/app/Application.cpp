@@ -74,7 +74,7 @@ void Application::wireCommands()
     on("mnuFile_SelectFile", [this] {
         quips.SaveCurrentRecord();
         quips.CloseQuip();
-        if (!fieldsReloadPending()) fieldsFile.SaveFields();
+        fieldsFile.SaveFields();
         platform.dialogs.showChooserModeless(ChooserId::SelectFieldsFile);
         tmrShowFields.start();
     });
@@ -135,9 +135,7 @@ void Application::ShutDown()
     m_ended = true;
     quips.SaveCurrentRecord();
     quips.CloseQuip();
-    // Quitting in the second between the chooser's OK and the reload would otherwise write the
-    // fields of the file left over the file just chosen.
-    if (!fieldsReloadPending()) fieldsFile.SaveFields();
+    fieldsFile.SaveFields();
     registry.SaveRegistry();
     // The help quit belongs here, once the help module exists.
     if (trace.gTroubleshoot) trace.closeLog();
@@ -170,12 +168,6 @@ void Application::tmrShowFieldsTick()
     fieldsFile.GetFields();
     fieldsFile.ShowFields();
     quips.OpenQuip();  // closes a quip file still open first, so it ends up open once
-}
-
-bool Application::fieldsReloadPending() const
-{
-    return tmrShowFields.isActive() &&
-           !platform.dialogs.isChooserVisible(ChooserId::SelectFieldsFile);
 }
 
 void Application::keyPreview(int characterCode)

@@ -52,10 +52,6 @@ public:
 
     // A tick of tmrShowFields: once the fields-file chooser is gone, load the fields again.
     void tmrShowFieldsTick();
-    // The fields-file chooser is gone and tmrShowFields has not yet loaded the fields file in
-    // use: the fields in memory still belong to the file left (or hold edits that the reload
-    // discards), so they must not be written over the file in use.
-    bool fieldsReloadPending() const;
 
     Platform platform;
     FileNumbers fileNumbers;

@@ -131,6 +131,12 @@ void FieldsFile::GetFields()
     m_trace.leave(TraceLevel::GetFields);
 }
 
+bool FieldsFile::reloadPending() const
+{
+    // The chooser is gone and tmrShowFields has not yet read the file in use.
+    return m_tmrShowFields.isActive() && !m_dialogs.isChooserVisible(ChooserId::SelectFieldsFile);
+}
+
 void FieldsFile::ShowFields()
 {
     m_trace.enter(TraceLevel::ShowFields);
@@ -175,10 +181,18 @@ void FieldsFile::SaveFields()
 {
     m_trace.enter(TraceLevel::SaveFields);
     const QString path = m_fields.filePath();
+    // Fields that are not the content of the file named are never written over it: a file that
+    // was not read as a fields file would be destroyed, and a file chosen a moment ago would
+    // get the fields of the file left (or edits that the coming reload discards).
     if (path == m_notToOverwrite) {
-        // The fields in memory are not that file's content: writing them would destroy it.
         m_trace.line(TraceLevel::SaveFields, 2,
                      QStringLiteral("Not a fields file, left as it is: ") + path);
+        m_trace.leave(TraceLevel::SaveFields);
+        return;
+    }
+    if (reloadPending()) {
+        m_trace.line(TraceLevel::SaveFields, 2,
+                     QStringLiteral("Not saved: the fields file is about to be read: ") + path);
         m_trace.leave(TraceLevel::SaveFields);
         return;
     }

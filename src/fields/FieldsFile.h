@@ -35,6 +35,7 @@ public:
 
 private:
     void startWithEmptyFields();
+    bool reloadPending() const;
 
     Fields& m_fields;
     FieldRows& m_rows;
