@@ -191,26 +191,29 @@ private slots:
 
     void aRecordOfAMillionIsReadAlone()
     {
-        FakePlatform p;
-        // 250 MB, sparse: nothing but the last record holds data.
-        {
-            QFile f(p.file("quip.dat"));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QVERIFY(f.resize(qint64(250) * 1000000));
-            QVERIFY(f.seek(qint64(250) * 999999));
-            f.write(QByteArray("the last quip").leftJustified(250, ' '));
-        }
-        Application app(p.platform());
-        const long before = peakRssKb();
-        app.quips.OpenQuip();
-        app.quips.gCurrentRecord = 1000000;
-        app.current.ShowCurrentRecord();
-        app.quips.SaveCurrentRecord();
-        const long grown = peakRssKb() - before;
-        QCOMPARE(app.quips.gLastRecord, 1000000);
-        QCOMPARE(app.txtQuip.text(), QString("the last quip"));
-        // A ten-record file costs no less; a read of the whole file would cost 250 MB or more.
-        QVERIFY2(grown < 4 * 1024, qPrintable(QString("peak grew by %1 kB").arg(grown)));
+        // The same steps on ten records, then on a million: the peak of the process (which only
+        // ever grows) must not move for the million. A read of the whole file would cost 250 MB.
+        auto openShowAndSave = [](qint64 records) {
+            FakePlatform p;
+            {
+                // Sparse: nothing but the last record holds data.
+                QFile f(p.file("quip.dat"));
+                if (!f.open(QIODevice::WriteOnly) || !f.resize(250 * records)) return QString();
+                f.seek(250 * (records - 1));
+                f.write(QByteArray("the last quip").leftJustified(250, ' '));
+            }
+            Application app(p.platform());
+            app.quips.OpenQuip();
+            app.quips.gCurrentRecord = int32_t(records);
+            app.current.ShowCurrentRecord();
+            app.quips.SaveCurrentRecord();
+            return app.quips.gLastRecord == records ? app.txtQuip.text() : QString();
+        };
+        QCOMPARE(openShowAndSave(10), QString("the last quip"));
+        const long afterTen = peakRssKb();
+        QCOMPARE(openShowAndSave(1000000), QString("the last quip"));
+        const long grown = peakRssKb() - afterTen;
+        QVERIFY2(grown < 1024, qPrintable(QString("peak grew by %1 kB").arg(grown)));
     }
 };
 
