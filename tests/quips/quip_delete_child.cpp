@@ -21,13 +21,8 @@ int main(int argc, char** argv)
     const int record = QString::fromLocal8Bit(argv[2]).toInt();
     const int most = QString::fromLocal8Bit(argv[3]).toInt();
 
-    FakeDialogs dialogs;
-    FakeTray tray;
-    FakeClipboard clipboard;
-    FakeProcess process;
-    ScriptedRandom random;
-    SettingsStore settings(dir + QStringLiteral("/settings.ini"));
-    Application app(Platform{dialogs, tray, clipboard, process, random, settings, dir});
+    FakeServices services(dir);
+    Application app(services.platform());
     app.quips.OpenQuip();
     app.quips.gCurrentRecord = record;
     app.current.ShowCurrentRecord();
@@ -35,8 +30,8 @@ int main(int argc, char** argv)
     std::puts("ready");
     std::fflush(stdout);
     for (int i = 0; i < most && app.quips.gLastRecord > record; ++i) {
-        dialogs.messages.clear();  // the questions would pile up
-        dialogs.events.clear();
+        services.dialogs.messages.clear();  // the questions would pile up
+        services.dialogs.events.clear();
         app.commands.trigger(QStringLiteral("mnuDelete"));
     }
     std::puts("done");

@@ -18,13 +18,8 @@ int main(int argc, char** argv)
     const QString dir = QString::fromLocal8Bit(argv[1]);
     const bool rtf = qstrcmp(argv[2], "rtf") == 0;
 
-    FakeDialogs dialogs;
-    FakeTray tray;
-    FakeClipboard clipboard;
-    FakeProcess process;
-    ScriptedRandom random;
-    SettingsStore settings(dir + QStringLiteral("/settings.ini"));
-    Application app(Platform{dialogs, tray, clipboard, process, random, settings, dir});
+    FakeServices services(dir);
+    Application app(services.platform());
     app.sig.gSigFilePath = withTrailingSeparator(dir);
     app.sig.gSigFileName = killTestFileName(rtf);
     app.sig.gRtfFormat = rtf;
@@ -37,7 +32,7 @@ int main(int argc, char** argv)
         std::fputs("w\n", stdout);
         std::fflush(stdout);
         app.signature.writeSignature();
-        if (app.ended() || !dialogs.messages.empty()) return 1;
+        if (app.ended() || !services.dialogs.messages.empty()) return 1;
         std::fputs("d\n", stdout);
         std::fflush(stdout);
     }

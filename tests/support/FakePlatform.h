@@ -175,4 +175,25 @@ struct FakePlatform {
     }
 };
 
+// Every fake for a program directory of the caller's own (a child process of the kill tests).
+struct FakeServices {
+    explicit FakeServices(const QString& directory)
+        : programDir(directory), settings(directory + QStringLiteral("/settings.ini"))
+    {
+    }
+
+    QString programDir;
+    FakeDialogs dialogs;
+    FakeTray tray;
+    FakeClipboard clipboard;
+    FakeProcess process;
+    ScriptedRandom random;
+    SettingsStore settings;
+
+    Platform platform()
+    {
+        return Platform{dialogs, tray, clipboard, process, random, settings, programDir};
+    }
+};
+
 }  // namespace wittlet::test
