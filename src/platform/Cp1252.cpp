@@ -86,4 +86,20 @@ unsigned char Cp1252::toUpper(unsigned char byte)
     return tables().upper[byte];
 }
 
+const std::array<unsigned char, 256>& Cp1252::upperTable()
+{
+    return tables().upper;
+}
+
+QString Cp1252::toUpper(const QString& text)
+{
+    const Tables& t = tables();
+    QString upper = text;
+    for (QChar& c : upper) {
+        const auto it = t.fromUnicode.constFind(c.unicode());
+        c = it != t.fromUnicode.constEnd() ? QChar(t.toUnicode[t.upper[it.value()]]) : c.toUpper();
+    }
+    return upper;
+}
+
 }  // namespace wittlet

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <array>
 
 namespace wittlet {
 
@@ -18,6 +19,10 @@ public:
     static bool canEncode(const QString& text);
     // The byte that a character of the code page upper-cases to, byte for byte.
     static unsigned char toUpper(unsigned char byte);
+    static const std::array<unsigned char, 256>& upperTable();
+    // Upper case as the bytes above make it (so ß stays ß); a character the code page cannot
+    // hold takes Unicode's upper case.
+    static QString toUpper(const QString& text);
 };
 
 }  // namespace wittlet

@@ -108,12 +108,6 @@ void QuipFile::ensureOpen()
     if (!m_file.isOpen()) ReopenQuip();
 }
 
-QByteArray QuipFile::readRecordBytes(qint64 record)
-{
-    ensureOpen();
-    return m_file.read(record);
-}
-
 qint64 QuipFile::readBytes(qint64 offset, char* data, qint64 maxSize)
 {
     ensureOpen();
@@ -127,7 +121,8 @@ qint64 QuipFile::length() const
 
 QString QuipFile::readRecord(qint64 record)
 {
-    return Cp1252::decode(readRecordBytes(record));
+    ensureOpen();
+    return Cp1252::decode(m_file.read(record));
 }
 
 bool QuipFile::writeRecord(qint64 record, const QString& comments)

@@ -49,8 +49,6 @@ public:
 
     // One record, decoded; what lies beyond the end reads as spaces. Reopens a closed file first.
     QString readRecord(qint64 record);
-    // Reads one record's raw bytes without decoding (the search compares bytes).
-    QByteArray readRecordBytes(qint64 record);
     bool writeRecord(qint64 record, const QString& comments);
     // Raw bytes from offset, for Find and Delete, which stream the file in large blocks rather
     // than record by record. Reopens a closed file first. The count read, -1 on an error.

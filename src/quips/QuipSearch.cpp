@@ -23,16 +23,6 @@
 namespace wittlet {
 namespace {
 
-const std::array<unsigned char, 256>& upperTable()
-{
-    static const std::array<unsigned char, 256> table = [] {
-        std::array<unsigned char, 256> t{};
-        for (int i = 0; i < 256; ++i) t[size_t(i)] = Cp1252::toUpper(static_cast<unsigned char>(i));
-        return t;
-    }();
-    return table;
-}
-
 // Reads bytes [offset, offset + count) of quip.dat; fewer at the end of the file.
 qint64 readFully(QuipFile& quips, qint64 offset, char* data, qint64 count)
 {
@@ -66,7 +56,7 @@ int commonness(unsigned char upper)
 class BlockMatcher {
 public:
     BlockMatcher(const QByteArray& phrase, QuipSearch::Scan widest)
-        : m_upper(upperTable()), m_length(phrase.size())
+        : m_upper(Cp1252::upperTable()), m_length(phrase.size())
     {
         for (char c : phrase) m_needle.push_back(m_upper[static_cast<unsigned char>(c)]);
         if (m_needle.empty()) return;
@@ -300,22 +290,6 @@ QuipSearch::QuipSearch(QuipFile& quips, CurrentQuip& current, CommandTable& comm
 {
 }
 
-QString QuipSearch::toUpper(const QString& text)
-{
-    QString upper = text;
-    for (QChar& c : upper) {
-        bool encodable = false;
-        const QByteArray byte = Cp1252::encode(QString(c), &encodable);
-        if (encodable) {
-            const unsigned char up = Cp1252::toUpper(static_cast<unsigned char>(byte.at(0)));
-            c = Cp1252::decode(QByteArrayView(reinterpret_cast<const char*>(&up), 1)).at(0);
-        } else {
-            c = c.toUpper();
-        }
-    }
-    return upper;
-}
-
 int32_t QuipSearch::firstMatch(const QString& phrase, qint64 from, qint64 to)
 {
     constexpr qint64 kLength = QuipRecord::kLength;
@@ -352,7 +326,7 @@ void QuipSearch::find()
         m_dialogs.prompt(QStringLiteral("Search for:"), QStringLiteral("Search"));
     SearchPhrase = answer.value_or(QString());
     if (SearchPhrase.isEmpty()) return;
-    SearchPhrase = toUpper(SearchPhrase);
+    SearchPhrase = Cp1252::toUpper(SearchPhrase);
     search(1);
 }
 

@@ -38,11 +38,6 @@ public:
     // the upper-cased phrase; 0 when none does.
     int32_t firstMatch(const QString& phrase, qint64 from, qint64 to);
 
-    // Upper case character by character, as the quips are compared: a character of Windows-1252
-    // takes its upper-case form within the code page (so ß stays ß and ÿ becomes Ÿ), any other
-    // character its simple upper-case form.
-    static QString toUpper(const QString& text);
-
     // Records per block read.
     static constexpr qint64 kBlockRecords = 4096;
 

@@ -255,7 +255,7 @@ private slots:
         }
         Searching s(1, bytes);
         QCOMPARE(s.app->search.firstMatch("needleneedle", 1, count), 0);
-        QCOMPARE(s.app->search.firstMatch(QuipSearch::toUpper("pin cushion"), from, count), found);
+        QCOMPARE(s.app->search.firstMatch(Cp1252::toUpper("pin cushion"), from, count), found);
         QCOMPARE(s.app->search.firstMatch("NEEDLE" + QString::number(count), 1, count), count);
     }
 
@@ -374,10 +374,10 @@ private slots:
             int expected = 0;
             for (int r = from; r <= count && expected == 0; ++r)
                 if (trimmedUpper(records[size_t(r - 1)]).contains(upper(phrase))) expected = r;
-            const QString upperPhrase = QuipSearch::toUpper(Cp1252::decode(phrase));
+            const QString upperPhrase = Cp1252::toUpper(Cp1252::decode(phrase));
             QCOMPARE(s.app->search.firstMatch(upperPhrase, from, count), expected);
         }
-        QCOMPARE(QuipSearch::toUpper("abc ÿ ß é µ ł"), QString("ABC Ÿ ß É µ Ł"));
+        QCOMPARE(Cp1252::toUpper("abc ÿ ß é µ ł"), QString("ABC Ÿ ß É µ Ł"));
     }
 };
 
