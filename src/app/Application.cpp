@@ -9,10 +9,10 @@ namespace wittlet {
 Application::Application(const Platform& platform_)
     : platform(platform_),
       trace(platform.programDir, fileNumbers, platform.dialogs),
-      quips(platform.programDir, fileNumbers, trace, platform.dialogs, txtQuip),
+      quips(platform.programDir, fileNumbers, trace, platform.dialogs, quipBox),
       tray(platform.tray),
-      current(quips, txtQuip, window, tray, trace, platform.dialogs, platform.random),
-      editor(quips, txtQuip, current, platform.dialogs, fileNumbers),
+      current(quips, quipBox, window, tray, trace, platform.dialogs, platform.random),
+      editor(quips, quipBox, current, platform.dialogs, fileNumbers),
       search(quips, current, commands, platform.dialogs),
       fieldRows(fields, commands),
       fieldsFile(fields, fieldRows, fileNumbers, trace, platform.dialogs, tmrShowFields,
@@ -22,7 +22,7 @@ Application::Application(const Platform& platform_)
       signature(quips, fields, sig, tray, trace, platform.dialogs, platform.clipboard, fileNumbers,
                 gCrLf, [this] { endWithoutShutDown(); }),
       signatureCommands(signature, quips, current, window, [this] { ShutDown(); }),
-      choosers(platform.settings, platform.programDir, sig, autoChange),
+      choosers(platform.settings, platform.programDir),
       sigFileChoice(sig, platform.settings, trace, platform.dialogs),
       fieldsFileChoice(fields, platform.settings, trace, platform.dialogs, fileNumbers)
 {
@@ -89,6 +89,15 @@ void Application::wireCommands()
 
 void Application::wireChoosers()
 {
+    // The signature-file and sent-file choosers' loads read the stored location into memory.
+    choosers.setLoadRoutine(ChooserId::SigFile, [this](const QString& path, const QString& name) {
+        sig.gSigFilePath = path;
+        sig.gSigFileName = name;
+    });
+    choosers.setLoadRoutine(ChooserId::SentFile, [this](const QString& path, const QString& name) {
+        autoChange.gSentFilePath = path;
+        autoChange.gSentFileName = name;
+    });
     choosers.setOkRoutine(ChooserId::SigFile,
                           [this](ChooserView& chooser) { sigFileChoice.cmdOK(chooser); });
     choosers.setOkRoutine(ChooserId::SelectFieldsFile,
