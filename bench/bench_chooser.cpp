@@ -22,14 +22,14 @@
 
 #include "app/Application.h"
 #include "app/Platform.h"
-#include "chooser/ChooserWindow.h"
-#include "chooser/ChooserWindows.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/ProcessControl.h"
 #include "platform/RandomSource.h"
 #include "platform/SettingsStore.h"
 #include "platform/Tray.h"
+#include "widgets/ChooserWindow.h"
+#include "widgets/ChooserWindows.h"
 
 using namespace wittlet;
 

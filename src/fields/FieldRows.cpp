@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "app/CommandTable.h"
 #include "fields/Fields.h"
 #include "platform/Cp1252.h"
+#include "window/CommandTable.h"
 
 namespace wittlet {
 

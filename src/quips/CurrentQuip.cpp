@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/WindowModel.h"
 #include "platform/Dialogs.h"
 #include "platform/RandomSource.h"
 #include "quips/QuipBox.h"
 #include "quips/QuipFile.h"
 #include "tray/TrayIcon.h"
 #include "trouble/Trace.h"
+#include "window/WindowModel.h"
 
 namespace wittlet {
 

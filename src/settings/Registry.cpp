@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/CommandTable.h"
-#include "app/WindowModel.h"
 #include "autochange/AutoChangeSettings.h"
 #include "autochange/SentFileSize.h"
 #include "fields/Fields.h"
@@ -15,8 +13,10 @@
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 #include "signature/SignatureSettings.h"
-#include "tray/WindowOptions.h"
 #include "trouble/Trace.h"
+#include "window/CommandTable.h"
+#include "window/WindowModel.h"
+#include "window/WindowOptions.h"
 
 namespace wittlet {
 namespace {

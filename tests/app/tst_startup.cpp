@@ -21,7 +21,7 @@ private slots:
         QVERIFY(p.random.seeded);
         QCOMPARE(QFileInfo(p.file("quip.dat")).size(), 0);
         QCOMPARE(app.quips.gCurrentRecord, 1);
-        QCOMPARE(app.txtQuip.text(), QString());
+        QCOMPARE(app.quipBox.text(), QString());
         QCOMPARE(app.window.caption(), QString("Wittlet version 2.1    Record  1  of   1"));
         QVERIFY(app.window.visible());
         // The first tip is the title alone; the quip's tip replaces it before the window shows.
@@ -65,7 +65,7 @@ private slots:
         Application app(p.platform());
         app.startUp();
         QCOMPARE(app.quips.gCurrentRecord, 2);
-        app.txtQuip.setText("changed two");
+        app.quipBox.setText("changed two");
         app.keyPreview(20);
         QVERIFY(app.commands.trigger("mnuExit"));
         QCOMPARE(readAll(p.file("quip.dat")), quipRecords({"one", "changed two", "three"}));

@@ -13,7 +13,7 @@ QString view(const Application& app, int row)
     const FieldRows& r = app.fieldRows;
     return QStringList({r.checked(row) ? "set" : "clear", r.menuMark(row) ? "mark" : "-",
                         r.colour(row) == TextColour::Black ? "black" : "grey", r.flag(row),
-                        row == FieldRows::kQuipRow ? app.txtQuip.text() : r.text(row)})
+                        row == FieldRows::kQuipRow ? app.quipBox.text() : r.text(row)})
         .join('|');
 }
 
@@ -126,14 +126,14 @@ private slots:
     void quipFieldMenuItem()
     {
         Loaded f;
-        const QString quip = f.app.txtQuip.text();
+        const QString quip = f.app.quipBox.text();
         QVERIFY(agrees(f.app, FieldRows::kQuipRow, true));
         QVERIFY(f.app.commands.trigger("mnuOptions_QuipField"));
         QVERIFY(!f.app.fieldRows.checked(FieldRows::kQuipRow));
         QCOMPARE(f.app.fieldRows.colour(FieldRows::kQuipRow), TextColour::Grey);
         QVERIFY(!f.app.commands.entry("mnuOptions_QuipField").checked);
         QCOMPARE(f.app.fields.gQuipEnabled, QString("0"));
-        QCOMPARE(f.app.txtQuip.text(), quip);
+        QCOMPARE(f.app.quipBox.text(), quip);
         QVERIFY(f.app.commands.trigger("mnuOptions_QuipField"));
         QVERIFY(agrees(f.app, FieldRows::kQuipRow, true));
     }

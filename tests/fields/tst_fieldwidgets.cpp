@@ -4,8 +4,9 @@
 #include <QtTest>
 
 #include "FieldsTestSupport.h"
-#include "app/MainWindow.h"
-#include "app/QuipEdit.h"
+#include "app/MainWindowWiring.h"
+#include "widgets/MainWindow.h"
+#include "widgets/QuipEdit.h"
 
 using namespace wittlet;
 using namespace wittlet::test;
@@ -30,7 +31,7 @@ void typeText(QWidget* w, const QString& text)
 // The main window over a fields file whose odd fields and quip are enabled.
 struct Window {
     FieldsApp f;
-    MainWindow window{f.app};
+    MainWindow window{mainWindowModels(f.app)};
 
     Window()
     {

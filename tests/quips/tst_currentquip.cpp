@@ -44,7 +44,7 @@ private slots:
     void captionAndTipOfAShownQuip()
     {
         Five f(3);
-        QCOMPARE(f.app->txtQuip.text(), QString("Third quip"));
+        QCOMPARE(f.app->quipBox.text(), QString("Third quip"));
         QCOMPARE(f.app->window.caption(), QString("Wittlet version 2.1    Record  3  of   5"));
         QCOMPARE(CurrentQuip::recordCaption(5, 120),
                  QString("Wittlet version 2.1    Record  5  of   120"));
@@ -56,7 +56,7 @@ private slots:
     void theTipIsCutTo63Characters()
     {
         Five f(1);
-        f.app->txtQuip.setText(QString(60, QLatin1Char('q')));
+        f.app->quipBox.setText(QString(60, QLatin1Char('q')));
         f.app->quips.SaveCurrentRecord();
         f.app->current.ShowCurrentRecord();
         QCOMPARE(f.app->tray.tip(),
@@ -87,19 +87,19 @@ private slots:
         QFETCH(bool, editSaved);
         Five f(start);
         const QByteArray before = f.record(start);
-        f.app->txtQuip.setText("edited");
+        f.app->quipBox.setText("edited");
         QVERIFY(f.app->commands.trigger(command));
         QCOMPARE(f.app->quips.gCurrentRecord, shown);
         QCOMPARE(f.p.dialogs.beeps, beeps);
         QCOMPARE(f.record(start), editSaved ? QByteArray("edited").leftJustified(250) : before);
-        if (beeps) QCOMPARE(f.app->txtQuip.text(), QString("edited"));  // nothing else changes
+        if (beeps) QCOMPARE(f.app->quipBox.text(), QString("edited"));  // nothing else changes
     }
 
     void randomQuipDropsAnUnsavedEdit()
     {
         Five f(2);
         f.p.random.values = {0.99f};
-        f.app->txtQuip.setText("edited");
+        f.app->quipBox.setText("edited");
         QVERIFY(f.app->commands.trigger("mnuRandomQuip"));
         QCOMPARE(f.app->quips.gCurrentRecord, 5);
         QCOMPARE(f.record(2), QByteArray("Second quip").leftJustified(250));
@@ -153,7 +153,7 @@ private slots:
         QFETCH(QString, message);
         Five f(3);
         f.p.dialogs.promptAnswers = {answer};
-        f.app->txtQuip.setText("edited");
+        f.app->quipBox.setText("edited");
         QVERIFY(f.app->commands.trigger("mnuRecord"));
         QCOMPARE(f.p.dialogs.prompts, QStringList({"Go to record number|Go to which record?"}));
         QCOMPARE(f.app->quips.gCurrentRecord, shown);

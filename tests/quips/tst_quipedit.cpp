@@ -83,8 +83,8 @@ private slots:
         QFETCH(QString, shownText);
 
         Collection c(quipRecords(quips), record);
-        if (!edit.isEmpty()) c.app->txtQuip.setText(edit);
-        QSignalSpy focus(&c.app->txtQuip, &QuipBox::focusRequested);
+        if (!edit.isEmpty()) c.app->quipBox.setText(edit);
+        QSignalSpy focus(&c.app->quipBox, &QuipBox::focusRequested);
         QVERIFY(c.app->commands.trigger("mnuDelete"));
 
         QCOMPARE(c.p.dialogs.messages.size(), size_t(1));
@@ -94,14 +94,14 @@ private slots:
         QCOMPARE(c.bytes(), after);
         QCOMPARE(c.app->quips.gLastRecord, std::max(1, int(quips.size()) - 1));
         QCOMPARE(c.app->quips.gCurrentRecord, shown);
-        QCOMPARE(c.app->txtQuip.text(), shownText);
+        QCOMPARE(c.app->quipBox.text(), shownText);
         QCOMPARE(c.app->window.caption(), caption(shown, c.app->quips.gLastRecord));
         QVERIFY(!QFileInfo::exists(c.tmp()));
         QVERIFY(c.app->quips.isOpen());
         QCOMPARE(focus.count(), 0);
 
         // The file that is open now is the new collection: a save lands in it.
-        c.app->txtQuip.setText("saved after");
+        c.app->quipBox.setText("saved after");
         c.app->quips.SaveCurrentRecord();
         QCOMPARE(c.bytes().mid((shown - 1) * 250, 250),
                  QByteArray("saved after").leftJustified(250));
@@ -111,8 +111,8 @@ private slots:
     {
         Collection c(quipRecords(kFive), 3);
         c.p.dialogs.messageAnswers = {MsgResult::No};
-        c.app->txtQuip.setText("unsaved edit");
-        QSignalSpy focus(&c.app->txtQuip, &QuipBox::focusRequested);
+        c.app->quipBox.setText("unsaved edit");
+        QSignalSpy focus(&c.app->quipBox, &QuipBox::focusRequested);
         const int16_t fileNum = c.app->quips.gFileNum;
 
         QVERIFY(c.app->commands.trigger("mnuDelete"));
@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(c.app->quips.gLastRecord, 5);
         QCOMPARE(c.app->quips.gCurrentRecord, 3);
         QCOMPARE(c.app->quips.gFileNum, fileNum);
-        QCOMPARE(c.app->txtQuip.text(), QString("unsaved edit"));
+        QCOMPARE(c.app->quipBox.text(), QString("unsaved edit"));
         QCOMPARE(focus.count(), 1);
         QVERIFY(!QFileInfo::exists(c.tmp()));
     }
@@ -221,7 +221,7 @@ private slots:
         QCOMPARE(readAll(p.file("quip.dat")), original);
         QCOMPARE(app.quips.gLastRecord, 5);
         QCOMPARE(app.quips.gCurrentRecord, 3);
-        QCOMPARE(app.txtQuip.text(), QString("Third quip"));
+        QCOMPARE(app.quipBox.text(), QString("Third quip"));
         QVERIFY(!QFileInfo(p.file("quip.tmp")).isFile());
         QVERIFY(app.quips.isOpen());
         QCOMPARE(p.dialogs.messages.size(), size_t(2));  // the question, then the failure
@@ -269,12 +269,12 @@ private slots:
         app.quips.OpenQuip();
         app.quips.gCurrentRecord = 2;
         app.current.ShowCurrentRecord();
-        app.txtQuip.setText("edited");
+        app.quipBox.setText("edited");
         QVERIFY(app.commands.trigger("mnuDelete"));
         // The edit was saved before the deletion began, so it outlives the failure.
         QCOMPARE(readAll(p.file("quip.dat")),
                  quipRecords({"First quip", "edited", "Third quip", "Fourth quip", "Fifth quip"}));
-        QCOMPARE(app.txtQuip.text(), QString("edited"));
+        QCOMPARE(app.quipBox.text(), QString("edited"));
     }
 
     void addNew_data()
@@ -306,12 +306,12 @@ private slots:
         QFETCH(int, last);
 
         Collection c(before, record);
-        if (!edit.isEmpty()) c.app->txtQuip.setText(edit);
+        if (!edit.isEmpty()) c.app->quipBox.setText(edit);
         QVERIFY(c.app->commands.trigger("mnuAddNew"));
         QCOMPARE(c.bytes(), after);
         QCOMPARE(c.app->quips.gLastRecord, last);
         QCOMPARE(c.app->quips.gCurrentRecord, last);
-        QCOMPARE(c.app->txtQuip.text(), QString());
+        QCOMPARE(c.app->quipBox.text(), QString());
         QCOMPARE(c.app->window.caption(), caption(last, last));
         QVERIFY(c.p.dialogs.messages.empty());
 
@@ -335,7 +335,7 @@ private slots:
         QCOMPARE(readAll(p.file("quip.dat")), quipRecords(kFive));
         QCOMPARE(app.quips.gLastRecord, 5);
         QCOMPARE(app.quips.gCurrentRecord, 2);
-        QCOMPARE(app.txtQuip.text(), QString("Second quip"));
+        QCOMPARE(app.quipBox.text(), QString("Second quip"));
         QCOMPARE(p.dialogs.beeps, 1);
         QCOMPARE(p.dialogs.messages.size(), size_t(1));  // "can be read but not written"
     }

@@ -72,7 +72,7 @@ private slots:
         Application app(p.platform());
         app.quips.OpenQuip();
         app.quips.gCurrentRecord = 4;
-        app.txtQuip.setText("  four  ");
+        app.quipBox.setText("  four  ");
         app.quips.SaveCurrentRecord();
         const QByteArray bytes = readAll(p.file("quip.dat"));
         QCOMPARE(bytes.size(), 1000);
@@ -89,7 +89,7 @@ private slots:
         app.quips.OpenQuip();
         app.quips.gCurrentRecord = 1;
         const QString full(250, QLatin1Char('x'));
-        app.txtQuip.setText(full + "overflow");
+        app.quipBox.setText(full + "overflow");
         app.quips.SaveCurrentRecord();
         QCOMPARE(readAll(p.file("quip.dat")), QByteArray(250, 'x'));
     }
@@ -100,7 +100,7 @@ private slots:
         Application app(p.platform());
         app.quips.OpenQuip();
         app.quips.gCurrentRecord = 1;
-        app.txtQuip.setText(QuipBox::toStored("first\nsecond"));
+        app.quipBox.setText(QuipBox::toStored("first\nsecond"));
         app.quips.SaveCurrentRecord();
         QCOMPARE(readAll(p.file("quip.dat")),
                  QByteArray("first\r\nsecond").leftJustified(250, ' '));
@@ -152,7 +152,7 @@ private slots:
         app.quips.gCurrentRecord = 1;
         app.current.ShowCurrentRecord();
         app.quips.SaveCurrentRecord();
-        QCOMPARE(app.txtQuip.text(), QString());
+        QCOMPARE(app.quipBox.text(), QString());
         QVERIFY(QFileInfo(p.file("quip.dat")).isDir());
     }
 
@@ -168,8 +168,8 @@ private slots:
         app.quips.OpenQuip();
         app.quips.gCurrentRecord = 1;
         app.current.ShowCurrentRecord();
-        QCOMPARE(app.txtQuip.text(), QString("keep me"));
-        app.txtQuip.setText("changed");
+        QCOMPARE(app.quipBox.text(), QString("keep me"));
+        app.quipBox.setText("changed");
         app.quips.SaveCurrentRecord();
         app.quips.SaveCurrentRecord();
         QCOMPARE(readAll(p.file("quip.dat")), original);
@@ -207,7 +207,7 @@ private slots:
             app.quips.gCurrentRecord = int32_t(records);
             app.current.ShowCurrentRecord();
             app.quips.SaveCurrentRecord();
-            return app.quips.gLastRecord == records ? app.txtQuip.text() : QString();
+            return app.quips.gLastRecord == records ? app.quipBox.text() : QString();
         };
         QCOMPARE(openShowAndSave(10), QString("the last quip"));
         const long afterTen = peakRssKb();

@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(s.p.dialogs.prompts, QStringList({"Search|Search for:"}));
         QCOMPARE(s.app->search.SearchPhrase, phrase);
         QCOMPARE(s.app->quips.gCurrentRecord, shown);
-        QCOMPARE(s.app->txtQuip.text(), trimSpaces(kQuips[shown - 1]));
+        QCOMPARE(s.app->quipBox.text(), trimSpaces(kQuips[shown - 1]));
         QCOMPARE(s.app->window.caption(), CurrentQuip::recordCaption(shown, 7));
         QCOMPARE(s.findNextEnabled(), nextEnabled);
         QCOMPARE(s.messages(), message.isEmpty() ? QStringList() : QStringList{message});
@@ -137,7 +137,7 @@ private slots:
     void findSavesTheShownRecordFirst()
     {
         Searching s(3);
-        s.app->txtQuip.setText("findme now");
+        s.app->quipBox.setText("findme now");
         s.find(QString("FINDME"));
         QCOMPARE(s.app->quips.gCurrentRecord, 3);
         QCOMPARE(readAll(s.p.file("quip.dat")).mid(500, 250),

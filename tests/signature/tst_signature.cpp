@@ -326,7 +326,7 @@ private slots:
         r.app->trace.setLevel(TraceLevel::WriteSigRTF, 4);
         r.app->keyPreview(20);
         const int16_t logNumber = r.app->trace.gLogFileNum;
-        r.app->txtQuip.setText("Edited but not saved");
+        r.app->quipBox.setText("Edited but not saved");
 
         QVERIFY(r.app->commands.trigger(command));
 
@@ -426,21 +426,21 @@ private slots:
     void writeSigWritesTheHeldQuipAndReopens()
     {
         Running r;
-        r.app->txtQuip.setText("Edited in the box");
+        r.app->quipBox.setText("Edited in the box");
         const int16_t number = r.app->quips.gFileNum;
         QVERIFY(r.app->commands.trigger("mnuWriteSig"));
         QCOMPARE(r.sig(), QByteArray("Field 1\r\n>> Second quip <<\r\n"));
         QVERIFY(r.app->quips.isOpen());
         QCOMPARE(r.app->quips.gFileNum, number);
         QCOMPARE(r.app->quips.gCurrentRecord, 2);
-        QCOMPARE(r.app->txtQuip.text(), QString("Edited in the box"));  // not read anew
+        QCOMPARE(r.app->quipBox.text(), QString("Edited in the box"));  // not read anew
         QVERIFY(!r.app->ended());
     }
 
     void writeSigAndExitWritesTheEditedQuipThenShutsDown()
     {
         Running r;
-        r.app->txtQuip.setText("Edited in the box");
+        r.app->quipBox.setText("Edited in the box");
         QVERIFY(r.app->commands.trigger("mnuWriteSigExit"));
         QCOMPARE(r.sig(), QByteArray("Field 1\r\n>> Edited in the box <<\r\n"));
         QCOMPARE(readAll(r.p.file("quip.dat")).mid(250, 17), QByteArray("Edited in the box"));
@@ -486,10 +486,10 @@ private slots:
         Running r;
         r.app->window.setVisible(visible);
         r.p.random.values = {0.9f};  // the last of three records
-        r.app->txtQuip.setText("Unsaved edit");
+        r.app->quipBox.setText("Unsaved edit");
         QVERIFY(r.app->commands.trigger(command));
         QCOMPARE(r.app->quips.gCurrentRecord, record);
-        QCOMPARE(r.app->txtQuip.text(), quip);  // shown anew
+        QCOMPARE(r.app->quipBox.text(), quip);  // shown anew
         const QString expected = "Field 1\r\n>> " + quip + " <<\r\n";
         if (command == "mnuPopWrite")
             QCOMPARE(r.sig(), expected.toLatin1());
