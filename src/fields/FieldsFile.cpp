@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileNumbers.h"
 #include "trouble/Trace.h"
+#include "trouble/TraceScope.h"
 
 namespace wittlet {
 namespace {
@@ -48,7 +49,7 @@ void FieldsFile::startWithEmptyFields()
 
 void FieldsFile::GetFields()
 {
-    m_trace.enter(TraceLevel::GetFields);
+    const TraceScope traced(m_trace, TraceLevel::GetFields);
     const bool startUp = m_firstRead;
     m_firstRead = false;
     m_readOldFormat = false;
@@ -75,7 +76,6 @@ void FieldsFile::GetFields()
                     .arg(path),
                 MsgStyle::Exclamation, QString());
         }
-        m_trace.leave(TraceLevel::GetFields);
         return;
     }
 
@@ -98,7 +98,6 @@ void FieldsFile::GetFields()
         m_dialogs.message(QStringLiteral("Can't read the fields file %1: %2").arg(path, reason),
                           MsgStyle::Exclamation, QString());
         m_notToOverwrite = path;
-        m_trace.leave(TraceLevel::GetFields);
         return;
     }
 
@@ -128,7 +127,6 @@ void FieldsFile::GetFields()
         m_dialogs.showChooserModeless(ChooserId::SelectFieldsFile);
         m_tmrShowFields.start();
     }
-    m_trace.leave(TraceLevel::GetFields);
 }
 
 bool FieldsFile::reloadPending() const
@@ -139,7 +137,7 @@ bool FieldsFile::reloadPending() const
 
 void FieldsFile::ShowFields()
 {
-    m_trace.enter(TraceLevel::ShowFields);
+    const TraceScope traced(m_trace, TraceLevel::ShowFields);
     m_trace.line(TraceLevel::ShowFields, 4,
                  QStringLiteral("LineNo =") + Trace::num(m_fields.LineNo));
 
@@ -173,13 +171,11 @@ void FieldsFile::ShowFields()
     for (int n = 1; n <= Fields::kCount; ++n) show(n, m_fields.isEnabled(n));
     show(FieldRows::kQuipRow, m_fields.quipEnabled());
     for (int n = 1; n <= Fields::kCount; ++n) m_rows.setText(n, m_fields.text(n));
-
-    m_trace.leave(TraceLevel::ShowFields);
 }
 
 void FieldsFile::SaveFields()
 {
-    m_trace.enter(TraceLevel::SaveFields);
+    const TraceScope traced(m_trace, TraceLevel::SaveFields);
     const QString path = m_fields.filePath();
     // Fields that are not the content of the file named are never written over it: a file that
     // was not read as a fields file would be destroyed, and a file chosen a moment ago would
@@ -187,13 +183,11 @@ void FieldsFile::SaveFields()
     if (path == m_notToOverwrite) {
         m_trace.line(TraceLevel::SaveFields, 2,
                      QStringLiteral("Not a fields file, left as it is: ") + path);
-        m_trace.leave(TraceLevel::SaveFields);
         return;
     }
     if (reloadPending()) {
         m_trace.line(TraceLevel::SaveFields, 2,
                      QStringLiteral("Not saved: the fields file is about to be read: ") + path);
-        m_trace.leave(TraceLevel::SaveFields);
         return;
     }
     const int16_t fileNum = m_fileNumbers.take();
@@ -224,7 +218,6 @@ void FieldsFile::SaveFields()
         m_dialogs.message(QStringLiteral("Can't write the fields file %1: %2").arg(path, reason),
                           MsgStyle::Exclamation, QString());
     }
-    m_trace.leave(TraceLevel::SaveFields);
 }
 
 }  // namespace wittlet

@@ -11,6 +11,7 @@
 #include "platform/FileNumbers.h"
 #include "platform/SettingsStore.h"
 #include "trouble/Trace.h"
+#include "trouble/TraceScope.h"
 
 namespace wittlet {
 namespace {
@@ -43,12 +44,9 @@ void FieldsFileChoice::saveLocation(const QString& directory, const QString& nam
 void FieldsFileChoice::selectCmdOK(ChooserView& chooser)
 {
     const TraceLevel level = TraceLevel::SelectFieldsForm;
-    m_trace.enter(level);
+    const TraceScope traced(m_trace, level);
     const auto chosen = takeChosenFile(chooser, m_dialogs);
-    if (!chosen) {
-        m_trace.leave(level);
-        return;
-    }
+    if (!chosen) return;
 
     // The file is counted under a file number of its own: the quip file may be open again
     // while this chooser is, so gFileNum is left to it.
@@ -60,7 +58,6 @@ void FieldsFileChoice::selectCmdOK(ChooserView& chooser)
         m_dialogs.message(QStringLiteral("The file %1 cannot be read: %2.")
                               .arg(QDir::toNativeSeparators(chosen->path()), reason),
                           MsgStyle::Exclamation, QString());
-        m_trace.leave(level);
         return;
     }
     const int16_t number = m_fileNumbers.take();
@@ -86,13 +83,12 @@ void FieldsFileChoice::selectCmdOK(ChooserView& chooser)
         m_dialogs.message(QStringLiteral("File selected is not a valid fields file!"),
                           MsgStyle::OkOnly, QString());
     }
-    m_trace.leave(level);
 }
 
 void FieldsFileChoice::saveAsCmdOK(ChooserView& chooser)
 {
     const TraceLevel level = TraceLevel::SaveFieldsFileAsForm;
-    m_trace.enter(level);
+    const TraceScope traced(m_trace, level);
     if (const auto chosen = takeChosenFile(chooser, m_dialogs)) {
         saveLocation(chosen->directory, chosen->name);
         m_trace.line(
@@ -100,7 +96,6 @@ void FieldsFileChoice::saveAsCmdOK(ChooserView& chooser)
             QStringLiteral("Saved as: ") + m_fields.gFieldsFilePath + m_fields.gFieldsFileName);
         chooser.hideChooser();
     }
-    m_trace.leave(level);
 }
 
 }  // namespace wittlet

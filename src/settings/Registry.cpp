@@ -14,6 +14,7 @@
 #include "platform/SettingsStore.h"
 #include "signature/SignatureSettings.h"
 #include "trouble/Trace.h"
+#include "trouble/TraceScope.h"
 #include "window/CommandTable.h"
 #include "window/WindowModel.h"
 #include "window/WindowOptions.h"
@@ -87,7 +88,7 @@ QString Registry::singleText(double value)
 
 void Registry::GetRegistry()
 {
-    m_trace.enter(kGet);
+    const TraceScope traced(m_trace, kGet);
     applyPosition();
     applyTimer();
     applyFieldsFile();
@@ -95,7 +96,6 @@ void Registry::GetRegistry()
     applyTaskBar();
     applyStartMin();
     applySigFile();
-    m_trace.leave(kGet);
 }
 
 void Registry::applyPosition()
@@ -225,7 +225,7 @@ void Registry::SaveRegistry()
 {
     const AutoChangeSettings& ac = m_to.autoChange;
     WindowOptions& w = m_to.windowOptions;
-    m_trace.enter(kSave);
+    const TraceScope traced(m_trace, kSave);
     write(Setting::TimerEnable, ac.gTimerEnable);
     m_trace.line(kSave, 2, QStringLiteral("TimerEnable: ") + ac.gTimerEnable);
     write(Setting::TimeDelay, QString::number(ac.gTimeDelay));
@@ -247,7 +247,6 @@ void Registry::SaveRegistry()
                          Trace::single(w.gHPos));
     }
     m_store.sync();
-    m_trace.leave(kSave);
 }
 
 }  // namespace wittlet
