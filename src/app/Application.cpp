@@ -73,7 +73,7 @@ void Application::wireCommands()
     // gone, whether OK chose another or Cancel kept it; the reload opens the quip file again.
     on("mnuFile_SelectFile", [this] {
         quips.SaveCurrentRecord();
-        quips.CloseQuip();
+        quips.closeQuip();
         fieldsFile.SaveFields();
         platform.dialogs.showChooserModeless(ChooserId::SelectFieldsFile);
         tmrShowFields.start();
@@ -81,7 +81,7 @@ void Application::wireCommands()
     // Only where the fields will be written changes; the chooser's OK does that on its own.
     on("mnuFile_SaveAs", [this] {
         quips.SaveCurrentRecord();
-        quips.CloseQuip();
+        quips.closeQuip();
         platform.dialogs.showChooserModeless(ChooserId::SaveFieldsFile);
         quips.OpenQuip();
     });
@@ -143,7 +143,7 @@ void Application::ShutDown()
     if (m_ended) return;
     m_ended = true;
     quips.SaveCurrentRecord();
-    quips.CloseQuip();
+    quips.closeQuip();
     fieldsFile.SaveFields();
     registry.SaveRegistry();
     // The help quit belongs here, once the help module exists.

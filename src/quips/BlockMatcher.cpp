@@ -208,8 +208,8 @@ qint64 BlockMatcher::firstIn(const unsigned char* block, qint64 count) const
     qint64 i = 0;
 #ifdef WITTLET_X86_VECTORS
     if (m_vectors) {
-        const qint64 found =
-            m_avx2 ? findAvx2(block, end, &i, test) : findSse2(block, end, &i, test);
+        const qint64 found = m_avx2 ? findAvx2(m_anchors, block, end, &i, test)
+                                    : findSse2(m_anchors, block, end, &i, test);
         if (found >= 0) return found;
     }
 #endif

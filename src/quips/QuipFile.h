@@ -29,7 +29,7 @@ QString trimSpaces(const QString& text);
 class QuipFile {
 public:
     QuipFile(const QString& programDir, FileNumbers& fileNumbers, Trace& trace, Dialogs& dialogs,
-             QuipBox& txtQuip);
+             QuipBox& quipBox);
 
     int16_t gFileNum = 0;
     int32_t gRecordLen = QuipRecord::kLength;
@@ -40,7 +40,7 @@ public:
     void OpenQuip();
     void ReopenQuip();
     void SaveCurrentRecord();
-    void CloseQuip();
+    void closeQuip();
     bool isOpen() const { return m_file.isOpen(); }
 
     // The record count of a file of this many bytes: bytes / 250 to the nearest whole number,
@@ -68,7 +68,7 @@ private:
     FileNumbers& m_fileNumbers;
     Trace& m_trace;
     Dialogs& m_dialogs;
-    QuipBox& m_txtQuip;
+    QuipBox& m_quipBox;
     RecordFile m_file{QuipRecord::kLength};
     bool m_everOpened = false;
     bool m_writeFailureShown = false;
