@@ -232,10 +232,6 @@ private slots:
     }
 };
 
-int runFieldRowsTests(int argc, char** argv)
-{
-    FieldRowsTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(FieldRowsTest)
 
 #include "tst_fieldrows.moc"

@@ -4,19 +4,13 @@
 
 #include "FieldsTestSupport.h"
 #include "platform/DataDir.h"
+#include "support/Golden.h"
 #include "support/KillPoint.h"
 
 using namespace wittlet;
 using namespace wittlet::test;
 
 namespace {
-
-QByteArray golden(const QString& name, const QString& programDir)
-{
-    if (name.isEmpty()) return QByteArray();
-    QByteArray bytes = readAll(QStringLiteral(WITTLET_TEST_DATA_DIR "/fields/golden/") + name);
-    return bytes.replace("<ProgramDir>", programDir.toUtf8());
-}
 
 // Every byte that a text between quotes can hold: all but the double quote and the line ends.
 QString everyTextByte()
@@ -43,11 +37,6 @@ const QStringList kTexts = {"Jane Doe", "Example Ltd.", "+1 555 0100", "jane@exa
 const QStringList kFlags = {"1", "1", "0", "1", "0", "0", "1", "0",
                             "1", "0", "1", "1", "0", "0", "0", "1"};
 
-QString childLabel()
-{
-    return QStringLiteral("WITTLET_FIELDS_SAVE_CHILD");
-}
-
 // Sixteen fields of a megabyte each: a save takes long enough to be cut off in the middle.
 QStringList bigTexts(char letter)
 {
@@ -55,37 +44,6 @@ QStringList bigTexts(char letter)
 }
 
 }  // namespace
-
-// The child of killedWhileSavingLeavesTheOldFileOrTheNewOne: saves two large contents in turn,
-// reporting the beginning and the end of each save, until it is killed.
-int runSaveChild(const QString& path)
-{
-    const QFileInfo info(path);
-    FakeDialogs dialogs;
-    FakeTray tray;
-    FakeClipboard clipboard;
-    FakeProcess process;
-    ScriptedRandom random;
-    SettingsStore settings(info.absolutePath() + QStringLiteral("/child-settings.ini"));
-    Application app(Platform{dialogs, tray, clipboard, process, random, settings,
-                             QDir::toNativeSeparators(info.absolutePath())});
-    app.fields.gFieldsFilePath =
-        withTrailingSeparator(QDir::toNativeSeparators(info.absolutePath()));
-    app.fields.gFieldsFileName = info.fileName();
-    const QStringList texts[2] = {bigTexts('b'), bigTexts('a')};
-    for (int n = 1; n <= 16; ++n) app.fields.enabled(n) = QStringLiteral("1");
-    app.fields.gQuipEnabled = QStringLiteral("1");
-    for (int i = 0; i < 10000; ++i) {
-        for (int n = 1; n <= 16; ++n) app.fields.text(n) = texts[i % 2].at(n - 1);
-        std::fputs("begin\n", stdout);
-        std::fflush(stdout);
-        app.fieldsFile.SaveFields();
-        if (!dialogs.messages.empty()) return 2;
-        std::fputs("saved\n", stdout);
-        std::fflush(stdout);
-    }
-    return 0;
-}
 
 class FieldsFileTest : public QObject {
     Q_OBJECT
@@ -425,7 +383,9 @@ private slots:
         if (routine == "SaveFields") f.app.fieldsFile.SaveFields();
         if (routine == "GetFields" || routine == "reload") f.app.fieldsFile.GetFields();
         f.app.keyPreview(20);
-        QCOMPARE(readAll(f.p.file("debuglog.txt")), golden(goldenName, f.p.programDir()));
+        QCOMPARE(
+            readAll(f.p.file("debuglog.txt")),
+            goldenName.isEmpty() ? QByteArray() : golden("fields", goldenName, f.p.programDir()));
     }
 
     void aMissingFileAtStartUpStartsWithEmptyFields()
@@ -533,10 +493,7 @@ private slots:
         for (int k = 0; k < 20; ++k) {
             QVERIFY(f.put(old));
             QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(childLabel(), f.path());
-            child.setProcessEnvironment(env);
-            child.start(QCoreApplication::applicationFilePath(), {});
+            child.start(QStringLiteral(WITTLET_FIELDS_SAVE_CHILD), {f.path()});
             QVERIFY(child.waitForStarted());
             QByteArray said;
             while (said.count("saved") < k % 3) {
@@ -564,10 +521,6 @@ private slots:
     }
 };
 
-int runFieldsFileTests(int argc, char** argv)
-{
-    FieldsFileTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(FieldsFileTest)
 
 #include "tst_fieldsfile.moc"

@@ -641,10 +641,6 @@ private slots:
     }
 };
 
-int runFieldsFlowsTests(int argc, char** argv)
-{
-    FieldsFlowsTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(FieldsFlowsTest)
 
 #include "tst_fieldsflows.moc"

@@ -169,10 +169,6 @@ private slots:
     }
 };
 
-int runFieldsReloadTests(int argc, char** argv)
-{
-    FieldsReloadTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(FieldsReloadTest)
 
 #include "tst_fieldsreload.moc"

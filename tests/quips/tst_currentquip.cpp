@@ -2,6 +2,8 @@
 
 #include "app/Application.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
+#include "support/QuipsOnRecord.h"
 #include "support/TestFiles.h"
 
 using namespace wittlet;
@@ -13,27 +15,10 @@ const QStringList kFive = {"First quip", "Second quip", "  Third quip  ", "Fourt
                            "Fifth quip"};
 
 // A started collection of five quips showing the given record.
-struct Five {
-    FakePlatform p;
-    std::unique_ptr<Application> app;
-
-    explicit Five(int record)
-    {
-        writeAll(p.file("quip.dat"), quipRecords(kFive));
-        app = std::make_unique<Application>(p.platform());
-        app->quips.OpenQuip();
-        app->quips.gCurrentRecord = record;
-        app->current.ShowCurrentRecord();
-        p.tray.calls.clear();
-    }
-    QByteArray record(int n) const { return readAll(p.file("quip.dat")).mid((n - 1) * 250, 250); }
+struct Five : QuipsOnRecord {
+    explicit Five(int record) : QuipsOnRecord(quipRecords(kFive), record) { p.tray.calls.clear(); }
+    QByteArray record(int n) const { return quipDat().mid((n - 1) * 250, 250); }
 };
-
-QByteArray golden(const QString& name, const QString& programDir)
-{
-    QByteArray bytes = readAll(QStringLiteral(WITTLET_TEST_DATA_DIR "/quips/golden/") + name);
-    return bytes.replace("<ProgramDir>", programDir.toUtf8());
-}
 
 }  // namespace
 
@@ -186,7 +171,7 @@ private slots:
             app.quips.OpenQuip();
             app.keyPreview(20);
             QCOMPARE(readAll(p.file("debuglog.txt")),
-                     golden(QString("openquip-%1.txt").arg(level), p.programDir()));
+                     golden("quips", QString("openquip-%1.txt").arg(level), p.programDir()));
         }
         {
             FakePlatform p;
@@ -199,15 +184,11 @@ private slots:
             app.current.ShowCurrentRecord();
             app.keyPreview(20);
             QCOMPARE(readAll(p.file("debuglog.txt")),
-                     golden(QString("show-%1.txt").arg(level), p.programDir()));
+                     golden("quips", QString("show-%1.txt").arg(level), p.programDir()));
         }
     }
 };
 
-int runCurrentQuipTests(int argc, char** argv)
-{
-    CurrentQuipTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(CurrentQuipTest)
 
 #include "tst_currentquip.moc"

@@ -6,6 +6,7 @@
 #include "platform/DiskFiles.h"
 #include "support/FakePlatform.h"
 #include "support/KillPoint.h"
+#include "support/QuipsOnRecord.h"
 #include "support/TestFiles.h"
 
 using namespace wittlet;
@@ -16,19 +17,9 @@ namespace {
 const QStringList kFive = {"First quip", "Second quip", "Third quip", "Fourth quip", "Fifth quip"};
 
 // A collection opened and showing one record, as the program has it after start-up.
-struct Collection {
-    FakePlatform p;
-    std::unique_ptr<Application> app;
-
-    Collection(const QByteArray& bytes, int record)
-    {
-        writeAll(p.file("quip.dat"), bytes);
-        app = std::make_unique<Application>(p.platform());
-        app->quips.OpenQuip();
-        app->quips.gCurrentRecord = record;
-        app->current.ShowCurrentRecord();
-    }
-    QByteArray bytes() const { return readAll(p.file("quip.dat")); }
+struct Collection : QuipsOnRecord {
+    using QuipsOnRecord::QuipsOnRecord;
+    QByteArray bytes() const { return quipDat(); }
     QString tmp() const { return p.file("quip.tmp"); }
 };
 
@@ -425,10 +416,6 @@ private slots:
     }
 };
 
-int runQuipEditTests(int argc, char** argv)
-{
-    QuipEditTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(QuipEditTest)
 
 #include "tst_quipedit.moc"

@@ -217,10 +217,6 @@ private slots:
     }
 };
 
-int runQuipFileTests(int argc, char** argv)
-{
-    QuipFileTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(QuipFileTest)
 
 #include "tst_quipfile.moc"

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
 #include "support/TestFiles.h"
 
 using namespace wittlet;
@@ -10,12 +11,6 @@ using namespace wittlet::test;
 namespace {
 
 using Keys = QMap<QString, QString>;  // "Section/Key" -> text
-
-QByteArray golden(const QString& name, const QString& dir)
-{
-    QByteArray bytes = readAll(QStringLiteral(WITTLET_TEST_DATA_DIR "/settings/golden/") + name);
-    return bytes.replace("<Dir>", dir.toUtf8());
-}
 
 // A program over a settings store that holds the given keys.
 struct Stored {
@@ -516,7 +511,8 @@ private slots:
         s.app->keyPreview(20);
         QCOMPARE(
             readAll(s.p.file("debuglog.txt")),
-            golden(QStringLiteral("getregistry-%1.log").arg(QTest::currentDataTag()), s.dir()));
+            golden("settings", QStringLiteral("getregistry-%1.log").arg(QTest::currentDataTag()),
+                   s.dir()));
     }
 
     void saveTraceGoldenLines_data()
@@ -546,7 +542,7 @@ private slots:
         s.app->keyPreview(20);
         s.app->registry.SaveRegistry();
         s.app->keyPreview(20);
-        QCOMPARE(readAll(s.p.file("debuglog.txt")), golden(file, s.dir()));
+        QCOMPARE(readAll(s.p.file("debuglog.txt")), golden("settings", file, s.dir()));
     }
 
     void numbersFromSettingsTexts_data()

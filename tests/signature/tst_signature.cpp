@@ -2,17 +2,14 @@
 
 #include "app/Application.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
+#include "support/QuipsOnRecord.h"
 #include "support/TestFiles.h"
 
 using namespace wittlet;
 using namespace wittlet::test;
 
 namespace {
-
-QByteArray golden(const QString& name)
-{
-    return readAll(QStringLiteral(WITTLET_TEST_DATA_DIR "/signature/golden/") + name);
-}
 
 QStringList fieldNames()
 {
@@ -23,27 +20,23 @@ QStringList fieldNames()
 
 // A running program with a quip file of three quips, record 2 on show, and a signature file
 // defined in its directory.
-struct Running {
-    FakePlatform p;
-    std::unique_ptr<Application> app;
-
+struct Running : QuipsOnRecord {
     Running()
+        : QuipsOnRecord(quipRecords({"First quip", "  Second quip  ", "Third"}), 2,
+                        [](Application& a) {
+                            const QString dir = withTrailingSeparator(a.platform.programDir);
+                            a.sig.gSigFilePath = dir;
+                            a.sig.gSigFileName = QStringLiteral("sig.txt");
+                            a.fields.gFieldsFilePath = dir;
+                            a.fields.gFieldsFileName = QStringLiteral("fields.dat");
+                            for (int n = 1; n <= 16; ++n) {
+                                a.fields.text(n) = QStringLiteral("Field %1").arg(n);
+                                a.fields.enabled(n) = QStringLiteral("0");
+                            }
+                            a.fields.enabled(1) = QStringLiteral("1");
+                            a.fields.gQuipEnabled = QStringLiteral("1");
+                        })
     {
-        writeAll(p.file("quip.dat"), quipRecords({"First quip", "  Second quip  ", "Third"}));
-        app = std::make_unique<Application>(p.platform());
-        app->sig.gSigFilePath = withTrailingSeparator(p.programDir());
-        app->sig.gSigFileName = QStringLiteral("sig.txt");
-        app->fields.gFieldsFilePath = withTrailingSeparator(p.programDir());
-        app->fields.gFieldsFileName = QStringLiteral("fields.dat");
-        for (int n = 1; n <= 16; ++n) {
-            app->fields.text(n) = QStringLiteral("Field %1").arg(n);
-            app->fields.enabled(n) = QStringLiteral("0");
-        }
-        app->fields.enabled(1) = QStringLiteral("1");
-        app->fields.gQuipEnabled = QStringLiteral("1");
-        app->quips.OpenQuip();
-        app->quips.gCurrentRecord = 2;
-        app->current.ShowCurrentRecord();
         app->window.setVisible(true);
         p.tray.calls.clear();
     }
@@ -125,18 +118,18 @@ private slots:
         const QString name = QTest::currentDataTag();
 
         QVERIFY(r.app->signature.WriteSig());
-        QCOMPARE(r.sig(), golden(name + ".txt"));
+        QCOMPARE(r.sig(), golden("signature", name + ".txt"));
         QVERIFY(!r.app->quips.isOpen());  // the caller opens it again
 
         r.app->quips.ReopenQuip();
         r.app->sig.gSigFileName = "sig.rtf";
         QVERIFY(r.app->signature.WriteSigRTF());
-        QCOMPARE(r.sig(), golden(name + ".rtf"));
+        QCOMPARE(r.sig(), golden("signature", name + ".rtf"));
         QVERIFY(!r.app->quips.isOpen());
 
         r.app->quips.ReopenQuip();
         r.app->signature.CopyToClipBd();
-        QCOMPARE(r.p.clipboard.text.toLatin1(), golden(name + ".clip"));
+        QCOMPARE(r.p.clipboard.text.toLatin1(), golden("signature", name + ".clip"));
         QVERIFY(r.app->quips.isOpen());  // the clipboard leaves the quip file alone
         QVERIFY(r.p.dialogs.messages.empty());
     }
@@ -146,8 +139,8 @@ private slots:
         QCOMPARE(qstrlen(SignatureOutput::kRtfHeader), 80u);
         QCOMPARE(qstrlen(SignatureOutput::kRtfOpening), 26u);
         QCOMPARE(qstrlen(SignatureOutput::kRtfClosing), 7u);
-        QCOMPARE(golden("all-disabled.rtf").count("\r\n"), 4);
-        QCOMPARE(golden("all-disabled.clip"), QByteArray("--\r\n"));
+        QCOMPARE(golden("signature", "all-disabled.rtf").count("\r\n"), 4);
+        QCOMPARE(golden("signature", "all-disabled.clip"), QByteArray("--\r\n"));
     }
 
     void theFormatFlagAloneChoosesTheWriter_data()
@@ -276,9 +269,9 @@ private slots:
             QVERIFY(!app.signature.writeSignature());
         }
         if (!app.ended()) app.keyPreview(20);
-        QByteArray expected = golden(QStringLiteral("trace-%1-%2.log").arg(output).arg(level));
-        expected.replace("<SigDir>", app.sig.gSigFilePath.toUtf8());
-        QCOMPARE(readAll(p.file("debuglog.txt")), expected);
+        QCOMPARE(readAll(p.file("debuglog.txt")),
+                 golden("signature", QStringLiteral("trace-%1-%2.log").arg(output).arg(level),
+                        app.sig.gSigFilePath));
     }
 
     // An undefined signature file ends the program on the spot: message, trace line, the trace
@@ -500,10 +493,6 @@ private slots:
     }
 };
 
-int runSignatureTests(int argc, char** argv)
-{
-    SignatureTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(SignatureTest)
 
 #include "tst_signature.moc"
