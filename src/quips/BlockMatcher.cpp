@@ -95,8 +95,10 @@ qint64 testCandidates(quint64 mask, qint64 i, qint64* next, Test& test)
 {
     while (mask != 0) {
         const qint64 pos = i + std::countr_zero(mask);
-        const qint64 resume = test(pos);
-        if (resume < 0) return pos;
+        const qint64 found = test(pos);
+        if (found < 0) return pos;
+        // The search never steps back: the next look is after pos.
+        const qint64 resume = std::max(found, pos + 1);
         if (resume >= i + 64) {
             *next = resume;
             return -1;
