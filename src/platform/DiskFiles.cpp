@@ -54,7 +54,7 @@ QString finalTarget(const QString& path)
     QString current = path;
     for (int hop = 0; hop < 40; ++hop) {
         const QFileInfo info(current);
-        if (!info.isSymLink()) return current;
+        if (!info.isSymbolicLink()) return current;
         const QString next = info.symLinkTarget();
         if (next.isEmpty()) return current;
         current = QDir::toNativeSeparators(next);
