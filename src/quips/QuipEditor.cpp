@@ -103,6 +103,9 @@ void QuipEditor::deleteRecord()
     if (!ok) {
         failure = QStringLiteral("%1 cannot be created: %2").arg(tmp, out.errorString());
     } else {
+        // The new collection keeps the old one's permissions, as a safe save does: a private
+        // quip.dat stays private.
+        out.setPermissions(QFile::permissions(target));
         ok = writeTmp(out, &failure);
         if (ok && !flushToDisk(out)) {
             ok = false;

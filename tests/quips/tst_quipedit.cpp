@@ -110,6 +110,18 @@ private slots:
                  QByteArray("saved after").leftJustified(250));
     }
 
+    void theNewCollectionKeepsThePermissions()
+    {
+        Collection c(quipRecords(kFive), 3);
+        const auto privateFile =
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+        QVERIFY(QFile::setPermissions(c.p.file("quip.dat"), privateFile));
+        QVERIFY(c.app->commands.trigger("mnuDelete"));
+        QCOMPARE(c.bytes(),
+                 quipRecords({"First quip", "Second quip", "Fourth quip", "Fifth quip"}));
+        QCOMPARE(QFile::permissions(c.p.file("quip.dat")), privateFile);
+    }
+
     void answeringNoChangesNothing()
     {
         Collection c(quipRecords(kFive), 3);
