@@ -29,10 +29,12 @@ bool syncToDisk(QFileDevice& file, QString* reason)
 }
 
 // Writes all of bytes and flushes them out of Qt's buffer, which is where a full disk shows.
+// The reason is the system's own: QSaveFile's flush reports only "Unknown error".
 bool writeAll(QFileDevice& file, const QByteArray& bytes, QString* reason)
 {
+    errno = 0;
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        *reason = file.errorString();
+        *reason = errno != 0 ? qt_error_string(errno) : file.errorString();
         return false;
     }
     return true;
@@ -66,8 +68,10 @@ bool SafeSave::open()
 
     // No file can be made beside it; a writable file is still rewritten where it stands.
     if (target.exists()) {
+        // Unbuffered: a write that fails leaves nothing queued that would stop the file from
+        // being cut back to its old size.
         auto file = std::make_unique<QFile>(m_path);
-        if (file->open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+        if (file->open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
             m_inPlace = std::move(file);
             return true;
         }

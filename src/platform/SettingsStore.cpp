@@ -22,25 +22,48 @@ bool isHexDigit(char32_t c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// A file's lines, each with its line end (the last may have none).
-QList<QByteArray> linesOf(const QByteArray& file)
+// One line of the file as QSettings reads it: a line that ends in an unescaped backslash goes on
+// in the next. raw is the text as it stands, line ends included, so the lines joined give the
+// file back; content is the line's text without the line ends and the joining backslashes.
+struct IniLine {
+    QByteArray raw;
+    QByteArray content;
+};
+
+QList<IniLine> linesOf(const QByteArray& file)
 {
-    QList<QByteArray> lines;
+    QList<IniLine> lines;
+    bool continued = false;
     qsizetype from = 0;
     while (from < file.size()) {
         const qsizetype end = file.indexOf('\n', from);
         const qsizetype next = end < 0 ? file.size() : end + 1;
-        lines << file.mid(from, next - from);
+        const QByteArray raw = file.mid(from, next - from);
+        QByteArray content = raw;
+        while (content.endsWith('\n') || content.endsWith('\r')) content.chop(1);
+        qsizetype backslashes = 0;
+        while (backslashes < content.size() && content.at(content.size() - 1 - backslashes) == '\\')
+            ++backslashes;
+        const bool goesOn = backslashes % 2 == 1 && end >= 0;
+        if (goesOn) content.chop(1);
+        if (continued) {
+            lines.last().raw += raw;
+            lines.last().content += content;
+        } else {
+            lines << IniLine{raw, content};
+        }
+        continued = goesOn;
         from = next;
     }
     return lines;
 }
 
-QByteArray withoutLineEnd(const QByteArray& line)
+// The line end of a line's last part.
+QByteArray lineEndOf(const QByteArray& raw)
 {
-    QByteArray content = line;
-    while (content.endsWith('\n') || content.endsWith('\r')) content.chop(1);
-    return content;
+    qsizetype at = raw.size();
+    while (at > 0 && (raw.at(at - 1) == '\n' || raw.at(at - 1) == '\r')) --at;
+    return raw.mid(at);
 }
 
 // A section header's name, or a null array for any other line.
@@ -174,16 +197,15 @@ QString SettingsStore::rawValue(const QString& section, const QString& key) cons
     const QByteArray wantedKey = key.toUtf8();
     QByteArray current;
     QString value;  // the last line of the key counts, as for QSettings
-    for (const QByteArray& line : linesOf(file.readAll())) {
-        const QByteArray content = withoutLineEnd(line);
-        const QByteArray name = sectionOf(content.trimmed());
+    for (const IniLine& line : linesOf(file.readAll())) {
+        const QByteArray name = sectionOf(line.content.trimmed());
         if (!name.isNull()) {
             current = name;
             continue;
         }
         qsizetype equals = 0;
-        if (current == wantedSection && keyOf(content, &equals) == wantedKey)
-            value = decodeValue(content.mid(equals + 1));
+        if (current == wantedSection && keyOf(line.content, &equals) == wantedKey)
+            value = decodeValue(line.content.mid(equals + 1));
     }
     return value;
 }
@@ -213,7 +235,7 @@ QByteArray SettingsStore::encodeValue(const QString& value)
         case 12: out += "\\f"; break;
         case 13: out += "\\r"; break;
         default:
-            if (c < 0x20 || c == 0x7F) {
+            if (c < 0x20) {
                 out += "\\x" + QByteArray::number(uint(c), 16);
                 escapeHex = true;
             } else {
@@ -231,30 +253,32 @@ QByteArray SettingsStore::withValue(const QByteArray& file, const QString& secti
     const QByteArray wantedSection = section.toUtf8();
     const QByteArray wantedKey = key.toUtf8();
     const QByteArray entry = wantedKey + '=' + encodeValue(value);
-    QList<QByteArray> lines = linesOf(file);
+    QList<IniLine> lines = linesOf(file);
     bool inSection = false;
     bool found = false;
     qsizetype lastOfSection = -1;  // the section's last line that is not blank
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray content = withoutLineEnd(lines[i]);
-        const QByteArray name = sectionOf(content.trimmed());
+        IniLine& line = lines[i];
+        const QByteArray name = sectionOf(line.content.trimmed());
         if (!name.isNull()) {
             inSection = name == wantedSection;
             if (inSection) lastOfSection = i;
             continue;
         }
         if (!inSection) continue;
-        if (!content.trimmed().isEmpty()) lastOfSection = i;
-        if (keyOf(content) == wantedKey) {
-            lines[i] = entry + lines[i].mid(content.size());
+        if (!line.content.trimmed().isEmpty()) lastOfSection = i;
+        if (keyOf(line.content) == wantedKey) {
+            line.raw = entry + lineEndOf(line.raw);
             found = true;
         }
     }
     if (!found && lastOfSection >= 0) {
-        if (!lines[lastOfSection].endsWith('\n')) lines[lastOfSection] += '\n';
-        lines.insert(lastOfSection + 1, entry + '\n');
+        IniLine& last = lines[lastOfSection];
+        if (!last.raw.endsWith('\n')) last.raw += '\n';
+        lines.insert(lastOfSection + 1, IniLine{entry + '\n', entry});
     }
-    QByteArray result = lines.join();
+    QByteArray result;
+    for (const IniLine& line : lines) result += line.raw;
     if (!found && lastOfSection < 0) {
         // A new section ends the file, after a blank line as QSettings separates them.
         if (!result.isEmpty() && !result.endsWith('\n')) result += '\n';

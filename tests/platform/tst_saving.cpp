@@ -187,7 +187,7 @@ struct FullDiskChild {
     }
 };
 
-constexpr int kLimit = 64;  // bytes: every new file of these tests is larger
+constexpr int kLimit = 1024;  // bytes
 
 }  // namespace
 
@@ -253,11 +253,12 @@ private slots:
         const QString open = dir.filePath("open");
         const QString locked = dir.filePath("locked");
         const QByteArray old(oldSize, 'o');
-        const auto permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
         for (const QString& folder : {open, locked}) {
             QVERIFY(writeAll(folder + "/target", old));
-            QVERIFY(QFile::setPermissions(folder + "/target", permissions));
+            QVERIFY(QFile::setPermissions(folder + "/target",
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         }
+        const QFile::Permissions permissions = QFile::permissions(locked + "/target");
         const ino_t inode = inodeOf(locked + "/target");
 
         s.save(Writer(writer), open, "target");
@@ -272,11 +273,11 @@ private slots:
         QCOMPARE(s.messages(), QStringList());
         QCOMPARE(readAll(locked + "/target"), expected);
         QCOMPARE(inodeOf(locked + "/target"), inode);
-        QCOMPARE(QFile::permissions(locked + "/target") & 0x0777, permissions & 0x0777);
+        QCOMPARE(QFile::permissions(locked + "/target"), permissions);
         QCOMPARE(entries(locked), QStringList{"target"});
     }
 
-    // The disk is full (every file is held to kLimit bytes): each save leaves the old files
+    // The disk is full (no file may grow beyond kLimit bytes): each save leaves the old files
     // whole and says which file it could not write and why, also when the file is rewritten
     // in place. Before, the saves reported success over a file cut to the limit.
     void fullDisk_data()
@@ -296,14 +297,15 @@ private slots:
         QTemporaryDir dir;
         const QString d = dir.path();
         const QString sigName = rtf ? "sig.rtf" : "sig.txt";
+        // Files the program only reads or overwrites where they stand (quip.dat) fit the limit;
+        // every file a save makes anew is larger.
         QVERIFY(writeAll(dir.filePath("quip.dat"), quipRecords({"First quip", "Second quip"})));
-        QVERIFY(writeAll(dir.filePath("fields.dat"), fieldsFileOf("old field ")));
+        QVERIFY(writeAll(dir.filePath("fields.dat"), fieldsFileOf(QString(kLimit, 'f'))));
         QVERIFY(writeAll(dir.filePath(sigName), "old signature\r\n"));
-        QVERIFY(writeAll(dir.filePath("settings.ini"), ("[FieldsFile]\nName=fields.dat\nPath=" + d +
-                                                        "/\n\n[Options]\nHPos=600\n"
-                                                        "VPos=900\n\n[SigFile]\nName=" +
-                                                        sigName + "\nPath=" + d + "/\n")
-                                                           .toUtf8()));
+        QVERIFY(writeAll(dir.filePath("settings.ini"),
+                         "; " + QByteArray(kLimit, 'c') + "\n[FieldsFile]\nName=fields.dat\nPath=" +
+                             d.toUtf8() + "/\n\n[Options]\nHPos=600\nVPos=900\n\n[SigFile]\nName=" +
+                             sigName.toUtf8() + "\nPath=" + d.toUtf8() + "/\n"));
 
         QMap<QString, QByteArray> before = snapshot(d);
         FullDiskChild child;
@@ -315,7 +317,8 @@ private slots:
         }
         QVERIFY2(child.waitFor("done"),
                  qPrintable(child.lines.join('\n') + child.process.readAllStandardError()));
-        QVERIFY(child.process.waitForFinished(60000));
+        if (child.process.state() != QProcess::NotRunning)
+            QVERIFY(child.process.waitForFinished(60000));
 
         const QStringList expected =
             mode == "exit"
@@ -323,7 +326,7 @@ private slots:
                               "Can't save the settings to " + d + "/settings.ini: File too large"}
                 : QStringList{"Can't write to the signature file " + d + "/" + sigName +
                               ": File too large"};
-        QCOMPARE(child.messages(), expected);
+        QVERIFY2(child.messages() == expected, qPrintable(child.messages().join('\n')));
         QCOMPARE(snapshot(d), before);
     }
 
@@ -340,8 +343,7 @@ private slots:
 
         FullDiskChild child;
         child.start({dir.path(), QString::number(kLimit), "inplace", target});
-        child.waitFor("done");
-        QVERIFY(child.process.waitForFinished(60000));
+        child.waitFor("done");  // inplace says only how the save went, then ends
 
         QCOMPARE(child.lines, QStringList{"failed:File too large"});
         QCOMPARE(readAll(target), old);
@@ -444,6 +446,8 @@ private slots:
         QTest::newRow("UTF-8") << QByteArray("/home/jürgen/Post, alt/")
                                << "/home/jürgen/Post, alt/";
         QTest::newRow("a comment after it") << QByteArray("a, b ; note") << "a, b";
+        QTest::newRow("a line that goes on")
+            << QByteArray("/home/u/Mail,\\\n old/") << "/home/u/Mail, old/";
         QTest::newRow("no comma") << QByteArray("/home/u/Mail/") << "/home/u/Mail/";
         QTest::newRow("quoted whole")
             << QByteArray("\"/home/u/Mail, old/\"") << "/home/u/Mail, old/";
@@ -525,7 +529,7 @@ private slots:
         const QString file = dir.filePath("Wittlet.conf");
         QVERIFY(writeAll(file,
                          "; my notes\n[Options]\nVPos=1\nMine = kept, as typed\r\n\n"
-                         "[Other]\nVPos=other section\n\n[SigFile]\nName=old.txt"));
+                         "[Other]\nVPos=other section\n\n[SigFile]\nName=old\\\n.txt"));
         SettingsStore store(file);
         store.WriteSetting("Options", "VPos", "4275");
         store.WriteSetting("Options", "HPos", "1200");
