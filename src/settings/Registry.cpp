@@ -252,10 +252,12 @@ void Registry::SaveRegistry()
     // A minimized window has no place of its own worth keeping.
     if (!m_to.window.minimized()) {
         // Whole twips, so the text reads back as a plain number.
-        w.gVPos = toInt32(m_to.window.top());
-        w.gHPos = toInt32(m_to.window.left());
-        write(Setting::VPos, QString::number(w.gVPos));
-        write(Setting::HPos, QString::number(w.gHPos));
+        const int32_t top = toInt32(m_to.window.top());
+        const int32_t left = toInt32(m_to.window.left());
+        w.gVPos = top;
+        w.gHPos = left;
+        write(Setting::VPos, QString::number(top));
+        write(Setting::HPos, QString::number(left));
         m_trace.line(kSave, 2,
                      QStringLiteral("VPos: ") + Trace::single(w.gVPos) + QStringLiteral("HPos: ") +
                          Trace::single(w.gHPos));

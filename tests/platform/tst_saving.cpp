@@ -398,7 +398,8 @@ private slots:
 
         QVERIFY(app.commands.trigger("mnuExit"));
         if (!savedAs.isEmpty()) {
-            // And once more: the same file takes the latest fields, without a second message.
+            // Typed later: the same file takes the latest fields, without a second message.
+            app.fieldRows.setText(4, "typed later");
             app.fieldsFile.SaveFields();
         }
 
@@ -422,6 +423,7 @@ private slots:
                      "is. The fields shown are saved in " +
                      saved + ".");
         QVERIFY(readAll(saved).contains("\"typed since\""));
+        QVERIFY(readAll(saved).contains("\"typed later\""));
         // The file saved is a fields file the program reads back.
         app.fields.gFieldsFilePath = withTrailingSeparator(QFileInfo(saved).absolutePath());
         app.fields.gFieldsFileName = QFileInfo(saved).fileName();

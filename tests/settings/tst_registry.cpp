@@ -514,7 +514,7 @@ private slots:
         const Keys stored = {{"Options/TimerEnable", "7"}, {"Options/TimeDelay", "300000"},
                              {"SentFile/Watch", "1"},      {"Options/WittletStartMin", "0"},
                              {"Options/TaskBar", "False"}, {"Options/VPos", "4275"},
-                             {"Options/HPos", "1200.5"}};
+                             {"Options/HPos", "1200"}};  // positions: whole twips
         Stored s(stored);
         s.app->registry.GetRegistry();
         s.app->registry.SaveRegistry();
