@@ -147,11 +147,13 @@ private slots:
                                     << " 7 " << 0.0 << 7.0;
         // Beyond single precision, or beyond any place in whole twips: not numbers.
         QTest::newRow("-1e39") << "-1e39"
-                               << "1e39" << 0.0 << 0.0;
+                               << "0" << 0.0 << 0.0;
+        QTest::newRow("-1e39 left") << "0"
+                                    << "-1e39" << 0.0 << 0.0;
         QTest::newRow("inf and nan") << "inf"
                                      << "nan" << 0.0 << 0.0;
-        QTest::newRow("-inf and 1e999") << "-inf"
-                                        << "1e999" << 0.0 << 0.0;
+        QTest::newRow("-inf and -1e999") << "-inf"
+                                         << "-1e999" << 0.0 << 0.0;
         QTest::newRow("beyond 32 bits") << "-3e9"
                                         << "-2147483649" << 0.0 << 0.0;
         QTest::newRow("at 32 bits") << "-2147483648"
