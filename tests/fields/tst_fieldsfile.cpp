@@ -477,8 +477,8 @@ private slots:
     void aFileThatCannotBeWrittenIsReportedAndKept_data()
     {
         QTest::addColumn<QString>("obstacle");
+        // (A writable file in a read-only directory is rewritten in place: see test_saving.)
         QTest::newRow("read-only file") << "file";
-        QTest::newRow("read-only directory, file writable") << "directory";
         QTest::newRow("read-only directory, no file yet") << "directory, no file";
         QTest::newRow("a directory of that name") << "in the way";
     }
@@ -515,7 +515,7 @@ private slots:
         else
             QCOMPARE(f.onDisk(), old);
         // Nothing half-written is left beside it.
-        const bool hadFile = obstacle == "file" || obstacle == "directory";
+        const bool hadFile = obstacle == "file";
         QCOMPARE(QDir(f.p.programDir()).entryList({"fields.dat*"}, QDir::Files),
                  hadFile ? QStringList({"fields.dat"}) : QStringList());
     }
