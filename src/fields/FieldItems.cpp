@@ -1,5 +1,7 @@
 #include "FieldItems.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 #include "platform/Cp1252.h"
@@ -155,6 +157,42 @@ QString FieldItemReader::next()
         }
     }
     return value;
+}
+
+FieldsFileBytes readFieldsFileBytes(const QString& path)
+{
+    FieldsFileBytes result;
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        result.reason = QStringLiteral("it is a folder");
+        return result;
+    }
+    if (info.exists() && !info.isFile()) {
+        result.reason = QStringLiteral("it is not a regular file (a device, a pipe or a socket)");
+        return result;
+    }
+    const QString tooLarge = QStringLiteral("it is larger than %1 MiB, more than any fields file")
+                                 .arg(kLargestFieldsFile / (1024 * 1024));
+    if (info.size() > kLargestFieldsFile) {
+        result.reason = tooLarge;
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.reason = file.errorString();
+        return result;
+    }
+    result.bytes = file.read(kLargestFieldsFile + 1);
+    if (file.error() != QFileDevice::NoError) {
+        result.reason = file.errorString();
+        result.bytes.clear();
+    } else if (result.bytes.size() > kLargestFieldsFile) {
+        result.reason = tooLarge;
+        result.bytes.clear();
+    } else {
+        result.read = true;
+    }
+    return result;
 }
 
 int countFieldItems(const QByteArray& bytes, int stopAfter)

@@ -57,6 +57,23 @@ private:
     Search m_search[2];
 };
 
+// The largest file read as a fields file. Sixteen lines of a signature come nowhere near it;
+// a larger file is refused without being read, so that no file can exhaust the memory.
+constexpr qint64 kLargestFieldsFile = 64 * 1024 * 1024;
+
+// The bytes of a fields file, or why it was not read.
+struct FieldsFileBytes {
+    bool read = false;
+    QByteArray bytes;
+    QString reason;  // when not read: the system's reason, or what kind of file it is
+};
+
+// Reads a fields file whole, when it is a regular file of at most kLargestFieldsFile bytes.
+// Anything else (a folder, a FIFO, a device, a socket, a larger file) is refused before it is
+// opened: opening a FIFO for reading waits for a writer, and a device never ends. Never more
+// than the limit is read, also from a file that grows meanwhile.
+FieldsFileBytes readFieldsFileBytes(const QString& path);
+
 // Fields-file formats, by their number of items.
 constexpr int kOldFormatItems = 16;      // eight lines of flag and text
 constexpr int kCurrentFormatItems = 33;  // sixteen lines of flag and text, then the quip flag
