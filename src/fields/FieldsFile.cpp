@@ -81,19 +81,15 @@ void FieldsFile::GetFields()
         return;
     }
 
+    // Only a regular file of a fields file's size is read, so that a FIFO, a device or a huge
+    // file cannot hold up or end the program; anything else is refused like an unreadable file.
     const int16_t fileNum = m_fileNumbers.take();
-    QFile file(path);
-    QByteArray bytes;
-    bool read = file.open(QIODevice::ReadOnly);
-    if (read) {
-        m_trace.line(TraceLevel::GetFields, 4, QStringLiteral("GetFields ") + path);
-        bytes = file.readAll();
-        read = file.error() == QFileDevice::NoError;
-    }
-    const QString reason = file.errorString();
-    file.close();
+    const FieldsFileBytes file = readFieldsFileBytes(path);
+    if (file.read) m_trace.line(TraceLevel::GetFields, 4, QStringLiteral("GetFields ") + path);
+    const QByteArray& bytes = file.bytes;
+    const QString& reason = file.reason;
     m_fileNumbers.release(fileNum);
-    if (!read) {
+    if (!file.read) {
         if (startUp) startWithEmptyFields();
         m_trace.line(TraceLevel::GetFields, 2,
                      QStringLiteral("Can't read the fields file: ") + path);
