@@ -75,6 +75,10 @@ MainWindow::MainWindow(Application& app, QWidget* parent) : QMainWindow(parent),
     connect(&m_app.window, &WindowModel::visibleChanged, this, &QWidget::setVisible);
     connect(&m_app.window, &WindowModel::moved, this, &MainWindow::applyPosition);
     connect(&m_app.window, &WindowModel::minimizedChanged, this, &MainWindow::applyMinimized);
+    connect(&m_app.window, &WindowModel::frontRequested, this, [this] {
+        raise();
+        activateWindow();
+    });
     applyPosition();
     applyMinimized(m_app.window.minimized());
     connect(&m_app.commands, &CommandTable::changed, this, &MainWindow::mirror);
