@@ -54,16 +54,12 @@ int main(int argc, char* argv[])
     // The program lives on in the tray when its window is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // One instance per data directory: a later start hands its command line to the first.
+    // One instance per data directory: a later start hands its command line to the first. The
+    // lock is taken while the window is built; nothing touches the data directory before it is
+    // held.
     const QString dataDir = wittlet::programDir();
     wittlet::SingleInstance instance(dataDir);
-    switch (instance.claim(QCoreApplication::arguments())) {
-    case wittlet::SingleInstance::Claim::First: break;
-    case wittlet::SingleInstance::Claim::HandedOver: return 0;
-    case wittlet::SingleInstance::Claim::Failed:
-        std::fprintf(stderr, "%s\n", qPrintable(instance.errorString()));
-        return 1;
-    }
+    instance.startClaim();
 
     wittlet::MainWindow::registerResources();
     wittlet::QtDialogs dialogs;
@@ -74,8 +70,6 @@ int main(int argc, char* argv[])
     process.beforeEnd = [&instance] { instance.release(); };
     wittlet::StdRandomSource random;
     wittlet::SettingsStore settings;
-    if (dataDir == wittlet::perUserDataDir()) reportDoubledDataDir(dataDir, settings, dialogs);
-
     wittlet::Application app(
         wittlet::Platform{dialogs, tray, clipboard, process, random, settings, dataDir});
     wittlet::MainWindow window(app);
@@ -84,6 +78,14 @@ int main(int argc, char* argv[])
     dialogs.setChooserHooks(choosers.hooks());
     tray.setMenu(window.trayMenu());
     tray.onDoubleClick = [&app] { app.window.setVisible(true); };
+    switch (instance.finishClaim(QCoreApplication::arguments())) {
+    case wittlet::SingleInstance::Claim::First: break;
+    case wittlet::SingleInstance::Claim::HandedOver: return 0;
+    case wittlet::SingleInstance::Claim::Failed:
+        std::fprintf(stderr, "%s\n", qPrintable(instance.errorString()));
+        return 1;
+    }
+    if (dataDir == wittlet::perUserDataDir()) reportDoubledDataDir(dataDir, settings, dialogs);
     QObject::connect(&instance, &wittlet::SingleInstance::handedOver, &app,
                      [&app](const QStringList& arguments) {
                          std::fprintf(stderr, "Wittlet: a later start handed over.\n");

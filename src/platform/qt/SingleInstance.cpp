@@ -43,13 +43,25 @@ QString SingleInstance::serverName(const QString& dataDir)
 
 SingleInstance::Claim SingleInstance::claim(const QStringList& arguments, int timeoutMs)
 {
+    startClaim();
+    return finishClaim(arguments, timeoutMs);
+}
+
+void SingleInstance::startClaim()
+{
     QDir().mkpath(m_dataDir);
     m_lock = std::make_unique<QLockFile>(lockFileName(m_dataDir));
     // Only a dead owner makes the lock stale, never its age: the program runs for days.
     m_lock->setStaleLockTime(0);
+    m_firstTry = std::async(std::launch::async, [lock = m_lock.get()] { return lock->tryLock(0); });
+}
+
+SingleInstance::Claim SingleInstance::finishClaim(const QStringList& arguments, int timeoutMs)
+{
     const QDeadlineTimer deadline(timeoutMs);
+    bool locked = m_firstTry.get();
     for (;;) {
-        if (m_lock->tryLock(0)) {
+        if (locked) {
             if (listen()) return Claim::First;
             m_lock->unlock();
             return Claim::Failed;
@@ -67,6 +79,7 @@ SingleInstance::Claim SingleInstance::claim(const QStringList& arguments, int ti
         }
         // The holder is between taking the lock and listening, or ending: try both again.
         QThread::msleep(20);
+        locked = m_lock->tryLock(0);
     }
 }
 

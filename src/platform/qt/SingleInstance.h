@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <future>
 #include <memory>
 
 class QLocalServer;
@@ -29,6 +30,11 @@ public:
     // Takes the directory, or hands arguments over to the process that has it. Waits at most
     // timeoutMs for that process to answer.
     Claim claim(const QStringList& arguments, int timeoutMs = 3000);
+    // The same in two halves, so the program can build its window meanwhile: the first takes
+    // the lock file on a thread of its own (a lock file is flushed to the disk, which takes a
+    // while); the second waits for it and goes on as claim() does.
+    void startClaim();
+    Claim finishClaim(const QStringList& arguments, int timeoutMs = 3000);
     QString errorString() const { return m_error; }
     // Stops listening and lets the directory go (the process is about to end).
     void release();
@@ -50,6 +56,7 @@ private:
 
     QString m_dataDir;
     std::unique_ptr<QLockFile> m_lock;
+    std::future<bool> m_firstTry;
     QLocalServer* m_server = nullptr;
     QString m_error;
 };
