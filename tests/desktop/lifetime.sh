@@ -47,9 +47,11 @@ wait_end() {  # pid -> its exit status, once it ended (at most 10 s)
 edit() {  # window id
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
   xdotool mousemove --window "$1" 200 40 click 1
-  xdotool key End type --delay 20 " edited"
+  # Keys by their names: "type" may remap a key code for a character on a display whose
+  # keyboard map is still being set up, and a character then arrives as another.
+  xdotool key --delay 20 End space e d i t e d
   xdotool mousemove --window "$1" 200 200 click 1
-  xdotool key End type --delay 20 "typed quip"
+  xdotool key --delay 20 End t y p e d space q u i p
   sleep 0.5  # the last keys reach the program before its end
 }
 saved() {  # the edits and the settings are on disk
@@ -66,6 +68,8 @@ if [ "$mode" = display ]; then
   pids+=("$xvfb")
   export DISPLAY=:$display
   for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  # A first xdotool call settles the new server's keyboard map before the program reads it.
+  xdotool key --clearmodifiers shift >/dev/null 2>&1 || true
 fi
 
 "$program/wittlet" >"$root/wittlet.log" 2>&1 &
