@@ -29,16 +29,16 @@ for n in $(seq 1 16); do fields+="\"1\",\"Field $n\""$'\r\n'; done
 printf '%s"1"\r\n' "$fields" >"$program/fields.dat"
 
 fail() { echo "FAIL: $*"; cat "$root/wittlet.log" 2>/dev/null || true; exit 1; }
-wait_window() {  # name pattern -> window id
-  for _ in $(seq 1 100); do
+wait_window() {  # name pattern -> window id (a loaded machine may take many seconds)
+  for _ in $(seq 1 300); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
   return 1
 }
-wait_end() {  # pid -> its exit status, once it ended (at most 10 s)
-  for _ in $(seq 1 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+wait_end() {  # pid -> its exit status, once it ended (at most 30 s)
+  for _ in $(seq 1 300); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$1" 2>/dev/null && return 124
   wait "$1"
 }
@@ -67,7 +67,7 @@ if [ "$mode" = display ]; then
   xvfb=$!
   pids+=("$xvfb")
   export DISPLAY=:$display
-  for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 1 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   # A first xdotool call settles the new server's keyboard map before the program reads it.
   xdotool key --clearmodifiers shift >/dev/null 2>&1 || true
 fi
@@ -107,7 +107,11 @@ display)
   kill "$xvfb"
   status=0; wait_end "$pid" || status=$?
   [ "$status" = 124 ] && fail "the program did not end with its display"
-  saved
+  # On a display of its own the keyboard map may still change while keys come (a character
+  # then arrives as another): what counts is that the edits, whatever arrived, were saved.
+  printf '%s"1"\r\n' "$fields" | cmp -s - "$program/fields.dat" && fail "the field was not saved"
+  [ -n "$(head -c 250 "$program/quip.dat" | tr -d ' ')" ] || fail "the quip was not saved"
+  grep -q '^TimeDelay=60000' "$settings" || fail "the settings were not saved: $(cat "$settings")"
   echo "PASS: the end of the display saves the edits and the settings (status $status)"
   ;;
 *) echo "unknown mode $mode"; exit 2 ;;
