@@ -128,26 +128,59 @@ void Application::startUp()
     window.setCaption(CurrentQuip::title());
     tray.AddTrayIcon(window.caption());
     window.setCaption(CurrentQuip::recordCaption(quips.gCurrentRecord, quips.gLastRecord));
-    // The settings name the fields file that GetFields reads.
+    // The settings name the fields file that GetFields reads. Every step that may wait in a
+    // modal window (the signature-file chooser, a message) may come back after the program
+    // ended there (the tray's Exit, a signal): then nothing of start-up runs any more.
     registry.GetRegistry();
+    if (m_ended) return;
     fieldsFile.GetFields();
+    if (m_ended) return;
+    m_fieldsRead = true;
     fieldsFile.ShowFields();
 
     platform.random.seedFromClock();
     commands.setEnabled(QStringLiteral("mnuFindNext"), false);
     quips.OpenQuip();
+    if (m_ended) return;
     quips.gCurrentRecord = current.RandomPick();
     current.ShowCurrentRecord();
+    if (m_ended) return;
     // The chooser GetRegistry may open is modal and hidden again by now, so the signature is
     // written at every start. The writer leaves the quip file closed.
     if (!platform.dialogs.isChooserVisible(ChooserId::SigFile)) {
         if (!signature.writeSignature()) return;  // no signature file: the program has ended
+        if (m_ended) return;
         quips.OpenQuip();
+        if (m_ended) return;
     }
 
     // The window shows in the state the settings gave it: started minimized without a task-bar
-    // entry, it stays out of sight.
+    // entry, it stays out of sight. A second start that handed over meanwhile asked for it.
+    m_started = true;
+    if (m_showWhenStarted) {
+        showWindowNormal();
+        return;
+    }
     if (!window.minimized() || windowOptions.gTaskBar) window.setVisible(true);
+}
+
+void Application::handOver(const QStringList& arguments)
+{
+    // The command line itself asks for nothing yet; the start means "show me Wittlet".
+    Q_UNUSED(arguments);
+    if (m_ended) return;
+    if (!m_started) {
+        m_showWhenStarted = true;
+        return;
+    }
+    showWindowNormal();
+}
+
+void Application::showWindowNormal()
+{
+    window.setMinimized(false);
+    window.setVisible(true);
+    emit window.frontRequested();
 }
 
 void Application::ShutDown()
@@ -156,7 +189,9 @@ void Application::ShutDown()
     m_ended = true;
     quips.SaveCurrentRecord();
     quips.closeQuip();
-    fieldsFile.SaveFields();
+    // Reached before start-up has read the fields file (the tray's Exit while the first
+    // chooser waits), the fields in memory are not the file's: writing them would empty it.
+    if (m_fieldsRead) fieldsFile.SaveFields();
     registry.SaveRegistry();
     // The help quit belongs here, once the help module exists.
     if (trace.gTroubleshoot) trace.closeLog();

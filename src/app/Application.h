@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 #include "app/Platform.h"
@@ -43,6 +44,11 @@ public:
     // platform still delivers afterwards do nothing.
     void ShutDown();
     bool ended() const { return m_ended; }
+    // True once start-up has run to its end.
+    bool started() const { return m_started; }
+    // A second start on the same data directory handed its command line over: the window
+    // shows in its normal state (once start-up is done, if it is still running).
+    void handOver(const QStringList& arguments);
     // The one other end: a signature write that finds no signature file defined. The trace log
     // is closed and the tray icon removed, but nothing is saved (no ShutDown).
     void endWithoutShutDown();
@@ -104,8 +110,12 @@ private:
     void wireChoosers();
     void onTroubleshootChanged(bool on);
     void endProcess();
+    void showWindowNormal();
 
     bool m_ended = false;
+    bool m_started = false;
+    bool m_fieldsRead = false;
+    bool m_showWhenStarted = false;
 };
 
 }  // namespace wittlet

@@ -1,9 +1,14 @@
 #include <QApplication>
 #include <QIcon>
+#include <QSessionManager>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/Application.h"
 #include "app/MainWindowWiring.h"
 #include "platform/DataDir.h"
+#include "platform/Dialogs.h"
+#include "platform/EndSignals.h"
 #include "platform/RandomSource.h"
 #include "platform/SettingsStore.h"
 #include "platform/qt/QtClipboard.h"
@@ -12,6 +17,35 @@
 #include "platform/qt/QtTray.h"
 #include "widgets/ChooserWindows.h"
 #include "widgets/MainWindow.h"
+#include "platform/qt/SingleInstance.h"
+
+namespace {
+
+// The X11 platform ends the process with exit() when its connection to the display breaks,
+// and exit() gives no object a say; its exit handler is the one place left to save in. A C
+// exit handler takes no argument, so the application it ends is kept here.
+wittlet::Application* endingApp = nullptr;
+
+extern "C" void shutDownAtExit()
+{
+    if (endingApp && !endingApp->ended()) endingApp->ShutDown();
+}
+
+// A collection that an earlier version kept in the doubled folder moves to the data directory;
+// the user is told what moved and what stayed.
+void reportDoubledDataDir(const QString& dataDir, wittlet::SettingsStore& settings,
+                          wittlet::Dialogs& dialogs)
+{
+    const wittlet::DataDirMove move = wittlet::moveDoubledDataDir(dataDir, &settings);
+    if (!move.happened()) return;
+    std::fprintf(stderr, "%s\n", qPrintable(move.message()));
+    dialogs.message(
+        move.message(),
+        move.left.isEmpty() ? wittlet::MsgStyle::Information : wittlet::MsgStyle::Exclamation,
+        QString());
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -21,23 +55,54 @@ int main(int argc, char* argv[])
     // The program lives on in the tray when its window is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // One instance per data directory: a later start hands its command line to the first. The
+    // lock is taken while the window is built; nothing touches the data directory before it is
+    // held.
+    const QString dataDir = wittlet::programDir();
+    wittlet::SingleInstance instance(dataDir);
+    instance.startClaim();
+
     wittlet::MainWindow::registerResources();
     wittlet::QtDialogs dialogs;
     wittlet::QtTray tray(QIcon(QStringLiteral(":/icons/program.png")),
                          QIcon(QStringLiteral(":/icons/alternate.png")));
     wittlet::QtClipboard clipboard;
     wittlet::QtProcessControl process;
+    process.beforeEnd = [&instance] { instance.release(); };
     wittlet::StdRandomSource random;
     wittlet::SettingsStore settings;
-
-    wittlet::Application app(wittlet::Platform{dialogs, tray, clipboard, process, random, settings,
-                                               wittlet::programDir()});
+    wittlet::Application app(
+        wittlet::Platform{dialogs, tray, clipboard, process, random, settings, dataDir});
     wittlet::MainWindow window(wittlet::mainWindowModels(app));
     dialogs.setParentWidget(&window);
     wittlet::ChooserWindows choosers(app.choosers, &window);
     dialogs.setChooserHooks(choosers.hooks());
     tray.setMenu(window.trayMenu());
     tray.onDoubleClick = [&app] { app.window.setVisible(true); };
+    switch (instance.finishClaim(QCoreApplication::arguments())) {
+    case wittlet::SingleInstance::Claim::First: break;
+    case wittlet::SingleInstance::Claim::HandedOver: return 0;
+    case wittlet::SingleInstance::Claim::Failed:
+        std::fprintf(stderr, "%s\n", qPrintable(instance.errorString()));
+        return 1;
+    }
+    if (dataDir == wittlet::perUserDataDir()) reportDoubledDataDir(dataDir, settings, dialogs);
+    QObject::connect(&instance, &wittlet::SingleInstance::handedOver, &app,
+                     [&app](const QStringList& arguments) {
+                         std::fprintf(stderr, "Wittlet: a later start handed over.\n");
+                         app.handOver(arguments);
+                     });
+
+    // Every end that the system announces goes through ShutDown, so nothing typed is lost: the
+    // end of the session, the end signals, the display going away, and a quit of the event loop
+    // that did not come from ShutDown itself.
+    wittlet::EndSignals endSignals;
+    QObject::connect(&endSignals, &wittlet::EndSignals::received, &app, [&app] { app.ShutDown(); });
+    QObject::connect(&qtApp, &QGuiApplication::commitDataRequest, &app,
+                     [&app](QSessionManager&) { app.ShutDown(); });
+    QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &app, [&app] { app.ShutDown(); });
+    endingApp = &app;
+    std::atexit(shutDownAtExit);
 
     app.startUp();
     if (app.ended()) return 0;

@@ -35,9 +35,9 @@ void FileListModel::setWatching(bool watching)
     if (watching == m_watching) return;
     m_watching = watching;
     watch();
-    // What changed while nobody looked is read now.
-    if (watching && m_unwatchedSinceRead) read();
-    m_unwatchedSinceRead = !watching;
+    // What changed while nobody looked is read now (also at the first display: the list may
+    // have been read long before); a reading still under way began a moment ago.
+    if (watching && !isLoading()) read();
 }
 
 void FileListModel::watch()

@@ -22,7 +22,7 @@ public:
     void setDirectory(const QString& directory);
     void setPattern(const QString& pattern);
     void setShowHidden(bool show);
-    // Follows changes on disk while on; turned on again, reads the directory anew.
+    // Follows changes on disk while on; turned on, reads the directory anew.
     void setWatching(bool watching);
 
     QString directory() const { return m_directory; }
@@ -56,7 +56,6 @@ private:
     QString m_pattern;
     bool m_showHidden = false;
     bool m_watching = false;
-    bool m_unwatchedSinceRead = false;
     QStringList m_names;
     QFutureWatcher<QStringList> m_reading;
     QFileSystemWatcher m_watch;

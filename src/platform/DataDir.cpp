@@ -5,7 +5,13 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "platform/SettingsStore.h"
+
 namespace wittlet {
+
+namespace {
+const QString kFolder = QStringLiteral("Wittlet");
+}
 
 QString pathSeparator()
 {
@@ -17,20 +23,79 @@ QString withTrailingSeparator(const QString& dir)
     return dir.endsWith(pathSeparator()) ? dir : dir + pathSeparator();
 }
 
+QString perUserDataDir()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir::toNativeSeparators(QDir(base).filePath(kFolder));
+}
+
 QString programDir()
 {
     const QString exeDir = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
     if (QFileInfo(exeDir).isWritable()) return exeDir;
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString data = perUserDataDir();
     QDir().mkpath(data);
-    return QDir::toNativeSeparators(data);
+    return data;
+}
+
+DataDirMove moveDoubledDataDir(const QString& dataDir, SettingsStore* settings)
+{
+    DataDirMove result;
+    result.to = QDir::toNativeSeparators(dataDir);
+    result.from = QDir::toNativeSeparators(QDir(dataDir).filePath(kFolder));
+    QDir from(result.from);
+    if (!QFileInfo(result.from).isDir()) return result;
+    const QStringList names = from.entryList(
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        const QString target = QDir(dataDir).filePath(name);
+        // A rename in one folder tree moves the file whole or not at all; it is never written
+        // over a file of the new place (the check and the rename are both ours: nothing else
+        // runs on the data directory while its lock is held).
+        if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink() &&
+            QFile::rename(from.filePath(name), target))
+            result.moved << name;
+        else
+            result.left << name;
+    }
+    // Only an empty folder goes; subfolders and whatever stayed keep it.
+    QDir(dataDir).rmdir(kFolder);
+
+    const QString section = QStringLiteral("FieldsFile");
+    if (settings &&
+        settings->ReadSetting(section, QStringLiteral("Path"), QString()) ==
+            withTrailingSeparator(result.from) &&
+        result.moved.contains(settings->ReadSetting(section, QStringLiteral("Name"), QString()))) {
+        settings->WriteSetting(section, QStringLiteral("Path"), withTrailingSeparator(result.to));
+        settings->sync();
+    }
+    return result;
+}
+
+QString DataDirMove::message() const
+{
+    QString text;
+    if (!moved.isEmpty())
+        text += QStringLiteral(
+                    "Wittlet now keeps its files in %1. These were moved there from "
+                    "%2: %3.")
+                    .arg(to, from, moved.join(QStringLiteral(", ")));
+    if (!left.isEmpty()) {
+        if (!text.isEmpty()) text += QStringLiteral("\n\n");
+        text += QStringLiteral(
+                    "These files were left in %1, because %2 already holds files of "
+                    "the same names: %3.")
+                    .arg(from, to, left.join(QStringLiteral(", ")));
+    }
+    return text;
 }
 
 QString documentPath(const QString& fileName)
 {
     const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
     if (QFileInfo::exists(beside)) return beside;
-    const QString shared = QStandardPaths::locate(QStandardPaths::AppDataLocation, fileName);
+    const QString shared =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation, kFolder + '/' + fileName);
     return shared.isEmpty() ? beside : shared;
 }
 

@@ -62,7 +62,10 @@ void ChooserWindows::showModeless(ChooserId id)
 
 bool ChooserWindows::isVisible(ChooserId id)
 {
-    return window(id)->isVisible();
+    // A window that does not exist is not visible: asking never builds one (nor reads its
+    // folder, which would be stale by the time it shows).
+    const ChooserWindow* chooser = existing(id);
+    return chooser && chooser->isVisible();
 }
 
 QtDialogs::ChooserHooks ChooserWindows::hooks()

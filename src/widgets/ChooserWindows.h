@@ -14,8 +14,8 @@ namespace wittlet {
 class ChooserWindow;
 class Choosers;
 
-// Owns the four chooser windows. A window is created, and loads, the first time it is shown or
-// asked whether it is visible; OK and Cancel only hide it; its close box discards it, so the
+// Owns the four chooser windows. A window is created, and loads, the first time it is shown;
+// OK and Cancel only hide it; its close box discards it, so the
 // next display loads afresh from the settings store.
 class ChooserWindows : public QObject {
     Q_OBJECT

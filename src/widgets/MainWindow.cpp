@@ -87,6 +87,10 @@ MainWindow::MainWindow(MainWindowModels models, QWidget* parent)
     connect(&m_models.window, &WindowModel::visibleChanged, this, &QWidget::setVisible);
     connect(&m_models.window, &WindowModel::moved, this, &MainWindow::applyPosition);
     connect(&m_models.window, &WindowModel::minimizedChanged, this, &MainWindow::applyMinimized);
+    connect(&m_models.window, &WindowModel::frontRequested, this, [this] {
+        raise();
+        activateWindow();
+    });
     applyPosition();
     applyMinimized(m_models.window.minimized());
     connect(&m_models.commands, &CommandTable::changed, this, &MainWindow::mirror);

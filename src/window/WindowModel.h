@@ -29,6 +29,8 @@ signals:
     void visibleChanged(bool visible);
     void minimizedChanged(bool minimized);
     void moved(double top, double left);
+    // The window is to come to the front (a second start handed over to this one).
+    void frontRequested();
 
 private:
     QString m_caption;

@@ -224,6 +224,69 @@ private slots:
         QVERIFY(app.quips.isOpen());
         QVERIFY(!p.tray.calls.contains("modify:alternate"));
     }
+
+    // The tray's Exit (or an end signal) while GetRegistry waits in the first chooser: the
+    // fields file, not read yet, keeps its content, and nothing of start-up runs afterwards.
+    void shutDownInsideTheFirstChooserEndsStartUp()
+    {
+        FakePlatform p;
+        const QByteArray fields = "\"1\",\"My name\"\r\n";
+        writeAll(p.file("fields.dat"), fields);
+        Application app(p.platform());
+        p.dialogs.onShowModal = [&](ChooserId) { app.commands.trigger("mnuPopRemove"); };
+        app.startUp();
+        QVERIFY(app.ended());
+        QCOMPARE(p.process.ends, 1);
+        QCOMPARE(readAll(p.file("fields.dat")), fields);
+        // No step after GetRegistry ran: no seeding, no quip file, no write, no window.
+        QVERIFY(!p.random.seeded);
+        QVERIFY(!QFile::exists(p.file("quip.dat")));
+        QVERIFY(!p.tray.calls.contains("modify:alternate"));
+        QVERIFY(!app.window.visible());
+        QVERIFY(!app.started());
+        // The settings were read before the chooser, so they are saved as read.
+        QCOMPARE(p.settings->ReadSetting("Options", "TimeDelay", "absent"), QString("60000"));
+    }
+
+    // A later start hands over: the window shows in its normal state, from the tray too; one
+    // that comes while start-up still waits in the chooser is served when start-up is done.
+    void aHandOverShowsTheWindowNormal_data()
+    {
+        QTest::addColumn<bool>("duringStartUp");
+        QTest::addColumn<bool>("taskBar");
+        QTest::newRow("hidden in the tray") << false << false;
+        QTest::newRow("minimized in the task bar") << false << true;
+        QTest::newRow("during start-up") << true << false;
+    }
+    void aHandOverShowsTheWindowNormal()
+    {
+        QFETCH(bool, duringStartUp);
+        QFETCH(bool, taskBar);
+        FakePlatform p;
+        p.settings->WriteSetting("Options", "WittletStartMin", "1");
+        p.settings->WriteSetting("Options", "TaskBar", taskBar ? "True" : "False");
+        Application app(p.platform());
+        QSignalSpy front(&app.window, &WindowModel::frontRequested);
+        if (duringStartUp) {
+            p.dialogs.onShowModal = [&](ChooserId) {
+                app.handOver({"wittlet"});
+                QVERIFY(!app.window.visible());
+                app.sig.gSigFilePath = withTrailingSeparator(p.programDir());
+                app.sig.gSigFileName = "sig.txt";
+            };
+        } else {
+            p.defineSignatureFile();
+        }
+        app.startUp();
+        if (!duringStartUp) {
+            QVERIFY(app.window.minimized());
+            QCOMPARE(app.window.visible(), taskBar);
+            app.handOver({"wittlet"});
+        }
+        QVERIFY(app.window.visible());
+        QVERIFY(!app.window.minimized());
+        QCOMPARE(front.count(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(StartupTest)

@@ -309,20 +309,22 @@ private slots:
         QVERIFY(!w->findChild<QWidget*>("drvDrive"));
     }
 
-    void createdOnTheFirstVisibilityQuery()
+    // Asking whether a chooser is on the screen (start-up does, before its signature write)
+    // builds no window: one built then would list its folder as it was before that write.
+    void aVisibilityQueryBuildsNoWindow()
     {
         Fixture f;
         f.p.settings->WriteSetting("SigFile", "Name", "from-store.txt");
-        QVERIFY(!f.windows->existing(ChooserId::SigFile));
         QVERIFY(!f.windows->isVisible(ChooserId::SigFile));
-        ChooserWindow* w = f.windows->existing(ChooserId::SigFile);
+        QVERIFY(!f.windows->existing(ChooserId::SigFile));
+        // The first display loads; later ones do not load again.
+        ChooserWindow* w = f.show(ChooserId::SigFile);
         QVERIFY(w);
-        QVERIFY(!w->isVisible());
         QCOMPARE(w->txtFileName->text(), QString("from-store.txt"));
         QCOMPARE(f.app->sig.gSigFileName, QString("from-store.txt"));
         QCOMPARE(f.app->sig.gSigFilePath, f.dir() + "/");
-        // Later displays do not load again.
         f.p.settings->WriteSetting("SigFile", "Name", "changed.txt");
+        w->hide();
         QCOMPARE(f.show(ChooserId::SigFile), w);
         QCOMPARE(w->txtFileName->text(), QString("from-store.txt"));
     }

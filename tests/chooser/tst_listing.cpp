@@ -113,6 +113,23 @@ private slots:
         QTRY_COMPARE(model.fileNames(), QStringList({"b.doc", "c.doc"}));
     }
 
+    // A list read before the chooser was first shown is read again when it shows: a file
+    // written in between (the start-up signature) is listed.
+    void theFirstDisplayReadsTheFolderAgain()
+    {
+        Tree t;
+        FileListModel model;
+        model.setPattern("*.doc");
+        model.setDirectory(t.path());
+        QTRY_COMPARE(model.fileNames(), QStringList{"a.doc"});
+        QTRY_VERIFY(!model.isLoading());
+        writeAll(t.path("new.doc"), "x");
+        QSignalSpy loaded(&model, &FileListModel::loaded);
+        model.setWatching(true);
+        QVERIFY(loaded.wait());
+        QCOMPARE(model.fileNames(), QStringList({"a.doc", "new.doc"}));
+    }
+
     void directoryTreeReadsOnDemand()
     {
         Tree t;

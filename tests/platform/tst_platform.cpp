@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "platform/Cp1252.h"
+#include "platform/DataDir.h"
 #include "platform/FileNumbers.h"
 #include "platform/SettingsStore.h"
 #include "quips/QuipBox.h"
@@ -85,6 +86,82 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, accepted);
         QCOMPARE(QuipBox::accepts(text), accepted);
+    }
+
+    // The per-user data directory is "Wittlet" in the data location, not "Wittlet/Wittlet".
+    void thePerUserDataDirectoryIsNotDoubled()
+    {
+        QTemporaryDir home;
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+        const QString dir = perUserDataDir();
+        qputenv("XDG_DATA_HOME", saved);
+        QCOMPARE(dir, QDir::toNativeSeparators(home.filePath("Wittlet")));
+    }
+
+    // A collection in the doubled folder moves up once; nothing at the new place is written
+    // over, and what cannot move stays where it was, named in the message.
+    void theDoubledFolderMovesOnceWithoutLoss_data()
+    {
+        QTest::addColumn<QStringList>("atOld");
+        QTest::addColumn<QStringList>("atNew");
+        QTest::addColumn<QStringList>("moved");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("nothing to move")
+            << QStringList() << QStringList{"quip.dat"} << QStringList() << QStringList();
+        QTest::newRow("a whole collection")
+            << QStringList{"debuglog.txt", "fields.dat", "quip.dat", "work.dat"} << QStringList()
+            << QStringList{"debuglog.txt", "fields.dat", "quip.dat", "work.dat"} << QStringList();
+        QTest::newRow("names taken at the new place")
+            << QStringList{"fields.dat", "quip.dat"} << QStringList{"quip.dat"}
+            << QStringList{"fields.dat"} << QStringList{"quip.dat"};
+    }
+    void theDoubledFolderMovesOnceWithoutLoss()
+    {
+        QFETCH(QStringList, atOld);
+        QFETCH(QStringList, atNew);
+        QFETCH(QStringList, moved);
+        QFETCH(QStringList, left);
+        QTemporaryDir data;
+        const QString oldDir = data.filePath("Wittlet");
+        if (!atOld.isEmpty()) QDir().mkpath(oldDir);
+        auto put = [](const QString& path, const QByteArray& bytes) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        for (const QString& name : atOld) put(oldDir + '/' + name, "old " + name.toLatin1());
+        for (const QString& name : atNew) put(data.filePath(name), "new " + name.toLatin1());
+        SettingsStore settings(data.filePath("settings.ini"));
+        settings.WriteSetting("FieldsFile", "Path", QDir::toNativeSeparators(oldDir) + "/");
+        settings.WriteSetting("FieldsFile", "Name", "fields.dat");
+
+        const DataDirMove move = moveDoubledDataDir(data.path(), &settings);
+        QCOMPARE(move.moved, moved);
+        QCOMPARE(move.left, left);
+        QCOMPARE(move.happened(), !atOld.isEmpty());
+        auto bytes = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+        };
+        for (const QString& name : moved) {
+            QCOMPARE(bytes(data.filePath(name)), "old " + name.toLatin1());
+            QVERIFY(!QFile::exists(oldDir + '/' + name));
+            QVERIFY(move.message().contains(name));
+        }
+        for (const QString& name : left) {
+            QCOMPARE(bytes(oldDir + '/' + name), "old " + name.toLatin1());
+            QCOMPARE(bytes(data.filePath(name)), "new " + name.toLatin1());
+            QVERIFY(move.message().contains(name));
+        }
+        // The folder goes once it is empty, so the move happens once.
+        QCOMPARE(QFileInfo::exists(oldDir), !left.isEmpty());
+        QVERIFY(!moveDoubledDataDir(data.path(), &settings).moved.size());
+        // A fields file that moved is looked for at its new place.
+        const QString fieldsPath = settings.ReadSetting("FieldsFile", "Path", "");
+        QCOMPARE(
+            fieldsPath,
+            QDir::toNativeSeparators(moved.contains("fields.dat") ? data.path() : oldDir) + "/");
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace wittlet {
 
@@ -27,7 +28,23 @@ QIcon QtTray::iconFor(TrayPicture picture) const
 
 void QtTray::add(TrayPicture picture, const QString& tip)
 {
-    if (!available()) return;
+    m_wanted = true;
+    m_picture = picture;
+    m_tip = tip;
+    if (m_icon) {
+        putUp();
+    } else if (!m_pending) {
+        m_pending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_pending = false;
+            putUp();
+        });
+    }
+}
+
+void QtTray::putUp()
+{
+    if (!m_wanted || !available()) return;
     if (!m_icon) {
         m_icon = new QSystemTrayIcon(this);
         connect(m_icon, &QSystemTrayIcon::activated, this,
@@ -36,18 +53,20 @@ void QtTray::add(TrayPicture picture, const QString& tip)
                 });
     }
     m_icon->setContextMenu(m_menu);
-    m_icon->setIcon(iconFor(picture));
-    m_icon->setToolTip(tip);
+    m_icon->setIcon(iconFor(m_picture));
+    m_icon->setToolTip(m_tip);
     m_icon->show();
 }
 
 void QtTray::modify(TrayPicture picture)
 {
+    m_picture = picture;
     if (m_icon) m_icon->setIcon(iconFor(picture));
 }
 
 void QtTray::remove()
 {
+    m_wanted = false;
     if (m_icon) m_icon->hide();
 }
 

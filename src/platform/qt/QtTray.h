@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <functional>
 
 #include "platform/Tray.h"
@@ -16,6 +17,10 @@ namespace wittlet {
 // The notification-area icon with QSystemTrayIcon. A left double click and the context menu
 // (right button) are passed on; a single click does nothing. Where the platform has no tray,
 // every call does nothing.
+//
+// Asking the desktop for its tray and docking the icon take round trips to the window system
+// and the session bus; the icon added during start-up is therefore put up once the event loop
+// runs, with the picture and tip it has by then, so the main window does not wait for it.
 class QtTray final : public QObject, public Tray {
     Q_OBJECT
 public:
@@ -33,6 +38,12 @@ public:
 
 private:
     QIcon iconFor(TrayPicture picture) const;
+    void putUp();
+
+    bool m_wanted = false;   // added and not removed since
+    bool m_pending = false;  // putUp() is on its way
+    TrayPicture m_picture = TrayPicture::Program;
+    QString m_tip;
 
     QIcon m_program;
     QIcon m_alternate;

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Start-up speed: the time from the start to the first window on the screen (the X server's
+# MapNotify), of Wittlet with a collection of 1,000,000 quips and of a minimal Qt window built
+# beside it, in interleaved runs on the project's virtual desktop (Xvfb with a tray host).
+# Prints every run, the medians and their ratio.
+#   bench/startup_ratio.sh [BUILD_DIR [RUNS [QUIPS]]]
+# BUILD_DIR holds bin/wittlet, bin/bench_minimal_window and bin/bench_mapwait (default
+# build-bench: cmake --preset bench -G Ninja && cmake --build --preset bench). RUNS pairs
+# (default 21); TMPDIR chooses the disk of the collection.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build-bench}" && pwd)
+runs=${2:-21}
+quips=${3:-1000000}
+
+if [ -z "${WITTLET_STARTUP_INSIDE:-}" ]; then
+  export WITTLET_STARTUP_INSIDE=1 QT_QPA_PLATFORM=xcb
+  exec "$here/../tests/desktop/with-desktop.sh" "$0" "$build" "$runs" "$quips"
+fi
+
+for f in wittlet bench_minimal_window bench_mapwait; do
+  [ -x "$build/bin/$f" ] || { echo "missing $build/bin/$f"; exit 1; }
+done
+root=$(mktemp -d "${TMPDIR:-/tmp}/wittlet-startup.XXXXXX")
+trap 'rm -rf "$root"' EXIT
+export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/home/.local/share
+mkdir -p "$root/program" "$root/mail" "$XDG_CONFIG_HOME/Wittlet"
+cp "$build/bin/wittlet" "$root/program/wittlet"
+cp "$build/bin/bench_minimal_window" "$root/program/minimal"
+printf '[SigFile]\nPath=%s/\nName=sig.txt\n' "$root/mail" >"$XDG_CONFIG_HOME/Wittlet/Wittlet.conf"
+python3 - "$root/program/quip.dat" "$quips" <<'PY'
+import sys
+path, count = sys.argv[1], int(sys.argv[2])
+with open(path, "wb") as f:
+    block = []
+    for n in range(1, count + 1):
+        block.append(("Quip number %d of the start-up measurement." % n).encode().ljust(250))
+        if len(block) == 10000:
+            f.write(b"".join(block)); block = []
+    f.write(b"".join(block))
+PY
+fields=""
+for n in $(seq 1 16); do fields+="\"1\",\"Field $n of the signature\""$'\r\n'; done
+printf '%s"1"\r\n' "$fields" >"$root/program/fields.dat"
+
+measure() {  # name prefix, program -> milliseconds
+  "$build/bin/bench_mapwait" "$1" "$2"
+}
+# One run of each first, unmeasured: the libraries come into the page cache.
+measure "Wittlet version" "$root/program/wittlet" >/dev/null
+measure "Minimal window" "$root/program/minimal" >/dev/null
+
+w=() m=()
+for i in $(seq 1 "$runs"); do
+  w+=("$(measure "Wittlet version" "$root/program/wittlet")")
+  m+=("$(measure "Minimal window" "$root/program/minimal")")
+  echo "run $i: wittlet ${w[-1]} ms, minimal window ${m[-1]} ms"
+done
+median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
+mw=$(median "${w[@]}")
+mm=$(median "${m[@]}")
+echo "quips: $quips; runs: $runs"
+echo "median: wittlet $mw ms, minimal window $mm ms"
+awk -v a="$mw" -v b="$mm" 'BEGIN { printf "ratio: %.3f\n", a / b }'

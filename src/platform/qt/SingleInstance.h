@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <future>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
+namespace wittlet {
+
+// One instance of the program per data directory: two instances on one quip.dat would write
+// over each other's records and fields. The first start holds a lock file in the directory and
+// listens on a local socket named after it; a later start hands its command line over through
+// that socket and ends. A lock left by a process that was killed is taken over.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Claim {
+        First,       // this process holds the directory and listens for later starts
+        HandedOver,  // another process holds it and took the command line
+        Failed,      // neither: errorString() says why
+    };
+
+    explicit SingleInstance(const QString& dataDir, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // Takes the directory, or hands arguments over to the process that has it. Waits at most
+    // timeoutMs for that process to answer.
+    Claim claim(const QStringList& arguments, int timeoutMs = 3000);
+    // The same in two halves, so the program can build its window meanwhile: the first takes
+    // the lock file on a thread of its own (a lock file is flushed to the disk, which takes a
+    // while); the second waits for it and goes on as claim() does.
+    void startClaim();
+    Claim finishClaim(const QStringList& arguments, int timeoutMs = 3000);
+    QString errorString() const { return m_error; }
+    // Stops listening and lets the directory go (the process is about to end).
+    void release();
+
+    static QString lockFileName(const QString& dataDir);
+    // A name for the local socket that is the same for every start on the directory, and safe
+    // as a socket name whatever characters the path holds.
+    static QString serverName(const QString& dataDir);
+
+signals:
+    // A later start handed its command line over.
+    void handedOver(const QStringList& arguments);
+
+private:
+    bool listen();
+    bool handOver(const QStringList& arguments, int timeoutMs);
+    void onConnection();
+    void readArguments(QLocalSocket* socket);
+
+    QString m_dataDir;
+    std::unique_ptr<QLockFile> m_lock;
+    std::future<bool> m_firstTry;
+    QLocalServer* m_server = nullptr;
+    QString m_error;
+};
+
+}  // namespace wittlet

@@ -1,0 +1,74 @@
+// A program with the application's logic, the fake dialogs and the real end of the process, for
+// the tests that end a process from outside. Arguments: the directory, then the mode:
+//   running  start-up runs, then text is set into the quip box, field 3 and the time delay;
+//            prints "ready" and waits in the event loop.
+//   chooser  no signature file is defined: start-up waits in the chooser (a nested event loop);
+//            prints "waiting" there and "after" should the wait ever return.
+//   hold     takes the directory as the single instance, prints "held" and waits.
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <cstdio>
+
+#include "app/Application.h"
+#include "platform/EndSignals.h"
+#include "platform/qt/QtProcessControl.h"
+#include "platform/qt/SingleInstance.h"
+#include "support/FakePlatform.h"
+
+using namespace wittlet;
+using namespace wittlet::test;
+
+namespace {
+void say(const char* line)
+{
+    std::puts(line);
+    std::fflush(stdout);
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication qtApp(argc, argv);
+    if (argc != 3) return 2;
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    const QByteArray mode = argv[2];
+
+    if (mode == "hold") {
+        SingleInstance instance(dir);
+        if (instance.claim(qtApp.arguments()) != SingleInstance::Claim::First) return 3;
+        say("held");
+        return qtApp.exec();
+    }
+
+    FakeServices services(dir);
+    QtProcessControl process;
+    Application app(Platform{services.dialogs, services.tray, services.clipboard, process,
+                             services.random, services.settings, dir});
+    EndSignals endSignals;
+    QObject::connect(&endSignals, &EndSignals::received, &app, [&app] { app.ShutDown(); });
+
+    if (mode == "chooser") {
+        services.dialogs.onShowModal = [](ChooserId) {
+            QEventLoop wait;
+            say("waiting");
+            wait.exec();
+            say("after");
+        };
+        app.startUp();
+        say("after");
+        return 4;
+    }
+
+    services.settings.WriteSetting(QStringLiteral("SigFile"), QStringLiteral("Path"),
+                                   withTrailingSeparator(dir));
+    services.settings.WriteSetting(QStringLiteral("SigFile"), QStringLiteral("Name"),
+                                   QStringLiteral("sig.txt"));
+    app.startUp();
+    if (app.ended()) return 5;
+    app.quipBox.setText(QStringLiteral("typed before the end"));
+    app.fieldRows.setText(3, QStringLiteral("field typed"));
+    app.autoChange.gTimeDelay = 120000;
+    say("ready");
+    qtApp.exec();
+    return 6;  // the event loop ended without ShutDown
+}

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The ends of Wittlet that the system brings about, on a real desktop (run by with-desktop.sh):
+#   lifetime.sh WITTLET_BINARY sigterm|second|display
+# sigterm: the user edits a field and the quip box; SIGTERM ends the program with status 0 and
+#          the edits and the settings are on disk.
+# second:  the first start waits hidden in the tray; a second start ends with status 0 and the
+#          first shows its window; an edit made there is on disk after both ended.
+# display: the program runs on a display of its own; the display goes away after an edit; the
+#          edits and the settings are on disk.
+set -euo pipefail
+binary=$1
+mode=$2
+
+root=$(mktemp -d /tmp/wittlet-lifetime.XXXXXX)
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$root"; }
+trap cleanup EXIT
+export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/home/.local/share
+program=$root/program
+mkdir -p "$HOME" "$program" "$XDG_CONFIG_HOME/Wittlet"
+cp "$binary" "$program/wittlet"
+settings=$XDG_CONFIG_HOME/Wittlet/Wittlet.conf
+{
+  printf '[SigFile]\nPath=%s/\nName=sig.txt\n' "$program"
+  [ "$mode" = second ] && printf '[Options]\nWittletStartMin=1\nTaskBar=False\n'
+} >"$settings"
+fields=""
+for n in $(seq 1 16); do fields+="\"1\",\"Field $n\""$'\r\n'; done
+printf '%s"1"\r\n' "$fields" >"$program/fields.dat"
+
+fail() { echo "FAIL: $*"; cat "$root/wittlet.log" 2>/dev/null || true; exit 1; }
+wait_window() {  # name pattern -> window id (a loaded machine may take many seconds)
+  for _ in $(seq 1 300); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+wait_end() {  # pid -> its exit status, once it ended (at most 30 s)
+  for _ in $(seq 1 300); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$1" 2>/dev/null && return 124
+  wait "$1"
+}
+# Field 1 is the top row of the window's inside, the quip box below the sixteenth row; the menu
+# bar above them is 20 to 30 pixels high. Each edit goes to the end of its box.
+edit() {  # window id
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+  xdotool mousemove --window "$1" 200 40 click 1
+  # Keys by their names: "type" may remap a key code for a character on a display whose
+  # keyboard map is still being set up, and a character then arrives as another.
+  xdotool key --delay 20 End space e d i t e d
+  xdotool mousemove --window "$1" 200 200 click 1
+  xdotool key --delay 20 End t y p e d space q u i p
+  sleep 0.5  # the last keys reach the program before its end
+}
+saved() {  # the edits and the settings are on disk
+  grep -q 'Field 1 edited' "$program/fields.dat" || fail "the field was not saved: $(cat "$program/fields.dat")"
+  head -c 250 "$program/quip.dat" | grep -q 'typed quip' || fail "the quip was not saved"
+  grep -q '^TimeDelay=60000' "$settings" || fail "the settings were not saved: $(cat "$settings")"
+}
+
+if [ "$mode" = display ]; then
+  display=$((${DISPLAY#:} + 1))
+  while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
+  Xvfb :$display -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  pids+=("$xvfb")
+  export DISPLAY=:$display
+  for _ in $(seq 1 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  # A first xdotool call settles the new server's keyboard map before the program reads it.
+  xdotool key --clearmodifiers shift >/dev/null 2>&1 || true
+fi
+
+"$program/wittlet" >"$root/wittlet.log" 2>&1 &
+pid=$!
+pids+=("$pid")
+
+case $mode in
+sigterm)
+  main=$(wait_window "Wittlet version 2.1") || fail "the main window did not appear"
+  edit "$main"
+  kill -TERM "$pid"
+  status=0; wait_end "$pid" || status=$?
+  [ "$status" = 0 ] || fail "SIGTERM ended the program with status $status"
+  saved
+  echo "PASS: SIGTERM saves the edits and the settings"
+  ;;
+second)
+  for _ in $(seq 1 100); do [ -s "$program/sig.txt" ] && break; sleep 0.1; done
+  [ -s "$program/sig.txt" ] || fail "the first start did not write its signature"
+  xdotool search --onlyvisible --name "Wittlet version" >/dev/null 2>&1 && fail "the window showed at start"
+  status=0; timeout 10 "$program/wittlet" >"$root/second.log" 2>&1 || status=$?
+  [ "$status" = 0 ] || fail "the second start ended with status $status: $(cat "$root/second.log")"
+  main=$(wait_window "Wittlet version 2.1") || fail "the first did not show its window"
+  kill -0 "$pid" || fail "the first ended"
+  edit "$main"
+  kill -TERM "$pid"
+  status=0; wait_end "$pid" || status=$?
+  [ "$status" = 0 ] || fail "the first ended with status $status"
+  saved
+  echo "PASS: a second start hands over to the first, which shows its window and saves"
+  ;;
+display)
+  main=$(wait_window "Wittlet version 2.1") || fail "the main window did not appear"
+  edit "$main"
+  kill "$xvfb"
+  status=0; wait_end "$pid" || status=$?
+  [ "$status" = 124 ] && fail "the program did not end with its display"
+  # On a display of its own the keyboard map may still change while keys come (a character
+  # then arrives as another): what counts is that the edits, whatever arrived, were saved.
+  printf '%s"1"\r\n' "$fields" | cmp -s - "$program/fields.dat" && fail "the field was not saved"
+  [ -n "$(head -c 250 "$program/quip.dat" | tr -d ' ')" ] || fail "the quip was not saved"
+  grep -q '^TimeDelay=60000' "$settings" || fail "the settings were not saved: $(cat "$settings")"
+  echo "PASS: the end of the display saves the edits and the settings (status $status)"
+  ;;
+*) echo "unknown mode $mode"; exit 2 ;;
+esac
