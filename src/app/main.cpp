@@ -11,6 +11,7 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtProcessControl.h"
 #include "platform/qt/QtTray.h"
+#include "widgets/TimeDelayWindow.h"
 
 int main(int argc, char* argv[])
 {
@@ -36,7 +37,10 @@ int main(int argc, char* argv[])
     wittlet::ChooserWindows choosers(app.choosers, &window);
     dialogs.setChooserHooks(choosers.hooks());
     tray.setMenu(window.trayMenu());
-    tray.onDoubleClick = [&app] { app.window.setVisible(true); };
+    tray.onDoubleClick = [&app] {
+        if (!app.ended()) app.visibility.showWindow();
+    };
+    wittlet::TimeDelayWindow timeDelay(app.timeDelay, &window);
 
     app.startUp();
     if (app.ended()) return 0;

@@ -15,7 +15,7 @@ QtTray::~QtTray()
     delete m_icon;
 }
 
-bool QtTray::available()
+bool QtTray::available() const
 {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
@@ -27,7 +27,6 @@ QIcon QtTray::iconFor(TrayPicture picture) const
 
 void QtTray::add(TrayPicture picture, const QString& tip)
 {
-    if (!available()) return;
     if (!m_icon) {
         m_icon = new QSystemTrayIcon(this);
         connect(m_icon, &QSystemTrayIcon::activated, this,

@@ -14,8 +14,9 @@ class QSystemTrayIcon;
 namespace wittlet {
 
 // The notification-area icon with QSystemTrayIcon. A left double click and the context menu
-// (right button) are passed on; a single click does nothing. Where the platform has no tray,
-// every call does nothing.
+// (right button) are passed on; a single click does nothing. The icon is made and shown also
+// while the desktop has no tray: Qt docks it when a tray appears later (a panel that starts
+// after the program).
 class QtTray final : public QObject, public Tray {
     Q_OBJECT
 public:
@@ -28,8 +29,7 @@ public:
     void add(TrayPicture picture, const QString& tip) override;
     void modify(TrayPicture picture) override;
     void remove() override;
-
-    static bool available();
+    bool available() const override;
 
 private:
     QIcon iconFor(TrayPicture picture) const;
