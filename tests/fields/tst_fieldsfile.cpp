@@ -4,6 +4,7 @@
 
 #include "FieldsTestSupport.h"
 #include "platform/DataDir.h"
+#include "support/KillPoint.h"
 
 using namespace wittlet;
 using namespace wittlet::test;
@@ -521,12 +522,16 @@ private slots:
 
     void killedWhileSavingLeavesTheOldFileOrTheNewOne()
     {
+        if (!kKillPointsSupported) QSKIP("kill points need /proc");
         FieldsApp f;
+        const QByteArray old = currentFormat(repeated("0", 16), repeated("old", 16), "0");
         const QByteArray a = currentFormat(repeated("1", 16), bigTexts('a'), "1");
         const QByteArray b = currentFormat(repeated("1", 16), bigTexts('b'), "1");
-        QVERIFY(f.put(currentFormat(repeated("0", 16), repeated("old", 16), "0")));
-        int cutOff = 0;
+        // Kill k lets the child finish k % 3 saves, then freezes it once the next save has put
+        // (k % 10) tenths of the file on disk, up to all of it (its flush and rename), and kills
+        // it there.
         for (int k = 0; k < 20; ++k) {
+            QVERIFY(f.put(old));
             QProcess child;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(childLabel(), f.path());
@@ -534,28 +539,28 @@ private slots:
             child.start(QCoreApplication::applicationFilePath(), {});
             QVERIFY(child.waitForStarted());
             QByteArray said;
-            while (!said.contains("saved")) {  // one save is done; the next begins
+            while (said.count("saved") < k % 3) {
                 QVERIFY(child.waitForReadyRead(60000));
                 said += child.readAllStandardOutput();
             }
-            // Kill points spread over the next save or two.
-            QThread::usleep(unsigned((k * 7919) % 60000));
-            child.kill();
-            QVERIFY(child.waitForFinished(60000));
+            QString why;
+            QVERIFY2(killInsideWrite(child, f.p.programDir(), anyFileBut("fields.dat"),
+                                     a.size() * (k % 10 + 1) / 10, &why),
+                     qPrintable(why));
             said += child.readAllStandardOutput();
-            // The child's last word tells whether the kill fell inside a save.
-            if (said.endsWith("begin\n")) ++cutOff;
+            // The saves alternate b, a, b, …; the kill fell inside the one after the last done.
+            const int saved = int(said.count("saved"));
+            const QByteArray& expected = saved == 0 ? old : saved % 2 == 1 ? b : a;
             const QByteArray now = f.onDisk();
-            QVERIFY2(now == a || now == b, qPrintable(QString("kill %1: %2 bytes, neither whole "
-                                                              "file")
-                                                          .arg(k)
-                                                          .arg(now.size())));
+            QVERIFY2(now == expected, qPrintable(QString("kill %1 inside save %2: %3 bytes, not "
+                                                         "the last whole save")
+                                                     .arg(k)
+                                                     .arg(saved + 1)
+                                                     .arg(now.size())));
             // Nothing unfinished is left beside it either.
             QCOMPARE(QDir(f.p.programDir()).entryList({"fields.dat*"}, QDir::Files),
                      QStringList({"fields.dat"}));
         }
-        qInfo("%d of 20 kills fell inside a save", cutOff);
-        QVERIFY(cutOff > 0);
     }
 };
 

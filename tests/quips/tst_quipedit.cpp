@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "platform/DiskFiles.h"
 #include "support/FakePlatform.h"
+#include "support/KillPoint.h"
 #include "support/TestFiles.h"
 
 using namespace wittlet;
@@ -386,9 +387,9 @@ private slots:
         };
 
         int deleted = 0;
-        int killedInside = 0;  // kills that left a quip.tmp behind: inside a deletion
         constexpr int kRounds = 40;
         for (int round = 0; round < kRounds; ++round) {
+            if (!kKillPointsSupported) QSKIP("kill points need /proc");
             QProcess child;
             child.start(QStringLiteral(WITTLET_DELETE_CHILD),
                         {p.programDir(), QString::number(kRecord), QString::number(kRecords)});
@@ -396,20 +397,21 @@ private slots:
             while (!child.canReadLine())
                 QVERIFY2(child.waitForReadyRead(10000), "the child did not open the collection");
             QCOMPARE(child.readLine().trimmed(), QByteArray("ready"));
-            // From the very start of the first deletion to well inside later ones.
-            QThread::usleep(round * 1500);
-            child.kill();  // SIGKILL
-            QVERIFY(child.waitForFinished(10000));
+            // Frozen and killed inside a deletion once its new collection has reached a tenth,
+            // two tenths, … of what a deletion writes (less than the next deletions write too).
+            const qint64 writes = qint64(kRecords - deleted - 1) * 250;
+            QString why;
+            QVERIFY2(killInsideWrite(child, p.programDir(), anyFileBut("quip.dat"),
+                                     writes * (round % 10 + 1) / 11, &why),
+                     qPrintable(why));
 
             const int k = deletionsIn(readAll(p.file("quip.dat")));
             QVERIFY2(k >= deleted, qPrintable(QString("round %1: quip.dat is neither the old nor "
                                                       "a new collection")
                                                   .arg(round)));
             deleted = k;
-            if (QFileInfo::exists(p.file("quip.tmp"))) ++killedInside;
         }
-        qInfo("%d kills, %d inside a deletion, %d records deleted", kRounds, killedInside, deleted);
-        QVERIFY2(killedInside > 0, "no kill landed inside a deletion");
+        qInfo("%d kills inside a deletion, %d records deleted", kRounds, deleted);
         QVERIFY(deleted < kRecords - kRecord);
 
         // A deletion after the last kill removes the leftover and goes on from where quip.dat is.

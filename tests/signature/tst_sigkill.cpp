@@ -1,15 +1,14 @@
 #include <QtTest>
-#include <chrono>
-#include <thread>
 
 #include "sigkill.h"
+#include "support/KillPoint.h"
 #include "support/TestFiles.h"
 
 using namespace wittlet::test;
 
 // A process killed at any moment of a signature write leaves the old signature or the new one,
-// whole: a child writes two large signatures in turn and is killed at a different moment each
-// time.
+// whole: a child writes two large signatures in turn and is killed inside a write, at a
+// different point of it each time.
 class SignatureKillTest : public QObject {
     Q_OBJECT
 
@@ -22,44 +21,44 @@ private slots:
     }
     void aKillLeavesAWholeFile()
     {
+        if (!kKillPointsSupported) QSKIP("kill points need /proc");
         QFETCH(bool, rtf);
         QTemporaryDir dir;
         const QString sig = dir.filePath(killTestFileName(rtf));
-        QVERIFY(writeAll(sig, killTestSignature('a', rtf)));
+        const qint64 size = killTestSignature('a', rtf).size();
 
-        int interrupted = 0;  // kills that fell inside a write
-        int completed = 0;    // writes done in all
-        for (int i = 0; i < 30; ++i) {
+        // Kill k lets the child finish k % 3 writes, then freezes it once the next write has put
+        // (k % 10) tenths of the signature on disk, up to all of it (its flush and rename), and
+        // kills it there.
+        constexpr int kKills = 30;
+        for (int k = 0; k < kKills; ++k) {
+            QVERIFY(writeAll(sig, killTestSignature('a', rtf)));
             QProcess child;
             child.start(QStringLiteral(SIGWRITE_CHILD), {dir.path(), rtf ? "rtf" : "plain"});
             QVERIFY(child.waitForStarted());
-            QVERIFY(child.waitForReadyRead(10000));  // the first write has begun
-            // A different moment each time, from inside the first write to several writes on.
-            std::this_thread::sleep_for(std::chrono::microseconds(200 + i * 2000));
-            child.kill();
-            QVERIFY(child.waitForFinished());
+            QByteArray said;
+            while (said.count("d\n") < k % 3) {
+                QVERIFY2(child.waitForReadyRead(60000), "the child wrote nothing");
+                said += child.readAllStandardOutput();
+            }
+            QString why;
+            QVERIFY2(killInsideWrite(child, dir.path(), anyFileBut(sig.section('/', -1)),
+                                     size * (k % 10 + 1) / 10, &why),
+                     qPrintable(why));
             QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+            said += child.readAllStandardOutput();
 
-            const QList<QByteArray> marks = child.readAllStandardOutput().split('\n');
-            const int done = int(marks.count("d"));
-            const bool inside = marks.count("w") > marks.count("d");
-            // The file is the last whole write, or, when the kill fell inside the next one,
-            // possibly that one whole; never anything else. (Each child starts again at 'b'.)
+            // The kill fell inside write done + 1: the file is the last whole write.
+            const int done = int(said.count("d\n"));
             const QByteArray now = readAll(sig);
-            const char before = killTestLetter(done);  // 'a' when none was done
-            const bool whole = now == killTestSignature(before, rtf) ||
-                               (inside && now == killTestSignature(killTestLetter(done + 1), rtf));
-            QVERIFY2(whole, qPrintable(QStringLiteral("kill %1 after %2 writes left %3 bytes")
-                                           .arg(i)
-                                           .arg(done)
-                                           .arg(now.size())));
-            if (inside) ++interrupted;
-            completed += done;
-            // The next child starts over from the letter 'a' on disk.
-            QVERIFY(writeAll(sig, killTestSignature('a', rtf)));
+            QVERIFY2(now == killTestSignature(killTestLetter(done), rtf),
+                     qPrintable(QStringLiteral("kill %1 inside write %2 left %3 bytes")
+                                    .arg(k)
+                                    .arg(done + 1)
+                                    .arg(now.size())));
+            // Nothing unfinished is left beside it.
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList(sig.section('/', -1)));
         }
-        QVERIFY2(interrupted > 0, "no kill fell inside a write");
-        QVERIFY(completed > 0);
     }
 };
 
