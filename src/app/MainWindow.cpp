@@ -72,9 +72,10 @@ MainWindow::MainWindow(Application& app, QWidget* parent) : QMainWindow(parent),
 
     setWindowTitle(m_app.window.caption());
     connect(&m_app.window, &WindowModel::captionChanged, this, &QWidget::setWindowTitle);
-    connect(&m_app.window, &WindowModel::visibleChanged, this, &QWidget::setVisible);
+    connect(&m_app.window, &WindowModel::visibleChanged, this, &MainWindow::applyVisible);
     connect(&m_app.window, &WindowModel::moved, this, &MainWindow::applyPosition);
-    connect(&m_app.window, &WindowModel::minimizedChanged, this, &MainWindow::applyMinimized);
+    connect(&m_app.window, &WindowModel::minimizedChanged, this,
+            [this](bool minimized) { applyMinimized(minimized); });
     applyPosition();
     applyMinimized(m_app.window.minimized());
     connect(&m_app.commands, &CommandTable::changed, this, &MainWindow::mirror);
@@ -233,9 +234,17 @@ void MainWindow::applyPosition()
     setGeometry(QRect(QPoint(t.px(m_app.window.left()), t.px(m_app.window.top())), size()));
 }
 
-void MainWindow::applyMinimized(bool minimized)
+void MainWindow::applyVisible(bool visible)
 {
-    // A hidden window takes the state when it is next shown.
+    if (visible) applyMinimized(m_app.window.minimized(), true);
+    setVisible(visible);
+}
+
+void MainWindow::applyMinimized(bool minimized, bool evenHidden)
+{
+    // A hidden window takes the state when it is next shown: leaving the minimized state maps
+    // the window on X11, which would show a window just sent to the tray again.
+    if (!evenHidden && isHidden()) return;
     setWindowState(minimized ? windowState() | Qt::WindowMinimized
                              : windowState() & ~Qt::WindowMinimized);
 }

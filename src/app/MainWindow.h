@@ -49,7 +49,8 @@ private:
     void applyPosition();
     void wireFieldRows();
     void mirrorFieldRow(int row);
-    void applyMinimized(bool minimized);
+    void applyMinimized(bool minimized, bool evenHidden = false);
+    void applyVisible(bool visible);
 
     Application& m_app;
     QHash<QString, QAction*> m_actions;

@@ -43,7 +43,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
         w.window->setWindowState(Qt::WindowMinimized);
         QTRY_VERIFY(!w.window->isVisible());
-        QVERIFY(!(w.window->windowState() & Qt::WindowMinimized));
+        QVERIFY(!w.app->window.minimized());
         w.window->trayMenu()->actions().at(0)->trigger();  // Open Wittlet
         QVERIFY(w.window->isVisible());
         QVERIFY(!(w.window->windowState() & Qt::WindowMinimized));
