@@ -58,6 +58,7 @@ struct Program {
         app->tmrTimer.stop();  // the benchmark ticks by itself
         app->window.setVisible(false);
         if (app->quips.gLastRecord != count) std::abort();
+        p.tray.calls.clear();  // start-up's own signature write
     }
 };
 
