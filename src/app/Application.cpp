@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include <utility>
+
 #include "platform/Dialogs.h"
 #include "platform/ProcessControl.h"
 #include "platform/RandomSource.h"
@@ -69,6 +71,16 @@ void Application::wireCommands()
     on("mnuRecord", [this] { current.recordNumber(); });
     on("mnuRandomQuip", [this] { current.randomQuip(); });
     on("mnuTbl_TurnOff", [this] { trace.turnOff(); });
+    // The beep switches: a marked item loses its mark and its flag goes off, an unmarked one
+    // takes both. The flags act whether the trace is on or not.
+    for (auto [name, flag] : {std::pair{"mnuTbl_TmrBeep", &Trace::TimerBeep},
+                              std::pair{"mnuTbl_BeepQuip", &Trace::BeepOnQuip}}) {
+        on(name, [this, item = QString::fromLatin1(name), flag] {
+            const bool marked = !commands.entry(item).checked;
+            commands.setChecked(item, marked);
+            trace.*flag = marked;
+        });
+    }
     for (int row = 1; row <= FieldRows::kRowCount; ++row)
         commands.setHandler(FieldRows::menuName(row),
                             guarded([this, row] { fieldRows.menuClick(row); }));

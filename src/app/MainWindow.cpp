@@ -40,15 +40,24 @@ constexpr double kClientHeight = 5385;
 constexpr double kRowTop[16] = {120,  360,  600,  840,  1080, 1320, 1560, 1800,
                                 3360, 3600, 3840, 4080, 4320, 4560, 4800, 5040};
 
-// A field box takes no double quote (the fields file cannot hold one inside a text) and no
-// character that Windows-1252 cannot hold; the line edit then reports inputRejected.
+// A field box refuses an edit that puts in a double quote or a character that Windows-1252
+// cannot hold; the line edit then reports inputRejected. The edit is judged against the row's
+// text in the model, which is what the box held before it: a text that already holds a quote
+// stays editable.
 class FieldValidator : public QValidator {
 public:
-    using QValidator::QValidator;
+    FieldValidator(const FieldRows& rows, int row, QObject* parent)
+        : QValidator(parent), m_rows(rows), m_row(row)
+    {
+    }
     State validate(QString& input, int&) const override
     {
-        return FieldRows::accepts(input) ? Acceptable : Invalid;
+        return FieldRows::acceptsEdit(m_rows.text(m_row), input) ? Acceptable : Invalid;
     }
+
+private:
+    const FieldRows& m_rows;
+    int m_row;
 };
 
 }  // namespace
@@ -137,7 +146,6 @@ void MainWindow::buildRows()
 void MainWindow::wireFieldRows()
 {
     FieldRows& rows = m_app.fieldRows;
-    auto* validator = new FieldValidator(this);
     for (int row = 1; row <= FieldRows::kRowCount; ++row) {
         QCheckBox* box = row == FieldRows::kQuipRow ? chkQuip : chkField[size_t(row - 1)];
         connect(box, &QCheckBox::clicked, this, [this, row](bool checked) {
@@ -146,7 +154,7 @@ void MainWindow::wireFieldRows()
         if (row != FieldRows::kQuipRow) {
             QLineEdit* edit = TextField[size_t(row - 1)];
             edit->setMaxLength(std::numeric_limits<int>::max());  // a field has no limit of its own
-            edit->setValidator(validator);
+            edit->setValidator(new FieldValidator(rows, row, edit));
             connect(edit, &QLineEdit::textEdited, this, [this, row](const QString& text) {
                 if (!m_app.ended()) m_app.fieldRows.setText(row, text);
             });

@@ -1,7 +1,6 @@
 #include "FieldsFileChoice.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include "chooser/ChooserView.h"
@@ -51,11 +50,12 @@ void FieldsFileChoice::selectCmdOK(ChooserView& chooser)
     }
 
     // The file is counted under a file number of its own: the quip file may be open again
-    // while this chooser is, so gFileNum is left to it.
-    QFile file(chosen->path());
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString reason = QFileInfo::exists(file.fileName())
-                                   ? file.errorString()
+    // while this chooser is, so gFileNum is left to it. What GetFields would refuse to read (no
+    // regular file, larger than any fields file) is refused here alike, without reading it.
+    const FieldsFileBytes file = readFieldsFileBytes(chosen->path());
+    if (!file.read) {
+        const QString reason = QFileInfo::exists(chosen->path())
+                                   ? file.reason
                                    : QStringLiteral("there is no such file");
         m_dialogs.message(QStringLiteral("The file %1 cannot be read: %2.")
                               .arg(QDir::toNativeSeparators(chosen->path()), reason),
@@ -65,16 +65,11 @@ void FieldsFileChoice::selectCmdOK(ChooserView& chooser)
     }
     const int16_t number = m_fileNumbers.take();
     m_trace.line(level, 2, QStringLiteral("New fields file = ") + chosen->path());
-    const qint64 size = file.size();
-    const QByteArray bytes = file.read(qMin(size, kLargestCounted));
-    const bool whole = size <= kLargestCounted;
-    file.close();
     m_fileNumbers.release(number);
-    m_fields.LineNo = int16_t(countFieldItems(bytes, kMostItemsCounted));
+    m_fields.LineNo = int16_t(countFieldItems(file.bytes, kMostItemsCounted));
     m_trace.line(level, 4, QStringLiteral("LineNo = ") + Trace::num(m_fields.LineNo));
 
-    const bool valid =
-        whole && (m_fields.LineNo == kOldFormatItems || m_fields.LineNo == kCurrentFormatItems);
+    const bool valid = m_fields.LineNo == kOldFormatItems || m_fields.LineNo == kCurrentFormatItems;
     if (valid) {
         saveLocation(chosen->directory, chosen->name);
         m_trace.line(level, 3, QStringLiteral("Saved path and filename to registry."));

@@ -1,7 +1,6 @@
 #include "SignatureOutput.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 #include "fields/Fields.h"
@@ -9,6 +8,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileNumbers.h"
+#include "platform/SafeSave.h"
 #include "quips/QuipFile.h"
 #include "signature/SignatureSettings.h"
 #include "tray/TrayIcon.h"
@@ -107,9 +107,8 @@ bool SignatureOutput::write(Format format)
 
     // The whole file is written beside the old one and takes its place in one step, so a crash
     // or a full disk leaves the old signature, never half of the new one.
-    QSaveFile file(QDir::fromNativeSeparators(target));
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
+    SafeSave file(QDir::fromNativeSeparators(target));
+    if (!file.open()) {
         m_fileNumbers.release(m_quips.gFileNum);
         reportUnwritable(format, target, file.errorString());
         m_trace.leave(level);

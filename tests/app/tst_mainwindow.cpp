@@ -126,6 +126,23 @@ private slots:
         QCOMPARE(w.window.TextField[6]->text(), field7);  // no stray character
     }
 
+    void beepItemsShowTheirMarks()
+    {
+        Window w;
+        QTest::keyClick(w.window.txtQuip, Qt::Key_T, Qt::ControlModifier);
+        for (const char* name : {"mnuTbl_TmrBeep", "mnuTbl_BeepQuip"}) {
+            QAction* item = w.window.action(name);
+            QVERIFY(item->isEnabled() && item->isCheckable() && !item->isChecked());
+            item->trigger();
+            QVERIFY(item->isChecked());
+            item->trigger();
+            QVERIFY(!item->isChecked());
+            item->trigger();
+            QVERIFY(item->isChecked());
+        }
+        QVERIFY(w.app.trace.TimerBeep && w.app.trace.BeepOnQuip);
+    }
+
     void findNextIsDisabledAndItsShortcutDoesNothing()
     {
         Window w;

@@ -214,6 +214,47 @@ private slots:
         QCOMPARE(FieldRows::accepts(text), accepted);
     }
 
+    // Only what an edit puts in is judged: a text that holds a quote can still be edited.
+    void aFieldEditIsJudgedByWhatItPutsIn_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("backspace after a quote") << "say \"hi\""
+                                                 << "say \"hi" << true;
+        QTest::newRow("delete the quote") << "say \"hi\""
+                                          << "say hi\"" << true;
+        QTest::newRow("type a letter") << "say \"hi\""
+                                       << "say \"hi\"!" << true;
+        QTest::newRow("type between quotes") << "\"\""
+                                             << "\"x\"" << true;
+        QTest::newRow("empty the box") << "a \" b"
+                                       << "" << true;
+        QTest::newRow("replace the quote by a letter") << "a \" b"
+                                                       << "a ' b" << true;
+        QTest::newRow("no change") << "a \" b"
+                                   << "a \" b" << true;
+        QTest::newRow("type a quote") << "say hi"
+                                      << "say \"hi" << false;
+        QTest::newRow("type a quote next to one") << "a\"b"
+                                                  << "a\"\"b" << false;
+        QTest::newRow("paste with a quote") << "ab"
+                                            << "ax\"yb" << false;
+        QTest::newRow("replace a letter by a quote") << "a\"b"
+                                                     << "\"\"b" << false;
+        QTest::newRow("type Greek into a quoted text") << "a\"b"
+                                                       << "a\"βb" << false;
+        QTest::newRow("type Windows-1252") << "a\"b"
+                                           << "a\"€b" << true;
+    }
+    void aFieldEditIsJudgedByWhatItPutsIn()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, accepted);
+        QCOMPARE(FieldRows::acceptsEdit(before, after), accepted);
+    }
+
     void showFieldsAfterEditsSetsEveryRowFromMemory()
     {
         // A second load (the reload) replaces edits made meanwhile in every view.

@@ -370,7 +370,8 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("rtf");
-        for (const char* kind : {"missing folder", "read-only file", "read-only folder"}) {
+        // (A writable file in a read-only folder is rewritten in place: see test_saving.)
+        for (const char* kind : {"missing folder", "read-only file", "read-only folder, no file"}) {
             QTest::addRow("%s, plain", kind) << kind << false;
             QTest::addRow("%s, rtf", kind) << kind << true;
         }
@@ -388,7 +389,7 @@ private slots:
         } else {
             QDir(r.p.programDir()).mkdir("mail");
             r.app->sig.gSigFilePath = r.p.file("mail") + "/";
-            QVERIFY(writeAll(r.sigFile(), old));
+            if (kind == "read-only file") QVERIFY(writeAll(r.sigFile(), old));
             readOnly = std::make_unique<ReadOnly>(kind == "read-only file" ? r.sigFile()
                                                                            : r.p.file("mail"));
             if (!readOnly->effective()) QSKIP("this file system cannot make the path read-only");
@@ -411,10 +412,10 @@ private slots:
         readOnly.reset();
         if (kind == "missing folder")
             QVERIFY(!QFileInfo::exists(r.p.file("no such folder")));
-        else
+        else if (kind == "read-only file")
             QCOMPARE(r.sig(), old);
         QCOMPARE(QDir(r.app->sig.gSigFilePath).entryList(QDir::Files | QDir::Hidden).size(),
-                 kind == "missing folder" ? 0 : 1);  // no temporary file left behind
+                 kind == "read-only file" ? 1 : 0);  // no temporary file left behind
 
         // The program goes on: the next write to a good place works, and so does a file number.
         r.app->sig.gSigFilePath = withTrailingSeparator(r.p.programDir());
