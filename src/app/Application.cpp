@@ -26,7 +26,13 @@ Application::Application(const Platform& platform_)
       signatureCommands(signature, quips, current, window, [this] { ShutDown(); }),
       choosers(platform.settings, platform.programDir),
       sigFileChoice(sig, platform.settings, trace, platform.dialogs),
-      fieldsFileChoice(fields, platform.settings, trace, platform.dialogs, fileNumbers)
+      fieldsFileChoice(fields, platform.settings, trace, platform.dialogs, fileNumbers),
+      changeTimer({tmrTimer, tmrSelSentFile, autoChange, sig, window, commands, quips, current,
+                   signature, platform.settings, trace, platform.dialogs}),
+      sentFileChoice(tmrSelSentFile, autoChange, commands, platform.settings, trace,
+                     platform.dialogs),
+      timeDelay(autoChange, tmrTimer, platform.settings, trace, platform.dialogs),
+      visibility(window, windowOptions, commands, platform.tray)
 {
     tmrTimer.setObjectName(QStringLiteral("tmrTimer"));
     tmrTimer.setInterval(10000);
@@ -50,6 +56,14 @@ void Application::wireCommands()
     };
     on("mnuExit", [this] { ShutDown(); });
     on("mnuPopRemove", [this] { ShutDown(); });
+    on("mnuPopShow", [this] { visibility.showWindow(); });
+    on("mnuWittletStartMin", [this] { visibility.mnuWittletStartMinClick(); });
+    on("mnuOptions_ShowTask", [this] { visibility.mnuShowTaskClick(); });
+    on("mnuTimerEnable", [this] { changeTimer.mnuTimerEnableClick(); });
+    on("mnuSetTime", [this] { timeDelay.mnuSetTimeClick(); });
+    on("mnuWatchSentFile", [this] { changeTimer.mnuWatchSentFileClick(); });
+    // The chooser's OK stores the location; the watch and the size seen last stay as they are.
+    on("mnuModSentFileDef", [this] { platform.dialogs.showChooserModal(ChooserId::SentFile); });
     on("mnuBeginning", [this] { current.beginning(); });
     on("mnuEnd", [this] { current.end(); });
     on("mnuPrevious", [this] { current.previous(); });
@@ -112,6 +126,8 @@ void Application::wireChoosers()
     });
     choosers.setOkRoutine(ChooserId::SigFile,
                           [this](ChooserView& chooser) { sigFileChoice.cmdOK(chooser); });
+    choosers.setOkRoutine(ChooserId::SentFile,
+                          [this](ChooserView& chooser) { sentFileChoice.cmdOK(chooser); });
     choosers.setOkRoutine(ChooserId::SelectFieldsFile,
                           [this](ChooserView& chooser) { fieldsFileChoice.selectCmdOK(chooser); });
     choosers.setOkRoutine(ChooserId::SaveFieldsFile,
@@ -154,14 +170,15 @@ void Application::startUp()
         if (m_ended) return;
     }
 
-    // The window shows in the state the settings gave it: started minimized without a task-bar
-    // entry, it stays out of sight. A second start that handed over meanwhile asked for it.
+    // The window shows in the state the settings gave it; started minimized, only the tray icon
+    // shows (or, with no tray on the desktop, the window minimized in the task bar). A second
+    // start that handed over meanwhile asked for it.
     m_started = true;
     if (m_showWhenStarted) {
         showWindowNormal();
         return;
     }
-    if (!window.minimized() || windowOptions.gTaskBar) window.setVisible(true);
+    visibility.firstShow();
 }
 
 void Application::handOver(const QStringList& arguments)
@@ -178,8 +195,7 @@ void Application::handOver(const QStringList& arguments)
 
 void Application::showWindowNormal()
 {
-    window.setMinimized(false);
-    window.setVisible(true);
+    visibility.showWindow();
     emit window.frontRequested();
 }
 

@@ -6,6 +6,9 @@
 
 #include "app/Platform.h"
 #include "autochange/AutoChangeSettings.h"
+#include "autochange/ChangeTimer.h"
+#include "autochange/SentFileChoice.h"
+#include "autochange/TimeDelay.h"
 #include "chooser/Choosers.h"
 #include "fields/FieldRows.h"
 #include "fields/Fields.h"
@@ -23,6 +26,7 @@
 #include "signature/SignatureOutput.h"
 #include "signature/SignatureSettings.h"
 #include "tray/TrayIcon.h"
+#include "tray/WindowVisibility.h"
 #include "trouble/Trace.h"
 #include "window/CommandTable.h"
 #include "window/WindowModel.h"
@@ -95,6 +99,12 @@ public:
     Choosers choosers;
     SigFileChoice sigFileChoice;
     FieldsFileChoice fieldsFileChoice;
+
+    // The automatic change and its two settings dialogs; the window's life beside the tray.
+    ChangeTimer changeTimer;
+    SentFileChoice sentFileChoice;
+    TimeDelay timeDelay;
+    WindowVisibility visibility;
 
     // Runs fn only while the program has not ended.
     template <typename Fn>

@@ -17,6 +17,7 @@
 #include "platform/qt/QtTray.h"
 #include "widgets/ChooserWindows.h"
 #include "widgets/MainWindow.h"
+#include "widgets/TimeDelayWindow.h"
 #include "platform/qt/SingleInstance.h"
 
 namespace {
@@ -78,7 +79,10 @@ int main(int argc, char* argv[])
     wittlet::ChooserWindows choosers(app.choosers, &window);
     dialogs.setChooserHooks(choosers.hooks());
     tray.setMenu(window.trayMenu());
-    tray.onDoubleClick = [&app] { app.window.setVisible(true); };
+    tray.onDoubleClick = [&app] {
+        if (!app.ended()) app.visibility.showWindow();
+    };
+    wittlet::TimeDelayWindow timeDelay(app.timeDelay, &window);
     switch (instance.finishClaim(QCoreApplication::arguments())) {
     case wittlet::SingleInstance::Claim::First: break;
     case wittlet::SingleInstance::Claim::HandedOver: return 0;

@@ -13,6 +13,8 @@ public:
     virtual void add(TrayPicture picture, const QString& tip) = 0;
     virtual void modify(TrayPicture picture) = 0;
     virtual void remove() = 0;
+    // Whether the desktop shows a tray now. Without one, a hidden window could not be reached.
+    virtual bool available() const = 0;
 
     // The tray holds 63 characters of tip.
     static QString cutTip(const QString& tip) { return tip.left(63); }

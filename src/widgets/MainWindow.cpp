@@ -84,9 +84,10 @@ MainWindow::MainWindow(MainWindowModels models, QWidget* parent)
 
     setWindowTitle(m_models.window.caption());
     connect(&m_models.window, &WindowModel::captionChanged, this, &QWidget::setWindowTitle);
-    connect(&m_models.window, &WindowModel::visibleChanged, this, &QWidget::setVisible);
+    connect(&m_models.window, &WindowModel::visibleChanged, this, &MainWindow::applyVisible);
     connect(&m_models.window, &WindowModel::moved, this, &MainWindow::applyPosition);
-    connect(&m_models.window, &WindowModel::minimizedChanged, this, &MainWindow::applyMinimized);
+    connect(&m_models.window, &WindowModel::minimizedChanged, this,
+            [this](bool minimized) { applyMinimized(minimized); });
     connect(&m_models.window, &WindowModel::frontRequested, this, [this] {
         raise();
         activateWindow();
@@ -247,9 +248,17 @@ void MainWindow::applyPosition()
     setGeometry(QRect(QPoint(t.px(m_models.window.left()), t.px(m_models.window.top())), size()));
 }
 
-void MainWindow::applyMinimized(bool minimized)
+void MainWindow::applyVisible(bool visible)
 {
-    // A hidden window takes the state when it is next shown.
+    if (visible) applyMinimized(m_models.window.minimized(), true);
+    setVisible(visible);
+}
+
+void MainWindow::applyMinimized(bool minimized, bool evenHidden)
+{
+    // A hidden window takes the state when it is next shown: leaving the minimized state maps
+    // the window on X11, which would show a window just sent to the tray again.
+    if (!evenHidden && isHidden()) return;
     setWindowState(minimized ? windowState() | Qt::WindowMinimized
                              : windowState() & ~Qt::WindowMinimized);
 }

@@ -68,7 +68,8 @@ private:
     void applyPosition();
     void wireFieldRows();
     void mirrorFieldRow(int row);
-    void applyMinimized(bool minimized);
+    void applyMinimized(bool minimized, bool evenHidden = false);
+    void applyVisible(bool visible);
 
     MainWindowModels m_models;
     QHash<QString, QAction*> m_actions;

@@ -287,6 +287,7 @@ private slots:
         FakePlatform p;
         p.defineSignatureFile();
         p.settings->WriteSetting("Options", "WittletStartMin", "1");
+        p.tray.isAvailable = false;  // with no tray it waits in the task bar
         Application app(p.platform());
         MainWindow window(mainWindowModels(app));
         app.startUp();

@@ -279,8 +279,8 @@ private slots:
         }
         app.startUp();
         if (!duringStartUp) {
-            QVERIFY(app.window.minimized());
-            QCOMPARE(app.window.visible(), taskBar);
+            // Started minimized, the window is out of sight: in the tray or minimized.
+            QVERIFY(!app.window.visible() || app.window.minimized());
             app.handOver({"wittlet"});
         }
         QVERIFY(app.window.visible());

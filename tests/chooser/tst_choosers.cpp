@@ -366,9 +366,10 @@ private slots:
         Application app(p.platform());
         const QString fieldsFileInUse = app.fields.gFieldsFileName;
         FakeChooserView view("/", "x.txt");
-        // The sent-file chooser's owner has not registered a routine here: OK does nothing.
-        QVERIFY(!app.choosers.hasOkRoutine(ChooserId::SentFile));
-        app.choosers.ok(ChooserId::SentFile, view);
+        // An instance without a registered routine: OK does nothing.
+        Choosers bare(*p.settings, p.programDir());
+        QVERIFY(!bare.hasOkRoutine(ChooserId::SentFile));
+        bare.ok(ChooserId::SentFile, view);
         QVERIFY(!view.hidden);
         QVERIFY(p.dialogs.messages.empty());
         QVERIFY(app.choosers.hasOkRoutine(ChooserId::SigFile));

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Runs a command inside a throw-away desktop: a virtual X display (Xvfb), a tray host (trayer)
 # and a private D-Bus session; everything started here is stopped again afterwards.
-#   with-desktop.sh COMMAND [ARG...]
-# Exits 77 (the tests' "skipped") when the desktop tools are not installed.
+#   with-desktop.sh [--no-tray] COMMAND [ARG...]
+# --no-tray leaves the tray host out, for a test that starts one later (a panel that starts after
+# the program). Exits 77 (the tests' "skipped") when the desktop tools are not installed.
 set -u
+tray=yes
+[ "${1:-}" = --no-tray ] && { tray=no; shift; }
 for tool in Xvfb xdpyinfo xdotool dbus-run-session; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh test)"; exit 77; }
 done
@@ -23,7 +26,7 @@ pids+=($!)
 export DISPLAY=:$display XDG_RUNTIME_DIR=$work
 for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || { echo "SKIP: Xvfb did not start"; cat "$work/xvfb.log"; exit 77; }
-if command -v trayer >/dev/null; then
+if [ $tray = yes ] && command -v trayer >/dev/null; then
   trayer --edge top --align right --widthtype request --height 32 >"$work/trayer.log" 2>&1 &
   pids+=($!)
   # The tray host is ready when its panel window exists.

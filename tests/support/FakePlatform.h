@@ -109,7 +109,9 @@ public:
         current = picture;
     }
     void remove() override { calls << QStringLiteral("remove"); }
+    bool available() const override { return isAvailable; }
     TrayPicture current = TrayPicture::Program;
+    bool isAvailable = true;  // false: a desktop without a tray
 };
 
 class FakeClipboard final : public Clipboard {

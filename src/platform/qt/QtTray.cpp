@@ -16,7 +16,7 @@ QtTray::~QtTray()
     delete m_icon;
 }
 
-bool QtTray::available()
+bool QtTray::available() const
 {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
@@ -44,7 +44,9 @@ void QtTray::add(TrayPicture picture, const QString& tip)
 
 void QtTray::putUp()
 {
-    if (!m_wanted || !available()) return;
+    // Made and shown also while the desktop has no tray: Qt docks it when a tray appears later
+    // (a panel that starts after the program).
+    if (!m_wanted) return;
     if (!m_icon) {
         m_icon = new QSystemTrayIcon(this);
         connect(m_icon, &QSystemTrayIcon::activated, this,

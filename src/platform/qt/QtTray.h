@@ -15,8 +15,9 @@ class QSystemTrayIcon;
 namespace wittlet {
 
 // The notification-area icon with QSystemTrayIcon. A left double click and the context menu
-// (right button) are passed on; a single click does nothing. Where the platform has no tray,
-// every call does nothing.
+// (right button) are passed on; a single click does nothing. The icon is made and shown also
+// while the desktop has no tray: Qt docks it when a tray appears later (a panel that starts
+// after the program).
 //
 // Asking the desktop for its tray and docking the icon take round trips to the window system
 // and the session bus; the icon added during start-up is therefore put up once the event loop
@@ -34,7 +35,7 @@ public:
     void modify(TrayPicture picture) override;
     void remove() override;
 
-    static bool available();
+    bool available() const override;
 
 private:
     QIcon iconFor(TrayPicture picture) const;

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+
+class QTimer;
+
+namespace wittlet {
+
+class CommandTable;
+class CurrentQuip;
+class Dialogs;
+class QuipFile;
+class SettingsStore;
+class SignatureOutput;
+class Trace;
+class WindowModel;
+struct AutoChangeSettings;
+struct SignatureSettings;
+
+// The automatic change: the tick of tmrTimer, which changes the signature while the window is
+// out of sight, at every tick or when the sent-mail file's size moved; ChgSigAuto, the change
+// itself; and the "Enabled" and "Watch Sent File" commands that switch the two.
+class ChangeTimer : public QObject {
+    Q_OBJECT
+public:
+    struct Parts {
+        QTimer& tmrTimer;
+        QTimer& tmrSelSentFile;
+        AutoChangeSettings& autoChange;
+        const SignatureSettings& sig;
+        const WindowModel& window;
+        CommandTable& commands;
+        QuipFile& quips;
+        CurrentQuip& current;
+        SignatureOutput& output;
+        SettingsStore& settings;
+        Trace& trace;
+        Dialogs& dialogs;
+    };
+
+    explicit ChangeTimer(Parts parts);
+
+    // The tick of tmrTimer; connected to the timer, and called directly by tests.
+    void tmrTimerTick();
+    // A random quip shown and written as the signature; the quip file is open again after it.
+    void ChgSigAuto();
+
+    // mnuTimerEnable: the timer, its mark, the "Sent file" submenu and gTimerEnable together.
+    void mnuTimerEnableClick();
+    // mnuWatchSentFile: off, or on with the stored sent-mail file; without one the sent-file
+    // chooser opens and tmrSelSentFile waits for it.
+    void mnuWatchSentFileClick();
+
+    // gWatchSentFile read as a number, as the store's texts are: a text that is not a number
+    // counts as 0.
+    static double watchNumber(const QString& text);
+
+private:
+    void measureAndCompare();
+
+    Parts m_;
+};
+
+}  // namespace wittlet

@@ -1,0 +1,92 @@
+#include "SentFileChoice.h"
+
+#include <QTimer>
+
+#include "window/CommandTable.h"
+#include "autochange/AutoChangeSettings.h"
+#include "autochange/SentFileSize.h"
+#include "chooser/ChooserView.h"
+#include "platform/Dialogs.h"
+#include "platform/SettingsStore.h"
+#include "trouble/Trace.h"
+
+namespace wittlet {
+namespace {
+
+constexpr TraceLevel kForm = TraceLevel::SelectSentFileForm;
+constexpr TraceLevel kTimer = TraceLevel::SelectSentFileTimer;
+const QString kUndefined = QStringLiteral("0");
+const QString kNotFound = QStringLiteral("Sent file not found; SentFileSize unchanged.");
+
+}  // namespace
+
+SentFileChoice::SentFileChoice(QTimer& tmrSelSentFile, AutoChangeSettings& autoChange,
+                               CommandTable& commands, SettingsStore& settings, Trace& trace,
+                               Dialogs& dialogs)
+    : m_tmrSelSentFile(tmrSelSentFile),
+      m_autoChange(autoChange),
+      m_commands(commands),
+      m_settings(settings),
+      m_trace(trace),
+      m_dialogs(dialogs)
+{
+    connect(&m_tmrSelSentFile, &QTimer::timeout, this, &SentFileChoice::tmrSelSentFileTick);
+}
+
+void SentFileChoice::cmdOK(ChooserView& chooser)
+{
+    m_trace.enter(kForm);
+    if (const auto chosen = takeChosenFile(chooser, m_dialogs)) {
+        const QString section = QStringLiteral("SentFile");
+        const QString path = QStringLiteral("Path");
+        const QString name = QStringLiteral("Name");
+        // No test that the file exists: a mail client may create its sent-mail file only when
+        // it sends the first message.
+        m_settings.WriteSetting(section, path, chosen->directory);
+        m_settings.WriteSetting(section, name, chosen->name);
+        m_settings.sync();  // the choice outlives a crash of this run
+        AutoChangeSettings& ac = m_autoChange;
+        ac.gSentFilePath = m_settings.ReadSetting(section, path, kUndefined);
+        ac.gSentFileName = m_settings.ReadSetting(section, name, kUndefined);
+        m_trace.line(kForm, 2, QStringLiteral("Saved: ") + ac.gSentFilePath + ac.gSentFileName);
+        if (m_trace.wants(kForm, 3)) {
+            const std::optional<QString> size = measureSentFile(ac);
+            m_trace.line(kForm, 3,
+                         QStringLiteral("Sent file size = ") +
+                             size.value_or(QStringLiteral("(file not found)")));
+        }
+        chooser.hideChooser();
+    }
+    m_trace.leave(kForm);
+}
+
+void SentFileChoice::tmrSelSentFileTick()
+{
+    m_trace.enter(kTimer);
+    if (m_dialogs.isChooserVisible(ChooserId::SentFile)) {
+        m_trace.line(kTimer, 3, QStringLiteral("Timer event while Sent File form still visible."));
+        m_trace.leave(kTimer);
+        return;
+    }
+    m_tmrSelSentFile.stop();
+    AutoChangeSettings& ac = m_autoChange;
+    if (ac.gSentFileName != kUndefined) {
+        // A chosen file that is not there yet keeps the size seen last: the first size it
+        // shows later counts as a change.
+        if (const std::optional<QString> size = measureSentFile(ac)) {
+            ac.SentFileSize = *size;
+            m_trace.line(kTimer, 2, QStringLiteral("SentFileSize = ") + ac.SentFileSize);
+        } else {
+            m_trace.line(kTimer, 2, kNotFound);
+        }
+        m_trace.line(kTimer, 2, QStringLiteral("gSentFilePath = ") + ac.gSentFilePath);
+        m_trace.line(kTimer, 2, QStringLiteral("gSentFileName = ") + ac.gSentFileName);
+    } else {
+        m_commands.setChecked(QStringLiteral("mnuWatchSentFile"), false);
+        ac.gWatchSentFile = QStringLiteral("0");
+        m_trace.line(kTimer, 2, QStringLiteral("User didn't define the sent file."));
+    }
+    m_trace.leave(kTimer);
+}
+
+}  // namespace wittlet

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+
+class QTimer;
+
+namespace wittlet {
+
+class ChooserView;
+class CommandTable;
+class Dialogs;
+class SettingsStore;
+class Trace;
+struct AutoChangeSettings;
+
+// The sent-file chooser's side: its OK stores the e-mail client's sent-mail file, and
+// tmrSelSentFile waits for the chooser that "Watch Sent File" opened, then takes the chosen
+// file's size as the watch's starting point or switches the watch off again.
+class SentFileChoice : public QObject {
+    Q_OBJECT
+public:
+    SentFileChoice(QTimer& tmrSelSentFile, AutoChangeSettings& autoChange, CommandTable& commands,
+                   SettingsStore& settings, Trace& trace, Dialogs& dialogs);
+
+    // OK of frmSentFile. Stores the location only: neither the watch nor SentFileSize change.
+    void cmdOK(ChooserView& chooser);
+    // The tick of tmrSelSentFile; connected to the timer, and called directly by tests.
+    void tmrSelSentFileTick();
+
+private:
+    QTimer& m_tmrSelSentFile;
+    AutoChangeSettings& m_autoChange;
+    CommandTable& m_commands;
+    SettingsStore& m_settings;
+    Trace& m_trace;
+    Dialogs& m_dialogs;
+};
+
+}  // namespace wittlet
