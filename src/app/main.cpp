@@ -15,10 +15,10 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtProcessControl.h"
 #include "platform/qt/QtTray.h"
+#include "platform/qt/SingleInstance.h"
 #include "widgets/ChooserWindows.h"
 #include "widgets/MainWindow.h"
 #include "widgets/TimeDelayWindow.h"
-#include "platform/qt/SingleInstance.h"
 
 namespace {
 

@@ -3,8 +3,6 @@
 #include <QTimer>
 #include <cmath>
 
-#include "window/CommandTable.h"
-#include "window/WindowModel.h"
 #include "autochange/AutoChangeSettings.h"
 #include "autochange/SentFileSize.h"
 #include "platform/Dialogs.h"
@@ -14,6 +12,8 @@
 #include "signature/SignatureOutput.h"
 #include "signature/SignatureSettings.h"
 #include "trouble/Trace.h"
+#include "window/CommandTable.h"
+#include "window/WindowModel.h"
 
 namespace wittlet {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <QTimer>
 
-#include "window/CommandTable.h"
 #include "autochange/AutoChangeSettings.h"
 #include "autochange/SentFileSize.h"
 #include "chooser/ChooserView.h"
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 #include "trouble/Trace.h"
+#include "window/CommandTable.h"
 
 namespace wittlet {
 namespace {

@@ -1,8 +1,8 @@
 #include "WindowVisibility.h"
 
+#include "platform/Tray.h"
 #include "window/CommandTable.h"
 #include "window/WindowModel.h"
-#include "platform/Tray.h"
 #include "window/WindowOptions.h"
 
 namespace wittlet {

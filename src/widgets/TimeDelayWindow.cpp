@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "widgets/Twips.h"
 #include "autochange/TimeDelay.h"
+#include "widgets/Twips.h"
 
 namespace wittlet {
 namespace {

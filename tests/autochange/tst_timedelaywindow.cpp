@@ -5,10 +5,10 @@
 
 #include "app/Application.h"
 #include "app/MainWindowWiring.h"
-#include "widgets/MainWindow.h"
-#include "widgets/Twips.h"
 #include "support/FakePlatform.h"
+#include "widgets/MainWindow.h"
 #include "widgets/TimeDelayWindow.h"
+#include "widgets/Twips.h"
 
 using namespace wittlet;
 using namespace wittlet::test;

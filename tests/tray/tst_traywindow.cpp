@@ -4,9 +4,9 @@
 
 #include "app/Application.h"
 #include "app/MainWindowWiring.h"
-#include "widgets/MainWindow.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
+#include "widgets/MainWindow.h"
 
 using namespace wittlet;
 using namespace wittlet::test;
