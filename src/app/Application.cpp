@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "platform/DataDir.h"
 #include "platform/Dialogs.h"
 #include "platform/ProcessControl.h"
 #include "platform/RandomSource.h"
@@ -9,6 +10,9 @@ namespace wittlet {
 Application::Application(const Platform& platform_)
     : platform(platform_),
       trace(platform.programDir, fileNumbers, platform.dialogs),
+      troubleMenu(trace),
+      help(platform.programDir, platform.desktop, platform.dialogs, documentDirs(),
+           QUrl(QStringLiteral(WITTLET_SUPPORT_URL))),
       quips(platform.programDir, fileNumbers, trace, platform.dialogs, txtQuip),
       tray(platform.tray),
       current(quips, txtQuip, window, tray, trace, platform.dialogs, platform.random),
@@ -37,6 +41,8 @@ Application::Application(const Platform& platform_)
     connect(&tmrShowFields, &QTimer::timeout, this, guarded([this] { tmrShowFieldsTick(); }));
     wireCommands();
     wireChoosers();
+    wireTroubleshooting();
+    wireHelp();
 }
 
 Application::~Application() = default;
@@ -54,7 +60,6 @@ void Application::wireCommands()
     on("mnuNext", [this] { current.next(); });
     on("mnuRecord", [this] { current.recordNumber(); });
     on("mnuRandomQuip", [this] { current.randomQuip(); });
-    on("mnuTbl_TurnOff", [this] { trace.turnOff(); });
     for (int row = 1; row <= FieldRows::kRowCount; ++row)
         commands.setHandler(FieldRows::menuName(row),
                             guarded([this, row] { fieldRows.menuClick(row); }));
@@ -97,8 +102,34 @@ void Application::wireChoosers()
                           [this](ChooserView& chooser) { fieldsFileChoice.saveAsCmdOK(chooser); });
 }
 
-void Application::startUp()
+void Application::wireTroubleshooting()
 {
+    auto on = [this](const QString& name, auto fn) { commands.setHandler(name, guarded(fn)); };
+    on(QStringLiteral("mnuTbl_TurnOff"), [this] { trace.turnOff(); });
+    on(QStringLiteral("mnuTbl_GetReg"), [this] { registry.GetRegistry(); });
+    on(QStringLiteral("mnuTbl_SaveReg"), [this] { registry.SaveRegistry(); });
+    for (int i = 0; i < TroubleMenu::kItemCount; ++i) {
+        const QString name = QString::fromLatin1(TroubleMenu::items()[size_t(i)].control);
+        on(name, [this, i, name] {
+            if (troubleMenu.click(i)) commands.setCaption(name, troubleMenu.caption(i));
+        });
+    }
+}
+
+void Application::wireHelp()
+{
+    auto on = [this](const char* name, auto fn) {
+        commands.setHandler(QString::fromLatin1(name), guarded(fn));
+    };
+    on("mnuHowTo", [this] { help.contents(); });
+    on("mnuAbout", [this] { help.about(); });
+    on("mnuLicense", [this] { help.license(); });
+    on("mnuSupport", [this] { help.supportWebSite(); });
+}
+
+void Application::startUp(QObject* mainWindow)
+{
+    help.HelpFileSetup(mainWindow);
     // Menus as the window starts: troubleshooting off, the tray menu only at the icon.
     commands.setEnabled(QStringLiteral("mnuTblShoot"), false);
     commands.setVisible(QStringLiteral("mnuTblShoot"), false);
@@ -137,7 +168,7 @@ void Application::ShutDown()
     quips.CloseQuip();
     fieldsFile.SaveFields();
     registry.SaveRegistry();
-    // The help quit belongs here, once the help module exists.
+    help.quit();
     if (trace.gTroubleshoot) trace.closeLog();
     tray.DeleteTrayIcon();
     endProcess();
@@ -146,6 +177,8 @@ void Application::ShutDown()
 void Application::endWithoutShutDown()
 {
     m_ended = true;
+    // The writer's error message is closed by now; the help goes before the program ends.
+    help.quit();
     trace.closeLog();
     tray.DeleteTrayIcon();
     endProcess();

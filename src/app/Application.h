@@ -12,6 +12,7 @@
 #include "fields/Fields.h"
 #include "fields/FieldsFile.h"
 #include "fields/FieldsFileChoice.h"
+#include "help/Help.h"
 #include "platform/FileNumbers.h"
 #include "quips/CurrentQuip.h"
 #include "quips/QuipBox.h"
@@ -26,6 +27,7 @@
 #include "tray/TrayIcon.h"
 #include "tray/WindowOptions.h"
 #include "trouble/Trace.h"
+#include "trouble/TroubleMenu.h"
 
 namespace wittlet {
 
@@ -37,8 +39,8 @@ public:
     explicit Application(const Platform& platform);
     ~Application() override;
 
-    // The load event of the main window.
-    void startUp();
+    // The load event of the main window, which owns the help windows.
+    void startUp(QObject* mainWindow = nullptr);
     // Every way of quitting ends here. The process ends at the last step; handlers that the
     // platform still delivers afterwards do nothing.
     void ShutDown();
@@ -56,6 +58,8 @@ public:
     Platform platform;
     FileNumbers fileNumbers;
     Trace trace;
+    TroubleMenu troubleMenu;
+    Help help;
     WindowModel window;
     CommandTable commands;
     QString gCrLf = QStringLiteral("\r\n");
@@ -102,6 +106,8 @@ public:
 private:
     void wireCommands();
     void wireChoosers();
+    void wireTroubleshooting();
+    void wireHelp();
     void onTroubleshootChanged(bool on);
     void endProcess();
 

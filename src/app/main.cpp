@@ -8,9 +8,11 @@
 #include "platform/RandomSource.h"
 #include "platform/SettingsStore.h"
 #include "platform/qt/QtClipboard.h"
+#include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtProcessControl.h"
 #include "platform/qt/QtTray.h"
+#include "widgets/HelpWindow.h"
 
 int main(int argc, char* argv[])
 {
@@ -28,9 +30,12 @@ int main(int argc, char* argv[])
     wittlet::QtProcessControl process;
     wittlet::StdRandomSource random;
     wittlet::SettingsStore settings;
+    wittlet::QtDesktop desktop;
+    wittlet::HelpWindows helpWindows;
+    desktop.setHelpHooks(helpWindows.hooks());
 
     wittlet::Application app(wittlet::Platform{dialogs, tray, clipboard, process, random, settings,
-                                               wittlet::programDir()});
+                                               desktop, wittlet::programDir()});
     wittlet::MainWindow window(app);
     dialogs.setParentWidget(&window);
     wittlet::ChooserWindows choosers(app.choosers, &window);
@@ -38,7 +43,7 @@ int main(int argc, char* argv[])
     tray.setMenu(window.trayMenu());
     tray.onDoubleClick = [&app] { app.window.setVisible(true); };
 
-    app.startUp();
+    app.startUp(&window);
     if (app.ended()) return 0;
     return QApplication::exec();
 }

@@ -182,9 +182,9 @@ struct WindowFlow {
         writeAll(p.file("old.txt"), oldFieldsFile());
         writeAll(p.file("bad.txt"), fieldsFile(34));
         const Platform base = p.platform();
-        app =
-            std::make_unique<Application>(Platform{dialogs, base.tray, base.clipboard, base.process,
-                                                   base.random, base.settings, base.programDir});
+        app = std::make_unique<Application>(Platform{dialogs, base.tray, base.clipboard,
+                                                     base.process, base.random, base.settings,
+                                                     base.desktop, base.programDir});
         windows = std::make_unique<ChooserWindows>(app->choosers);
         dialogs.windows = windows.get();
         app->startUp();

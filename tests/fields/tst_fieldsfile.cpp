@@ -67,7 +67,8 @@ int runSaveChild(const QString& path)
     FakeProcess process;
     ScriptedRandom random;
     SettingsStore settings(info.absolutePath() + QStringLiteral("/child-settings.ini"));
-    Application app(Platform{dialogs, tray, clipboard, process, random, settings,
+    FakeDesktop desktop;
+    Application app(Platform{dialogs, tray, clipboard, process, random, settings, desktop,
                              QDir::toNativeSeparators(info.absolutePath())});
     app.fields.gFieldsFilePath =
         withTrailingSeparator(QDir::toNativeSeparators(info.absolutePath()));
