@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ProcessControl.h"
 #include "platform/RandomSource.h"
+#include "platform/SettingsStore.h"
 
 namespace wittlet {
 
@@ -106,7 +107,12 @@ void Application::wireTroubleshooting()
 {
     auto on = [this](const QString& name, auto fn) { commands.setHandler(name, guarded(fn)); };
     on(QStringLiteral("mnuTbl_TurnOff"), [this] { trace.turnOff(); });
-    on(QStringLiteral("mnuTbl_GetReg"), [this] { registry.GetRegistry(); });
+    // The store may cache what it read at start-up: the file is read again first, so changes
+    // made to it since then are what GetRegistry applies.
+    on(QStringLiteral("mnuTbl_GetReg"), [this] {
+        platform.settings.sync();
+        registry.GetRegistry();
+    });
     on(QStringLiteral("mnuTbl_SaveReg"), [this] { registry.SaveRegistry(); });
     for (int i = 0; i < TroubleMenu::kItemCount; ++i) {
         const QString name = QString::fromLatin1(TroubleMenu::items()[size_t(i)].control);

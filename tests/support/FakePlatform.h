@@ -131,6 +131,7 @@ public:
     QList<QObject*> owners;
     bool openSucceeds = true;
     bool helpOpen = false;  // a help window would be showing
+    std::function<void()> onQuit;
 
     void helpContents(QObject* owner, const QString& helpFile) override
     {
@@ -143,6 +144,7 @@ public:
         calls << QStringLiteral("quit:") + helpFile;
         owners << owner;
         helpOpen = false;
+        if (onQuit) onQuit();
     }
     bool openUrl(const QUrl& url) override
     {
