@@ -6,7 +6,11 @@
 
 namespace wittlet {
 
-HelpWindow::HelpWindow(const QString& helpFile, QWidget* owner) : QWidget(owner, Qt::Window)
+// A dialog in the window system's terms, because only then does it tell the window manager
+// whose window it is (it stays in front of the main window); modeless, and with the buttons of
+// an ordinary window.
+HelpWindow::HelpWindow(const QString& helpFile, QWidget* owner)
+    : QWidget(owner, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmHelp"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -1,4 +1,5 @@
 #include <QTextBrowser>
+#include <QWindow>
 #include <QtTest>
 
 #include "app/Application.h"
@@ -54,6 +55,8 @@ private slots:
         QVERIFY(help->isVisible());
         QCOMPARE(help->parentWidget(), w.window.get());  // owned by the main window
         QVERIFY(help->isWindow());
+        QVERIFY(help->windowHandle());
+        QCOMPARE(help->windowHandle()->transientParent(), w.window->windowHandle());
         QCOMPARE(help->windowTitle(), QString("Wittlet Help"));
         const QString text = help->txtHelp->toPlainText();
         for (const char* heading :
