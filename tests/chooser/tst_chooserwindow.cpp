@@ -679,7 +679,7 @@ private slots:
         QtDialogs dialogs;
         Platform platform = f.p.platform();
         Platform real{dialogs,         platform.tray,     platform.clipboard, platform.process,
-                      platform.random, platform.settings, platform.programDir};
+                      platform.random, platform.settings, platform.desktop,   platform.programDir};
         Application app(real);
         ChooserWindows windows(app.choosers);
         dialogs.setChooserHooks(windows.hooks());
