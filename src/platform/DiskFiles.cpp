@@ -1,5 +1,7 @@
 #include "DiskFiles.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <filesystem>
 #include <system_error>
 
@@ -46,10 +48,24 @@ void flushDirectory(const QString& dir)
 #endif
 }
 
+QString finalTarget(const QString& path)
+{
+    // A bounded walk, as the system's own lookup is: a loop of links ends at the last one.
+    QString current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        const QFileInfo info(current);
+        if (!info.isSymbolicLink()) return current;
+        const QString next = info.symLinkTarget();
+        if (next.isEmpty()) return current;
+        current = QDir::toNativeSeparators(next);
+    }
+    return current;
+}
+
 bool replaceFile(const QString& from, const QString& to, QString* reason)
 {
     std::error_code error;
-    std::filesystem::rename(nativePath(from), nativePath(to), error);
+    std::filesystem::rename(nativePath(from), nativePath(finalTarget(to)), error);
     if (!error) return true;
     if (reason) *reason = QString::fromStdString(error.message());
     return false;

@@ -16,7 +16,13 @@ bool flushToDisk(QFile& file);
 void flushDirectory(const QString& dir);
 
 // Renames from to to in one step, replacing an existing to (QFile::rename refuses to replace).
-// At every instant to names either the old file or the new one. On failure *reason says why.
+// At every instant to names either the old file or the new one. A to that is a symbolic link
+// stays one: the file it leads to is replaced (from must lie on that file's file system, best
+// beside it; see finalTarget). On failure *reason says why.
 bool replaceFile(const QString& from, const QString& to, QString* reason);
+
+// The file that path leads to through any symbolic links (absolute), or path itself when it is
+// not a link. Unlike a canonical path, it exists also for a link to a file not yet created.
+QString finalTarget(const QString& path);
 
 }  // namespace wittlet

@@ -1,5 +1,6 @@
 #include "QuipEditor.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -26,20 +27,40 @@ QuipEditor::QuipEditor(QuipFile& quips, QuipBox& txtQuip, CurrentQuip& current, 
 
 QString QuipEditor::tmpPath() const
 {
-    return m_quips.programDir() + pathSeparator() + QStringLiteral("quip.tmp");
+    // Beside the file that quip.dat names, so that the rename stays on its file system and a
+    // symbolic link quip.dat stays a link to the changed file.
+    const QString target = finalTarget(m_quips.path());
+    if (target == m_quips.path())
+        return m_quips.programDir() + pathSeparator() + QStringLiteral("quip.tmp");
+    return QDir::toNativeSeparators(QFileInfo(target).absolutePath()) + pathSeparator() +
+           QStringLiteral("quip.tmp");
 }
 
 void QuipEditor::addNew()
 {
-    m_quips.SaveCurrentRecord();
-    m_quips.gLastRecord += 1;
-    m_quips.gQuip.setFromText(QString());
-    if (!m_quips.writeRecord(m_quips.gLastRecord, m_quips.gQuip.Comments)) {
-        // The file could not grow (the failure has been reported): count only what is there.
-        m_quips.gLastRecord -= 1;
+    if (!m_quips.SaveCurrentRecord()) {
+        // The box holds text that is not stored (the failure has been told): nothing moves, and
+        // the text stays in the box rather than making way for a new record.
         m_dialogs.beep();
         return;
     }
+    if (m_quips.gLastRecord >= QuipFile::kMostRecords) {
+        m_dialogs.message(QStringLiteral("The quip file %1 holds %2 records, the most that the "
+                                         "program can number, so no quip can be added.")
+                              .arg(m_quips.path())
+                              .arg(QuipFile::kMostRecords),
+                          MsgStyle::Exclamation, QString());
+        return;
+    }
+    m_quips.gQuip.setFromText(QString());
+    if (!m_quips.writeRecord(qint64(m_quips.gLastRecord) + 1, m_quips.gQuip.Comments)) {
+        // The file could not grow (the failure has been told) and is as it was: the count and the
+        // record on show stay, and the box shows that record as it is stored.
+        m_dialogs.beep();
+        m_current.ShowCurrentRecord();
+        return;
+    }
+    m_quips.gLastRecord += 1;
     m_quips.gCurrentRecord = m_quips.gLastRecord;
     m_current.ShowCurrentRecord();
 }
@@ -53,6 +74,7 @@ void QuipEditor::deleteRecord()
     }
     m_quips.SaveCurrentRecord();
 
+    const QString target = finalTarget(m_quips.path());
     const QString tmp = tmpPath();
     const QFileInfo leftover(tmp);
     // A quip.tmp left by an interrupted deletion is only ever a partial copy: quip.dat is whole.
@@ -65,8 +87,8 @@ void QuipEditor::deleteRecord()
         }
     }
     if (!m_quips.isOpen()) {
-        reportFailure(QStringLiteral("%1 cannot be opened: %2")
-                          .arg(m_quips.path(), m_quips.file().errorString()));
+        reportFailure(
+            QStringLiteral("%1 cannot be opened: %2").arg(m_quips.path(), m_quips.openError()));
         return;
     }
     if (!m_quips.file().writable()) {
@@ -81,6 +103,9 @@ void QuipEditor::deleteRecord()
     if (!ok) {
         failure = QStringLiteral("%1 cannot be created: %2").arg(tmp, out.errorString());
     } else {
+        // The new collection keeps the old one's permissions, as a safe save does: a private
+        // quip.dat stays private.
+        out.setPermissions(QFile::permissions(target));
         ok = writeTmp(out, &failure);
         if (ok && !flushToDisk(out)) {
             ok = false;
@@ -93,7 +118,7 @@ void QuipEditor::deleteRecord()
         // Closed first: some platforms refuse to replace a file that is open.
         m_quips.CloseQuip();
         QString reason;
-        ok = replaceFile(tmp, m_quips.path(), &reason);
+        ok = replaceFile(tmp, target, &reason);
         if (!ok) failure = QStringLiteral("%1 cannot be renamed: %2").arg(tmp, reason);
         m_quips.ReopenQuip();  // the new collection, or the old one when the rename failed
     }
@@ -103,7 +128,7 @@ void QuipEditor::deleteRecord()
         reportFailure(failure);
         return;
     }
-    flushDirectory(m_quips.programDir());
+    flushDirectory(QFileInfo(target).absolutePath());
 
     m_quips.gLastRecord = std::max<int32_t>(1, m_quips.gLastRecord - 1);
     if (m_quips.gCurrentRecord > m_quips.gLastRecord) m_quips.gCurrentRecord = m_quips.gLastRecord;

@@ -43,32 +43,51 @@ QString QuipFile::path() const
     return m_programDir + pathSeparator() + "quip.dat";
 }
 
-int32_t QuipFile::recordCount(qint64 bytes)
+qint64 QuipFile::recordCount(qint64 bytes)
 {
     qint64 whole = bytes / QuipRecord::kLength;
     const qint64 rest2 = (bytes % QuipRecord::kLength) * 2;
     if (rest2 > QuipRecord::kLength || (rest2 == QuipRecord::kLength && whole % 2 == 1)) ++whole;
-    return static_cast<int32_t>(whole);
+    return whole;
+}
+
+void QuipFile::warnOnce(const QString& text)
+{
+    if (m_warned.contains(text)) return;
+    m_warned.insert(text);
+    m_dialogs.message(text, MsgStyle::Exclamation, QString());
+}
+
+QString QuipFile::readOnlyWarning() const
+{
+    return QStringLiteral(
+               "The quip file %1 can be read but not written, so changes to quips will "
+               "not be kept: %2")
+        .arg(path(), m_file.openError());
 }
 
 bool QuipFile::openFile()
 {
     CloseQuip();
     gFileNum = m_fileNumbers.take();
-    m_writeFailureShown = false;
-    const bool opened = m_file.open(path());
+    bool opened = m_file.open(path());
     m_everOpened = true;
+    m_openError = opened ? QString() : m_file.errorString();
+    if (const qint64 records = opened ? recordCount(m_file.length()) : 0; records > kMostRecords) {
+        // Never touched: a save or a deletion through wrapped-around numbers would destroy it.
+        m_file.close();
+        opened = false;
+        m_openError = QStringLiteral(
+                          "it holds %1 records, more than the %2 that the program can "
+                          "number, so it is left as it is")
+                          .arg(records)
+                          .arg(kMostRecords);
+    }
     if (!opened) {
         m_fileNumbers.release(gFileNum);
-        m_dialogs.message(
-            QStringLiteral("Can't open the quip file %1: %2").arg(path(), m_file.errorString()),
-            MsgStyle::Exclamation, QString());
+        warnOnce(QStringLiteral("Can't open the quip file %1: %2").arg(path(), m_openError));
     } else if (!m_file.writable()) {
-        m_writeFailureShown = true;
-        m_dialogs.message(QStringLiteral("The quip file %1 can be read but not written, so "
-                                         "changes to quips will not be kept: %2")
-                              .arg(path(), m_file.errorString()),
-                          MsgStyle::Exclamation, QString());
+        warnOnce(readOnlyWarning());
     }
     return opened;
 }
@@ -83,7 +102,8 @@ void QuipFile::OpenQuip()
     m_trace.line(TraceLevel::OpenQuip, 2, "gRecordLen = " + Trace::num(gRecordLen));
     openFile();
     m_trace.line(TraceLevel::OpenQuip, 2, "quip file = " + path());
-    gLastRecord = recordCount(m_file.isOpen() ? m_file.length() : 0);
+    // An open file holds at most kMostRecords records (openFile refuses more).
+    gLastRecord = static_cast<int32_t>(recordCount(m_file.isOpen() ? m_file.length() : 0));
     m_trace.line(TraceLevel::OpenQuip, 2, "gLastRecord = " + Trace::num(gLastRecord));
     if (gLastRecord == 0) gLastRecord = 1;
     m_trace.leave(TraceLevel::OpenQuip);
@@ -128,23 +148,25 @@ QString QuipFile::readRecord(qint64 record)
 bool QuipFile::writeRecord(qint64 record, const QString& comments)
 {
     ensureOpen();
-    if (m_file.write(record, Cp1252::encode(comments))) return true;
-    if (!m_writeFailureShown) {
-        m_writeFailureShown = true;
-        m_dialogs.message(
-            QStringLiteral("Can't write to the quip file %1: %2").arg(path(), m_file.errorString()),
-            MsgStyle::Exclamation, QString());
+    if (!m_file.isOpen()) return false;  // why it cannot be opened has been told
+    if (!m_file.writable()) {
+        warnOnce(readOnlyWarning());
+        return false;
     }
+    if (record < 1 || record > kMostRecords) return false;
+    if (m_file.write(record, Cp1252::encode(comments))) return true;
+    warnOnce(
+        QStringLiteral("Can't write to the quip file %1: %2").arg(path(), m_file.errorString()));
     return false;
 }
 
-void QuipFile::SaveCurrentRecord()
+bool QuipFile::SaveCurrentRecord()
 {
     // Reached by the shutdown before the file was ever opened (a start-up that ended early):
     // there is no record to write.
-    if (!m_everOpened) return;
+    if (!m_everOpened) return true;
     gQuip.setFromText(m_txtQuip.text());
-    writeRecord(gCurrentRecord, gQuip.Comments);
+    return writeRecord(gCurrentRecord, gQuip.Comments);
 }
 
 }  // namespace wittlet

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <cstdint>
+#include <limits>
 
 #include "platform/RecordFile.h"
 
@@ -37,15 +39,20 @@ public:
     int32_t gCurrentRecord = 0;
     QuipRecord gQuip;
 
+    // The most records that 32-bit record numbers can count. A larger collection is not opened:
+    // its count and every record number would wrap around.
+    static constexpr int32_t kMostRecords = std::numeric_limits<int32_t>::max();
+
     void OpenQuip();
     void ReopenQuip();
-    void SaveCurrentRecord();
+    // False when the record could not be written (the failure has been reported).
+    bool SaveCurrentRecord();
     void CloseQuip();
     bool isOpen() const { return m_file.isOpen(); }
 
     // The record count of a file of this many bytes: bytes / 250 to the nearest whole number,
     // halves to the even neighbour, at least 1.
-    static int32_t recordCount(qint64 bytes);
+    static qint64 recordCount(qint64 bytes);
 
     // One record, decoded; what lies beyond the end reads as spaces. Reopens a closed file first.
     QString readRecord(qint64 record);
@@ -57,12 +64,18 @@ public:
     qint64 length() const;
 
     QString path() const;
+    // Why the quip file could not be opened the last time, in words for the user.
+    QString openError() const { return m_openError; }
     QString programDir() const { return m_programDir; }
     RecordFile& file() { return m_file; }
 
 private:
     bool openFile();
     void ensureOpen();
+    // The quip file's troubles are told once per cause in a run: the same message again at every
+    // reopen (after each signature write) or at every command would only nag.
+    void warnOnce(const QString& text);
+    QString readOnlyWarning() const;
 
     QString m_programDir;
     FileNumbers& m_fileNumbers;
@@ -71,7 +84,8 @@ private:
     QuipBox& m_txtQuip;
     RecordFile m_file{QuipRecord::kLength};
     bool m_everOpened = false;
-    bool m_writeFailureShown = false;
+    QString m_openError;
+    QSet<QString> m_warned;
 };
 
 }  // namespace wittlet

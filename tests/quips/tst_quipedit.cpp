@@ -1,9 +1,12 @@
 #include <QProcess>
 #include <QThread>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 
 #include "app/Application.h"
 #include "platform/DiskFiles.h"
+#include "quips/FileSizeLimit.h"
 #include "support/FakePlatform.h"
 #include "support/KillPoint.h"
 #include "support/TestFiles.h"
@@ -106,6 +109,18 @@ private slots:
         c.app->quips.SaveCurrentRecord();
         QCOMPARE(c.bytes().mid((shown - 1) * 250, 250),
                  QByteArray("saved after").leftJustified(250));
+    }
+
+    void theNewCollectionKeepsThePermissions()
+    {
+        Collection c(quipRecords(kFive), 3);
+        const auto privateFile =
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+        QVERIFY(QFile::setPermissions(c.p.file("quip.dat"), privateFile));
+        QVERIFY(c.app->commands.trigger("mnuDelete"));
+        QCOMPARE(c.bytes(),
+                 quipRecords({"First quip", "Second quip", "Fourth quip", "Fifth quip"}));
+        QCOMPARE(QFile::permissions(c.p.file("quip.dat")), privateFile);
     }
 
     void answeringNoChangesNothing()
@@ -339,6 +354,116 @@ private slots:
         QCOMPARE(app.txtQuip.text(), QString("Second quip"));
         QCOMPARE(p.dialogs.beeps, 1);
         QCOMPARE(p.dialogs.messages.size(), size_t(1));  // "can be read but not written"
+    }
+
+    // With the disk full, Add New leaves the collection as it was: no fragment of the new record,
+    // the same record count and record, the box showing that record, and a message that names
+    // the file and the system's reason.
+    void addNewOnAFullDisk_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("record");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QByteArray>("after");  // quip.dat after the failed Add New
+        QTest::addColumn<int>("last");
+        QTest::addColumn<QString>("shown");
+
+        // The edit fits in place; the new record at the end does not.
+        QTest::newRow("five, an edit to record 2")
+            << quipRecords(kFive) << 2 << "edited"
+            << quipRecords({"First quip", "edited", "Third quip", "Fourth quip", "Fifth quip"}) << 5
+            << "edited";
+        QTest::newRow("five, from the last")
+            << quipRecords(kFive) << 5 << "" << quipRecords(kFive) << 5 << "Fifth quip";
+        // Not even the box can be saved: nothing is added, and the typed text stays in the box,
+        // where the user can still copy it, rather than being thrown away.
+        QTest::newRow("empty collection, box typed")
+            << QByteArray() << 1 << "typed" << QByteArray() << 1 << "typed";
+    }
+    void addNewOnAFullDisk()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(int, record);
+        QFETCH(QString, edit);
+        QFETCH(QByteArray, after);
+        QFETCH(int, last);
+        QFETCH(QString, shown);
+
+        Collection c(before, record);
+        if (!edit.isEmpty()) c.app->txtQuip.setText(edit);
+        {
+            // Room for 96 bytes more: a record written piecemeal would leave a fragment.
+            FileSizeLimit full(before.size() + 96);
+            if (!full.effective()) QSKIP("cannot lower the file size limit here");
+            QVERIFY(c.app->commands.trigger("mnuAddNew"));
+        }
+        QCOMPARE(c.bytes(), after);
+        QCOMPARE(c.app->quips.gLastRecord, last);
+        QCOMPARE(c.app->quips.gCurrentRecord, record);
+        QCOMPARE(c.app->txtQuip.text(), shown);
+        QCOMPARE(c.app->window.caption(), caption(record, last));
+        QCOMPARE(c.p.dialogs.beeps, 1);
+        QCOMPARE(c.p.dialogs.messages.size(), size_t(1));
+        const QString text = c.p.dialogs.messages[0].text;
+        QVERIFY2(text.contains(c.p.file("quip.dat")), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(text));
+
+        // With room again, what is typed next lands in the record on show, and nowhere else.
+        c.app->txtQuip.setText("typed later");
+        QVERIFY(c.app->commands.trigger("mnuAddNew"));
+        QByteArray expected = after.leftJustified(last * 250, ' ');
+        expected.replace((record - 1) * 250, 250, QByteArray("typed later").leftJustified(250));
+        QCOMPARE(c.bytes(), expected + QByteArray(250, ' '));
+        QCOMPARE(c.app->quips.gLastRecord, last + 1);
+    }
+
+    // A quip.dat that is a symbolic link stays one: the deletion replaces the file it points to,
+    // with the new collection written beside that file.
+    void deleteThroughASymbolicLink_data()
+    {
+        QTest::addColumn<QString>("target");  // the link's text, relative to the program directory
+        QTest::addColumn<bool>("chain");      // through a second link
+        QTest::newRow("relative") << "real/quips.dat" << false;
+        QTest::newRow("absolute") << "" << false;
+        QTest::newRow("a link to a link") << "real/quips.dat" << true;
+    }
+    void deleteThroughASymbolicLink()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, chain);
+        FakePlatform p;
+        QVERIFY(QDir(p.programDir()).mkdir("real"));
+        const QString real = p.file("real/quips.dat");
+        QVERIFY(writeAll(real, quipRecords(kFive)));
+        const QString linkText = target.isEmpty() ? real : target;
+        if (chain) {
+            QVERIFY(QFile::link(linkText, p.file("middle")));
+            QVERIFY(QFile::link("middle", p.file("quip.dat")));
+        } else {
+            QVERIFY(QFile::link(linkText, p.file("quip.dat")));
+        }
+
+        Application app(p.platform());
+        app.quips.OpenQuip();
+        app.quips.gCurrentRecord = 3;
+        app.current.ShowCurrentRecord();
+        QVERIFY(app.commands.trigger("mnuDelete"));
+
+        QCOMPARE(p.dialogs.messages.size(), size_t(1));  // the question alone
+        QVERIFY(QFileInfo(p.file("quip.dat")).isSymLink());
+        QCOMPARE(QFileInfo(p.file("quip.dat")).symLinkTarget(),
+                 QFileInfo(chain ? p.file("middle") : real).absoluteFilePath());
+        const QByteArray four =
+            quipRecords({"First quip", "Second quip", "Fourth quip", "Fifth quip"});
+        QCOMPARE(readAll(real), four);
+        QVERIFY(!QFileInfo::exists(p.file("quip.tmp")));
+        QVERIFY(!QFileInfo::exists(p.file("real/quip.tmp")));
+        QCOMPARE(app.txtQuip.text(), QString("Fourth quip"));
+
+        // The file open now is the real one: later saves reach it.
+        app.txtQuip.setText("saved after");
+        app.quips.SaveCurrentRecord();
+        QCOMPARE(readAll(real).mid(500, 250), QByteArray("saved after").leftJustified(250));
     }
 
     void replaceFileReplacesAnExistingFile()

@@ -1,8 +1,12 @@
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 
 #include "app/Application.h"
 #include "platform/Cp1252.h"
+#include "quips/FileSizeLimit.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
 
@@ -10,6 +14,26 @@ using namespace wittlet;
 using namespace wittlet::test;
 
 namespace {
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Whether the file system of dir keeps a file that is only lengthened as a hole: a huge
+// collection is then made in no time and no space.
+bool holdsSparseFiles(const QString& dir)
+{
+    const QString probe = dir + QStringLiteral("/sparse-probe");
+    QFile f(probe);
+    bool sparse = f.open(QIODevice::WriteOnly) && f.resize(qint64(64) << 20);
+    f.close();
+    struct stat st {};
+    sparse = sparse && ::stat(QFile::encodeName(probe).constData(), &st) == 0 &&
+             qint64(st.st_blocks) * 512 < (qint64(1) << 20);
+    QFile::remove(probe);
+    return sparse;
+}
 
 long peakRssKb()
 {
@@ -187,6 +211,166 @@ private slots:
         QCOMPARE(app.quips.gLastRecord, 1);
         QCOMPARE(p.dialogs.messages.size(), size_t(1));
         QVERIFY(p.dialogs.messages[0].text.contains(p.file("quip.dat")));
+    }
+
+    // On a full disk a record is written whole or not at all: the file keeps its old bytes and
+    // length, and the message names the file and the system's reason.
+    void aRecordIsWrittenWholeOrNotAtAll_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("record");
+        QTest::addColumn<qint64>("room");  // bytes the file may grow by
+        const QByteArray two = quipRecords({"one", "two"});
+        QTest::newRow("the next record") << two << 3 << qint64(96);
+        QTest::newRow("a record beyond the end") << two << 5 << qint64(600);
+        // 375 bytes: record 2 is half inside the file; that half must come back unchanged.
+        QTest::newRow("across the end")
+            << quipRecords({"one"}) + QByteArray("half").leftJustified(125, '.') << 2 << qint64(50);
+        QTest::newRow("no room at all") << two << 3 << qint64(0);
+    }
+    void aRecordIsWrittenWholeOrNotAtAll()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(int, record);
+        QFETCH(qint64, room);
+        FakePlatform p;
+        QVERIFY(writeAll(p.file("quip.dat"), before));
+        Application app(p.platform());
+        app.quips.OpenQuip();
+        app.quips.gCurrentRecord = record;
+        app.txtQuip.setText("a new quip that does not fit");
+        {
+            FileSizeLimit full(before.size() + room);
+            if (!full.effective()) QSKIP("cannot lower the file size limit here");
+            QVERIFY(!app.quips.SaveCurrentRecord());
+        }
+        QCOMPARE(readAll(p.file("quip.dat")), before);
+        QCOMPARE(p.dialogs.messages.size(), size_t(1));
+        QCOMPARE(p.dialogs.messages[0].text,
+                 "Can't write to the quip file " + p.file("quip.dat") + ": " + systemReason(EFBIG));
+        // With room again the same save goes through.
+        QVERIFY(app.quips.SaveCurrentRecord());
+        QCOMPARE(readAll(p.file("quip.dat")).mid((record - 1) * 250),
+                 QByteArray("a new quip that does not fit").leftJustified(250));
+    }
+
+    // A quip.dat that cannot be used is reported once per cause and run, with the system's
+    // reason: not again at every reopen after a signature write, nor at every command.
+    void quipDatWarningsComeOncePerCause_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("reason");
+        const bool root = geteuid() == 0;
+        // The immutable attribute that stands in for the permission bits under root refuses with
+        // EPERM rather than EACCES.
+        const QString denied = systemReason(root ? EPERM : EACCES);
+        QTest::newRow("read-only quip.dat") << "read-only file" << denied;
+        QTest::newRow("read-only folder, no quip.dat") << "read-only folder" << denied;
+        QTest::newRow("quip.dat is a directory") << "directory" << systemReason(EISDIR);
+        QTest::newRow("a link into a missing folder") << "dangling link" << systemReason(ENOENT);
+    }
+    void quipDatWarningsComeOncePerCause()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, reason);
+
+        FakePlatform p;
+        // The signature goes to a folder of its own, which stays writable.
+        QTemporaryDir sigDir;
+        p.settings->WriteSetting("SigFile", "Path", withTrailingSeparator(sigDir.path()));
+        p.settings->WriteSetting("SigFile", "Name", "sig.txt");
+        std::unique_ptr<ReadOnly> guard;
+        if (cause == "read-only file") {
+            QVERIFY(writeAll(p.file("quip.dat"), quipRecords({"one", "two", "three"})));
+            guard = std::make_unique<ReadOnly>(p.file("quip.dat"));
+        } else if (cause == "read-only folder") {
+            guard = std::make_unique<ReadOnly>(p.programDir());
+        } else if (cause == "directory") {
+            QVERIFY(QDir(p.programDir()).mkdir("quip.dat"));
+        } else {
+            QVERIFY(QFile::link(p.file("missing/quip.dat"), p.file("quip.dat")));
+        }
+        if (guard && !guard->effective()) QSKIP("cannot make files read-only here");
+
+        Application app(p.platform());
+        app.startUp();
+        for (const char* command :
+             {"mnuNext", "mnuWriteSig", "mnuBeginning", "mnuRandomQuip", "mnuWriteSig", "mnuEnd",
+              "mnuAddNew", "mnuPrevious", "mnuEdit_CopyToClipBd", "mnuWriteSig"}) {
+            app.txtQuip.setText("typed");
+            QVERIFY2(app.commands.trigger(command), command);
+        }
+
+        QStringList aboutQuipDat;
+        for (const FakeDialogs::Message& m : p.dialogs.messages)
+            if (m.text.contains(p.file("quip.dat"))) aboutQuipDat << m.text;
+        QVERIFY2(aboutQuipDat.size() == 1, qPrintable(aboutQuipDat.join("\n")));
+        QVERIFY2(aboutQuipDat[0].endsWith(": " + reason), qPrintable(aboutQuipDat[0]));
+        QCOMPARE(p.dialogs.messages.size(), size_t(1));          // and nothing else complains
+        QVERIFY(QFileInfo::exists(sigDir.filePath("sig.txt")));  // the writes did happen
+    }
+
+    // A collection of 2^31 records or more cannot be numbered by the 32-bit record numbers: it is
+    // refused with a message and never written, so no deletion or save can harm it. The largest
+    // that can be numbered opens, and Add New then refuses to go past it.
+    void aCollectionBeyondTheLargestRecordNumber_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("refused");
+        constexpr qint64 most = std::numeric_limits<int32_t>::max();
+        QTest::newRow("2^31 records") << (most + 1) * 250 << true;
+        // Half a record more than the largest rounds to the even neighbour, 2^31.
+        QTest::newRow("the largest and a half") << most * 250 + 125 << true;
+        QTest::newRow("the largest") << most * 250 << false;
+    }
+    void aCollectionBeyondTheLargestRecordNumber()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(bool, refused);
+        FakePlatform p;
+        if (!holdsSparseFiles(p.programDir()))
+            QSKIP("the file system of the temporary folder keeps no sparse files");
+        const QByteArray first = quipRecords({"the first quip"});
+        {
+            QFile f(p.file("quip.dat"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY2(f.resize(bytes), qPrintable(f.errorString()));
+            QVERIFY(f.write(first) == 250);
+        }
+        const QString path = p.file("quip.dat");
+
+        Application app(p.platform());
+        app.quips.OpenQuip();
+        if (refused) {
+            QCOMPARE(app.quips.gLastRecord, 1);
+            QCOMPARE(p.dialogs.messages.size(), size_t(1));
+            const QString text = p.dialogs.messages[0].text;
+            QVERIFY2(text.contains(path) && text.contains("2147483647"), qPrintable(text));
+            app.quips.gCurrentRecord = 1;
+            app.current.ShowCurrentRecord();
+            app.txtQuip.setText("must not be written");
+            QVERIFY(app.commands.trigger("mnuNext"));
+            QVERIFY(app.commands.trigger("mnuAddNew"));
+            QVERIFY(app.commands.trigger("mnuDelete"));
+            QVERIFY(app.commands.trigger("mnuBeginning"));
+            // The deletion says it failed: the collection is unchanged, and it is.
+            QVERIFY2(p.dialogs.messages.back().text.endsWith("The collection is unchanged."),
+                     qPrintable(p.dialogs.messages.back().text));
+        } else {
+            QCOMPARE(app.quips.gLastRecord, std::numeric_limits<int32_t>::max());
+            app.quips.gCurrentRecord = app.quips.gLastRecord;
+            app.current.ShowCurrentRecord();
+            QVERIFY(app.commands.trigger("mnuAddNew"));
+            QCOMPARE(app.quips.gLastRecord, std::numeric_limits<int32_t>::max());
+            QCOMPARE(app.quips.gCurrentRecord, std::numeric_limits<int32_t>::max());
+            QCOMPARE(p.dialogs.messages.size(), size_t(1));
+            const QString text = p.dialogs.messages[0].text;
+            QVERIFY2(text.contains(path) && text.contains("2147483647"), qPrintable(text));
+        }
+        QCOMPARE(QFileInfo(path).size(), bytes);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(250), first);
     }
 
     void aRecordOfAMillionIsReadAlone()
