@@ -22,8 +22,6 @@
 
 #include "app/Application.h"
 #include "app/Platform.h"
-#include "chooser/ChooserWindow.h"
-#include "chooser/ChooserWindows.h"
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -31,6 +29,8 @@
 #include "platform/RandomSource.h"
 #include "platform/SettingsStore.h"
 #include "platform/Tray.h"
+#include "widgets/ChooserWindow.h"
+#include "widgets/ChooserWindows.h"
 
 using namespace wittlet;
 

@@ -146,7 +146,7 @@ struct Bench {
     // Back to count records after the operations that change the collection.
     void restoreCount()
     {
-        app->quips.CloseQuip();
+        app->quips.closeQuip();
         QFile::resize(dat, count * kRecord);
         app->quips.OpenQuip();
         app->quips.gCurrentRecord = 1;

@@ -3,6 +3,7 @@
 #   scripts/deps.sh build   compiler, CMake, Ninja, Qt 6
 #   scripts/deps.sh test    the above and what the desktop tests use (Xvfb, a tray host, xdotool)
 #   scripts/deps.sh bench   the above and Google Benchmark
+#   scripts/deps.sh format  clang-format, for the format check
 set -euo pipefail
 
 packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev)
@@ -10,7 +11,8 @@ case "${1:-build}" in
   build) ;;
   test) packages+=(xvfb xauth x11-utils xdotool trayer dbus e2fsprogs) ;;
   bench) packages+=(libbenchmark-dev) ;;
-  *) echo "usage: $0 build|test|bench" >&2; exit 2 ;;
+  format) packages=(clang-format) ;;
+  *) echo "usage: $0 build|test|bench|format" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,6 +1,8 @@
 #include "Application.h"
 
+#include <utility>
 #include "platform/DataDir.h"
+
 #include "platform/Dialogs.h"
 #include "platform/ProcessControl.h"
 #include "platform/RandomSource.h"
@@ -14,10 +16,10 @@ Application::Application(const Platform& platform_)
       troubleMenu(trace),
       help(platform.programDir, platform.desktop, platform.dialogs, documentDirs(),
            QUrl(QStringLiteral(WITTLET_SUPPORT_URL))),
-      quips(platform.programDir, fileNumbers, trace, platform.dialogs, txtQuip),
+      quips(platform.programDir, fileNumbers, trace, platform.dialogs, quipBox),
       tray(platform.tray),
-      current(quips, txtQuip, window, tray, trace, platform.dialogs, platform.random),
-      editor(quips, txtQuip, current, platform.dialogs, fileNumbers),
+      current(quips, quipBox, window, tray, trace, platform.dialogs, platform.random),
+      editor(quips, quipBox, current, platform.dialogs, fileNumbers),
       search(quips, current, commands, platform.dialogs),
       fieldRows(fields, commands),
       fieldsFile(fields, fieldRows, fileNumbers, trace, platform.dialogs, tmrShowFields,
@@ -27,7 +29,7 @@ Application::Application(const Platform& platform_)
       signature(quips, fields, sig, tray, trace, platform.dialogs, platform.clipboard, fileNumbers,
                 gCrLf, [this] { endWithoutShutDown(); }),
       signatureCommands(signature, quips, current, window, [this] { ShutDown(); }),
-      choosers(platform.settings, platform.programDir, sig, autoChange),
+      choosers(platform.settings, platform.programDir),
       sigFileChoice(sig, platform.settings, trace, platform.dialogs),
       fieldsFileChoice(fields, platform.settings, trace, platform.dialogs, fileNumbers)
 {
@@ -61,6 +63,17 @@ void Application::wireCommands()
     on("mnuNext", [this] { current.next(); });
     on("mnuRecord", [this] { current.recordNumber(); });
     on("mnuRandomQuip", [this] { current.randomQuip(); });
+    on("mnuTbl_TurnOff", [this] { trace.turnOff(); });
+    // The beep switches: a marked item loses its mark and its flag goes off, an unmarked one
+    // takes both. The flags act whether the trace is on or not.
+    for (auto [name, flag] : {std::pair{"mnuTbl_TmrBeep", &Trace::TimerBeep},
+                              std::pair{"mnuTbl_BeepQuip", &Trace::BeepOnQuip}}) {
+        on(name, [this, item = QString::fromLatin1(name), flag] {
+            const bool marked = !commands.entry(item).checked;
+            commands.setChecked(item, marked);
+            trace.*flag = marked;
+        });
+    }
     for (int row = 1; row <= FieldRows::kRowCount; ++row)
         commands.setHandler(FieldRows::menuName(row),
                             guarded([this, row] { fieldRows.menuClick(row); }));
@@ -79,7 +92,7 @@ void Application::wireCommands()
     // gone, whether OK chose another or Cancel kept it; the reload opens the quip file again.
     on("mnuFile_SelectFile", [this] {
         quips.SaveCurrentRecord();
-        quips.CloseQuip();
+        quips.closeQuip();
         fieldsFile.SaveFields();
         platform.dialogs.showChooserModeless(ChooserId::SelectFieldsFile);
         tmrShowFields.start();
@@ -87,7 +100,7 @@ void Application::wireCommands()
     // Only where the fields will be written changes; the chooser's OK does that on its own.
     on("mnuFile_SaveAs", [this] {
         quips.SaveCurrentRecord();
-        quips.CloseQuip();
+        quips.closeQuip();
         platform.dialogs.showChooserModeless(ChooserId::SaveFieldsFile);
         quips.OpenQuip();
     });
@@ -95,6 +108,15 @@ void Application::wireCommands()
 
 void Application::wireChoosers()
 {
+    // The signature-file and sent-file choosers' loads read the stored location into memory.
+    choosers.setLoadRoutine(ChooserId::SigFile, [this](const QString& path, const QString& name) {
+        sig.gSigFilePath = path;
+        sig.gSigFileName = name;
+    });
+    choosers.setLoadRoutine(ChooserId::SentFile, [this](const QString& path, const QString& name) {
+        autoChange.gSentFilePath = path;
+        autoChange.gSentFileName = name;
+    });
     choosers.setOkRoutine(ChooserId::SigFile,
                           [this](ChooserView& chooser) { sigFileChoice.cmdOK(chooser); });
     choosers.setOkRoutine(ChooserId::SelectFieldsFile,
@@ -106,7 +128,6 @@ void Application::wireChoosers()
 void Application::wireTroubleshooting()
 {
     auto on = [this](const QString& name, auto fn) { commands.setHandler(name, guarded(fn)); };
-    on(QStringLiteral("mnuTbl_TurnOff"), [this] { trace.turnOff(); });
     // The store may cache what it read at start-up: the file is read again first, so changes
     // made to it since then are what GetRegistry applies.
     on(QStringLiteral("mnuTbl_GetReg"), [this] {
@@ -171,7 +192,7 @@ void Application::ShutDown()
     if (m_ended) return;
     m_ended = true;
     quips.SaveCurrentRecord();
-    quips.CloseQuip();
+    quips.closeQuip();
     fieldsFile.SaveFields();
     registry.SaveRegistry();
     help.quit();

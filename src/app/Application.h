@@ -3,9 +3,7 @@
 #include <QObject>
 #include <QTimer>
 
-#include "app/CommandTable.h"
 #include "app/Platform.h"
-#include "app/WindowModel.h"
 #include "autochange/AutoChangeSettings.h"
 #include "chooser/Choosers.h"
 #include "fields/FieldRows.h"
@@ -25,9 +23,11 @@
 #include "signature/SignatureOutput.h"
 #include "signature/SignatureSettings.h"
 #include "tray/TrayIcon.h"
-#include "tray/WindowOptions.h"
 #include "trouble/Trace.h"
 #include "trouble/TroubleMenu.h"
+#include "window/CommandTable.h"
+#include "window/WindowModel.h"
+#include "window/WindowOptions.h"
 
 namespace wittlet {
 
@@ -69,7 +69,7 @@ public:
     QTimer tmrShowFields;
 
     // The quip collection and the quip on show.
-    QuipBox txtQuip;
+    QuipBox quipBox;  // the quip box's text; the widget txtQuip mirrors it
     QuipFile quips;
     TrayIcon tray;
     CurrentQuip current;

@@ -2,8 +2,7 @@
 #include <QIcon>
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
-#include "chooser/ChooserWindows.h"
+#include "app/MainWindowWiring.h"
 #include "platform/DataDir.h"
 #include "platform/RandomSource.h"
 #include "platform/SettingsStore.h"
@@ -12,7 +11,9 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtProcessControl.h"
 #include "platform/qt/QtTray.h"
+#include "widgets/ChooserWindows.h"
 #include "widgets/HelpWindow.h"
+#include "widgets/MainWindow.h"
 
 int main(int argc, char* argv[])
 {
@@ -36,7 +37,7 @@ int main(int argc, char* argv[])
 
     wittlet::Application app(wittlet::Platform{dialogs, tray, clipboard, process, random, settings,
                                                desktop, wittlet::programDir()});
-    wittlet::MainWindow window(app);
+    wittlet::MainWindow window(wittlet::mainWindowModels(app));
     dialogs.setParentWidget(&window);
     wittlet::ChooserWindows choosers(app.choosers, &window);
     dialogs.setChooserHooks(choosers.hooks());

@@ -3,11 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "autochange/AutoChangeSettings.h"
 #include "chooser/ChooserView.h"
 #include "platform/DataDir.h"
 #include "platform/SettingsStore.h"
-#include "signature/SignatureSettings.h"
 
 namespace wittlet {
 namespace {
@@ -16,12 +14,8 @@ const QString kUndefined = QStringLiteral("0");
 
 }  // namespace
 
-Choosers::Choosers(SettingsStore& settings, QString programDir, SignatureSettings& sig,
-                   AutoChangeSettings& autoChange)
-    : m_settings(settings),
-      m_programDir(std::move(programDir)),
-      m_sig(sig),
-      m_autoChange(autoChange)
+Choosers::Choosers(SettingsStore& settings, QString programDir)
+    : m_settings(settings), m_programDir(std::move(programDir))
 {
 }
 
@@ -37,8 +31,7 @@ ChooserStart Choosers::load(ChooserId id)
     const QString section = QString::fromLatin1(instance.section);
 
     QString directory = m_settings.ReadSetting(section, QStringLiteral("Path"), kUndefined);
-    if (id == ChooserId::SigFile) m_sig.gSigFilePath = directory;
-    if (id == ChooserId::SentFile) m_autoChange.gSentFilePath = directory;
+    const QString storedDirectory = directory;
     // A new fields file is more likely wanted beside the signature than beside the program.
     if (id == ChooserId::SaveFieldsFile && isProgramDirectory(directory)) {
         const QString sigDirectory =
@@ -57,12 +50,16 @@ ChooserStart Choosers::load(ChooserId id)
     }
 
     const QString name = m_settings.ReadSetting(section, QStringLiteral("Name"), kUndefined);
-    if (id == ChooserId::SigFile) m_sig.gSigFileName = name;
-    if (id == ChooserId::SentFile) m_autoChange.gSentFileName = name;
+    if (const LoadRoutine& routine = m_load[size_t(id)]) routine(storedDirectory, name);
     if (name != kUndefined) start.fileName = name;
 
     start.fileType = instance.typeAtLoad;
     return start;
+}
+
+void Choosers::setLoadRoutine(ChooserId id, LoadRoutine routine)
+{
+    m_load[size_t(id)] = std::move(routine);
 }
 
 void Choosers::setOkRoutine(ChooserId id, OkRoutine routine)

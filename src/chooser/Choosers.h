@@ -8,10 +8,8 @@
 
 namespace wittlet {
 
-struct AutoChangeSettings;
 class ChooserView;
 class SettingsStore;
-struct SignatureSettings;
 
 // Where a chooser opens: an existing directory (absolute, no trailing separator but at a root),
 // the text of the file-name box and the position of the type selected in its list.
@@ -22,19 +20,23 @@ struct ChooserStart {
 };
 
 // The logic the four chooser windows share: where each one starts from the settings store, and
-// which owner's routine runs when its OK is pressed. The windows themselves are widgets.
+// which owner's routines run when its window loads and when its OK is pressed. The windows
+// themselves are widgets; the owners register their routines, so the chooser knows none of them.
 class Choosers {
 public:
+    // Gets the stored Path and Name of the instance's section as read at its load ("0" when
+    // undefined).
+    using LoadRoutine = std::function<void(const QString& path, const QString& name)>;
     using OkRoutine = std::function<void(ChooserView&)>;
 
-    Choosers(SettingsStore& settings, QString programDir, SignatureSettings& sig,
-             AutoChangeSettings& autoChange);
+    Choosers(SettingsStore& settings, QString programDir);
 
-    // The load of an instance, run once when its window is created. The signature-file and
-    // sent-file choosers also read the stored location into gSigFilePath/gSigFileName and
-    // gSentFilePath/gSentFileName; the two fields-file choosers keep their start apart from the
-    // fields file in use, so a cancelled chooser never moves where the fields are saved.
+    // The load of an instance, run once when its window is created. An owner that keeps the
+    // stored location in memory (the signature-file and sent-file choosers) registers a load
+    // routine for it; the two fields-file choosers keep their start apart from the fields file
+    // in use, so a cancelled chooser never moves where the fields are saved.
     ChooserStart load(ChooserId id);
+    void setLoadRoutine(ChooserId id, LoadRoutine routine);
 
     // The owner of each instance registers what its OK does; an instance without one does
     // nothing on OK.
@@ -47,8 +49,7 @@ private:
 
     SettingsStore& m_settings;
     QString m_programDir;
-    SignatureSettings& m_sig;
-    AutoChangeSettings& m_autoChange;
+    std::array<LoadRoutine, 4> m_load;
     std::array<OkRoutine, 4> m_ok;
 };
 

@@ -1,10 +1,11 @@
 #include "FieldRows.h"
 
+#include <algorithm>
 #include <stdexcept>
 
-#include "app/CommandTable.h"
 #include "fields/Fields.h"
 #include "platform/Cp1252.h"
+#include "window/CommandTable.h"
 
 namespace wittlet {
 
@@ -126,6 +127,19 @@ void FieldRows::menuClick(int row)
 bool FieldRows::accepts(const QString& text)
 {
     return !text.contains(QLatin1Char('"')) && Cp1252::canEncode(text);
+}
+
+bool FieldRows::acceptsEdit(const QString& before, const QString& after)
+{
+    // What the edit put in lies between the parts that it left alone at both ends.
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype head = 0;
+    while (head < shorter && before.at(head) == after.at(head)) ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head &&
+           before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
+        ++tail;
+    return accepts(after.mid(head, after.size() - head - tail));
 }
 
 }  // namespace wittlet

@@ -58,9 +58,14 @@ public:
     // The user's choice of the row's item under "Enable/Disable Fields".
     void menuClick(int row);
 
-    // Whether a text may stand in a field's box: no double quote (the fields file does not
-    // escape it, so it would end the item early) and nothing Windows-1252 cannot hold.
+    // Whether a text may be typed or pasted into a field's box: no double quote and nothing
+    // Windows-1252 cannot hold. The fields file keeps a quote (doubled), but a box that takes
+    // none keeps what a user types readable for the earlier program, which cut a text at a quote.
     static bool accepts(const QString& text);
+    // Whether an edit of a field's box from `before` to `after` may stand: only what it puts in
+    // is judged, so a text that already holds a quote (from a file edited by hand) can still be
+    // edited, shortened and emptied.
+    static bool acceptsEdit(const QString& before, const QString& after);
 
 signals:
     // A row's check box, text or colour changed (the menu mark is the command table's).

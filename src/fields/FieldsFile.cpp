@@ -1,8 +1,8 @@
 #include "FieldsFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
 
 #include "fields/FieldItems.h"
@@ -12,7 +12,9 @@
 #include "platform/DataDir.h"
 #include "platform/Dialogs.h"
 #include "platform/FileNumbers.h"
+#include "platform/SafeSave.h"
 #include "trouble/Trace.h"
+#include "trouble/TraceScope.h"
 
 namespace wittlet {
 namespace {
@@ -29,7 +31,8 @@ FieldsFile::FieldsFile(Fields& fields, FieldRows& rows, FileNumbers& fileNumbers
       m_fileNumbers(fileNumbers),
       m_trace(trace),
       m_dialogs(dialogs),
-      m_tmrShowFields(tmrShowFields)
+      m_tmrShowFields(tmrShowFields),
+      m_programDir(programDir)
 {
     if (m_fields.gFieldsFilePath.isEmpty() && m_fields.gFieldsFileName.isEmpty()) {
         m_fields.gFieldsFilePath = withTrailingSeparator(programDir);
@@ -48,7 +51,7 @@ void FieldsFile::startWithEmptyFields()
 
 void FieldsFile::GetFields()
 {
-    m_trace.enter(TraceLevel::GetFields);
+    const TraceScope traced(m_trace, TraceLevel::GetFields);
     const bool startUp = m_firstRead;
     m_firstRead = false;
     m_readOldFormat = false;
@@ -75,30 +78,24 @@ void FieldsFile::GetFields()
                     .arg(path),
                 MsgStyle::Exclamation, QString());
         }
-        m_trace.leave(TraceLevel::GetFields);
         return;
     }
 
+    // Only a regular file of a fields file's size is read, so that a FIFO, a device or a huge
+    // file cannot hold up or end the program; anything else is refused like an unreadable file.
     const int16_t fileNum = m_fileNumbers.take();
-    QFile file(path);
-    QByteArray bytes;
-    bool read = file.open(QIODevice::ReadOnly);
-    if (read) {
-        m_trace.line(TraceLevel::GetFields, 4, QStringLiteral("GetFields ") + path);
-        bytes = file.readAll();
-        read = file.error() == QFileDevice::NoError;
-    }
-    const QString reason = file.errorString();
-    file.close();
+    const FieldsFileBytes file = readFieldsFileBytes(path);
+    if (file.read) m_trace.line(TraceLevel::GetFields, 4, QStringLiteral("GetFields ") + path);
+    const QByteArray& bytes = file.bytes;
+    const QString& reason = file.reason;
     m_fileNumbers.release(fileNum);
-    if (!read) {
+    if (!file.read) {
         if (startUp) startWithEmptyFields();
         m_trace.line(TraceLevel::GetFields, 2,
                      QStringLiteral("Can't read the fields file: ") + path);
         m_dialogs.message(QStringLiteral("Can't read the fields file %1: %2").arg(path, reason),
                           MsgStyle::Exclamation, QString());
-        m_notToOverwrite = path;
-        m_trace.leave(TraceLevel::GetFields);
+        leaveAlone(path);
         return;
     }
 
@@ -124,11 +121,10 @@ void FieldsFile::GetFields()
     } else {
         // Not a fields file: the fields in memory stay; the user picks another file, and the
         // timer loads it once the chooser is gone.
-        m_notToOverwrite = path;
+        leaveAlone(path);
         m_dialogs.showChooserModeless(ChooserId::SelectFieldsFile);
         m_tmrShowFields.start();
     }
-    m_trace.leave(TraceLevel::GetFields);
 }
 
 bool FieldsFile::reloadPending() const
@@ -139,7 +135,7 @@ bool FieldsFile::reloadPending() const
 
 void FieldsFile::ShowFields()
 {
-    m_trace.enter(TraceLevel::ShowFields);
+    const TraceScope traced(m_trace, TraceLevel::ShowFields);
     m_trace.line(TraceLevel::ShowFields, 4,
                  QStringLiteral("LineNo =") + Trace::num(m_fields.LineNo));
 
@@ -173,13 +169,35 @@ void FieldsFile::ShowFields()
     for (int n = 1; n <= Fields::kCount; ++n) show(n, m_fields.isEnabled(n));
     show(FieldRows::kQuipRow, m_fields.quipEnabled());
     for (int n = 1; n <= Fields::kCount; ++n) m_rows.setText(n, m_fields.text(n));
+}
 
-    m_trace.leave(TraceLevel::ShowFields);
+QStringList FieldsFile::memory() const
+{
+    QStringList all;
+    for (int n = 1; n <= Fields::kCount; ++n) all << m_fields.enabled(n) << m_fields.text(n);
+    all << m_fields.gQuipEnabled;
+    return all;
+}
+
+QByteArray FieldsFile::fileContent() const
+{
+    QString text;
+    for (int n = 1; n <= Fields::kCount; ++n)
+        text += fieldsLine({m_fields.enabled(n), m_fields.text(n)});
+    text += fieldsLine({m_fields.gQuipEnabled});
+    return Cp1252::encode(text);
+}
+
+void FieldsFile::leaveAlone(const QString& path)
+{
+    m_notToOverwrite = path;
+    m_memoryWhenLeft = memory();
+    m_savedInstead.clear();
 }
 
 void FieldsFile::SaveFields()
 {
-    m_trace.enter(TraceLevel::SaveFields);
+    const TraceScope traced(m_trace, TraceLevel::SaveFields);
     const QString path = m_fields.filePath();
     // Fields that are not the content of the file named are never written over it: a file that
     // was not read as a fields file would be destroyed, and a file chosen a moment ago would
@@ -187,44 +205,86 @@ void FieldsFile::SaveFields()
     if (path == m_notToOverwrite) {
         m_trace.line(TraceLevel::SaveFields, 2,
                      QStringLiteral("Not a fields file, left as it is: ") + path);
-        m_trace.leave(TraceLevel::SaveFields);
+        saveBesideUnread(path);
         return;
     }
     if (reloadPending()) {
         m_trace.line(TraceLevel::SaveFields, 2,
                      QStringLiteral("Not saved: the fields file is about to be read: ") + path);
-        m_trace.leave(TraceLevel::SaveFields);
         return;
     }
     const int16_t fileNum = m_fileNumbers.take();
 
     // The file is replaced whole or not at all: the old one stays until the new one is complete.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    QString reason;
-    bool saved = file.open(QIODevice::WriteOnly);
+    SafeSave file(path);
+    bool saved = file.open();
     if (saved) {
         m_trace.line(TraceLevel::SaveFields, 4, QStringLiteral("Saving fields to: ") + path);
-        QString text;
-        for (int n = 1; n <= Fields::kCount; ++n)
-            text += fieldsLine({m_fields.enabled(n), m_fields.text(n)});
-        text += fieldsLine({m_fields.gQuipEnabled});
-        const QByteArray bytes = Cp1252::encode(text);
-        if (file.write(bytes) != bytes.size()) {
-            reason = file.errorString();
-            file.cancelWriting();
-        }
+        file.write(fileContent());
         saved = file.commit();
     }
-    if (!saved && reason.isEmpty()) reason = file.errorString();
     m_fileNumbers.release(fileNum);
     if (!saved) {
         m_trace.line(TraceLevel::SaveFields, 2,
                      QStringLiteral("Can't write the fields file: ") + path);
-        m_dialogs.message(QStringLiteral("Can't write the fields file %1: %2").arg(path, reason),
-                          MsgStyle::Exclamation, QString());
+        m_dialogs.message(
+            QStringLiteral("Can't write the fields file %1: %2").arg(path, file.errorString()),
+            MsgStyle::Exclamation, QString());
     }
-    m_trace.leave(TraceLevel::SaveFields);
+}
+
+void FieldsFile::saveBesideUnread(const QString& path)
+{
+    const QStringList now = memory();
+    if (now == m_memoryWhenLeft) return;  // nothing typed since: nothing to lose
+
+    const QByteArray bytes = fileContent();
+    QString reason;
+    if (!m_savedInstead.isEmpty()) {
+        // Our own file from earlier in this run: it takes the latest fields.
+        if (saveWholeFile(m_savedInstead, bytes, &reason)) {
+            m_memoryWhenLeft = now;
+            m_trace.line(TraceLevel::SaveFields, 2,
+                         QStringLiteral("Fields saved to: ") + m_savedInstead);
+            return;
+        }
+    } else {
+        // A name of its own beside the file left alone, else in the data directory; an existing
+        // file is never written over.
+        const QFileInfo info(path);
+        const QString suffix =
+            info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+        const QString stem = info.completeBaseName() + QStringLiteral("-unsaved");
+        for (const QString& dir : {info.absolutePath(), QDir(m_programDir).absolutePath()}) {
+            for (int n = 1; n <= 100; ++n) {
+                const QString candidate = QDir(dir).filePath(
+                    stem + (n == 1 ? QString() : QLatin1Char('-') + QString::number(n)) + suffix);
+                if (QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink()) continue;
+                if (saveNewFile(candidate, bytes, &reason)) {
+                    m_savedInstead = QDir::toNativeSeparators(candidate);
+                    break;
+                }
+                if (!QFileInfo::exists(candidate)) break;  // not a name taken meanwhile
+            }
+            if (!m_savedInstead.isEmpty()) break;
+        }
+        if (!m_savedInstead.isEmpty()) {
+            m_memoryWhenLeft = now;
+            m_trace.line(TraceLevel::SaveFields, 2,
+                         QStringLiteral("Fields saved to: ") + m_savedInstead);
+            m_dialogs.message(QStringLiteral("The file %1 was not read as a fields file, so it is "
+                                             "left as it is. The fields shown are saved in %2.")
+                                  .arg(path, m_savedInstead),
+                              MsgStyle::Exclamation, QString());
+            return;
+        }
+        if (reason.isEmpty()) reason = QStringLiteral("No free file name");
+    }
+    m_trace.line(TraceLevel::SaveFields, 2, QStringLiteral("Can't save the fields shown."));
+    m_dialogs.message(QStringLiteral("The file %1 was not read as a fields file, so it is left as "
+                                     "it is, and the fields shown could not be saved: %2")
+                          .arg(path, reason),
+                      MsgStyle::Exclamation, QString());
 }
 
 }  // namespace wittlet

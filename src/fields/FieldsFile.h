@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QTimer;
 
@@ -36,6 +37,11 @@ public:
 private:
     void startWithEmptyFields();
     bool reloadPending() const;
+    // Every flag and text in memory, in the order of the file.
+    QStringList memory() const;
+    QByteArray fileContent() const;
+    void leaveAlone(const QString& path);
+    void saveBesideUnread(const QString& path);
 
     Fields& m_fields;
     FieldRows& m_rows;
@@ -51,6 +57,11 @@ private:
     // A file that exists but was not read as a fields file (not one, or unreadable). Until a
     // fields file is read, SaveFields leaves it alone instead of writing other fields over it.
     QString m_notToOverwrite;
+    // The fields in memory when that file was left alone: what differs from them was typed since
+    // and goes to a file of its own (m_savedInstead) instead of being dropped.
+    QStringList m_memoryWhenLeft;
+    QString m_savedInstead;
+    QString m_programDir;
 };
 
 }  // namespace wittlet

@@ -1,7 +1,6 @@
 #include "FieldsFileChoice.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include "chooser/ChooserView.h"
@@ -11,6 +10,7 @@
 #include "platform/FileNumbers.h"
 #include "platform/SettingsStore.h"
 #include "trouble/Trace.h"
+#include "trouble/TraceScope.h"
 
 namespace wittlet {
 namespace {
@@ -43,38 +43,30 @@ void FieldsFileChoice::saveLocation(const QString& directory, const QString& nam
 void FieldsFileChoice::selectCmdOK(ChooserView& chooser)
 {
     const TraceLevel level = TraceLevel::SelectFieldsForm;
-    m_trace.enter(level);
+    const TraceScope traced(m_trace, level);
     const auto chosen = takeChosenFile(chooser, m_dialogs);
-    if (!chosen) {
-        m_trace.leave(level);
-        return;
-    }
+    if (!chosen) return;
 
     // The file is counted under a file number of its own: the quip file may be open again
-    // while this chooser is, so gFileNum is left to it.
-    QFile file(chosen->path());
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString reason = QFileInfo::exists(file.fileName())
-                                   ? file.errorString()
+    // while this chooser is, so gFileNum is left to it. What GetFields would refuse to read (no
+    // regular file, larger than any fields file) is refused here alike, without reading it.
+    const FieldsFileBytes file = readFieldsFileBytes(chosen->path());
+    if (!file.read) {
+        const QString reason = QFileInfo::exists(chosen->path())
+                                   ? file.reason
                                    : QStringLiteral("there is no such file");
         m_dialogs.message(QStringLiteral("The file %1 cannot be read: %2.")
                               .arg(QDir::toNativeSeparators(chosen->path()), reason),
                           MsgStyle::Exclamation, QString());
-        m_trace.leave(level);
         return;
     }
     const int16_t number = m_fileNumbers.take();
     m_trace.line(level, 2, QStringLiteral("New fields file = ") + chosen->path());
-    const qint64 size = file.size();
-    const QByteArray bytes = file.read(qMin(size, kLargestCounted));
-    const bool whole = size <= kLargestCounted;
-    file.close();
     m_fileNumbers.release(number);
-    m_fields.LineNo = int16_t(countFieldItems(bytes, kMostItemsCounted));
+    m_fields.LineNo = int16_t(countFieldItems(file.bytes, kMostItemsCounted));
     m_trace.line(level, 4, QStringLiteral("LineNo = ") + Trace::num(m_fields.LineNo));
 
-    const bool valid =
-        whole && (m_fields.LineNo == kOldFormatItems || m_fields.LineNo == kCurrentFormatItems);
+    const bool valid = m_fields.LineNo == kOldFormatItems || m_fields.LineNo == kCurrentFormatItems;
     if (valid) {
         saveLocation(chosen->directory, chosen->name);
         m_trace.line(level, 3, QStringLiteral("Saved path and filename to registry."));
@@ -86,13 +78,12 @@ void FieldsFileChoice::selectCmdOK(ChooserView& chooser)
         m_dialogs.message(QStringLiteral("File selected is not a valid fields file!"),
                           MsgStyle::OkOnly, QString());
     }
-    m_trace.leave(level);
 }
 
 void FieldsFileChoice::saveAsCmdOK(ChooserView& chooser)
 {
     const TraceLevel level = TraceLevel::SaveFieldsFileAsForm;
-    m_trace.enter(level);
+    const TraceScope traced(m_trace, level);
     if (const auto chosen = takeChosenFile(chooser, m_dialogs)) {
         saveLocation(chosen->directory, chosen->name);
         m_trace.line(
@@ -100,7 +91,6 @@ void FieldsFileChoice::saveAsCmdOK(ChooserView& chooser)
             QStringLiteral("Saved as: ") + m_fields.gFieldsFilePath + m_fields.gFieldsFileName);
         chooser.hideChooser();
     }
-    m_trace.leave(level);
 }
 
 }  // namespace wittlet

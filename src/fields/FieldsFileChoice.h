@@ -25,10 +25,6 @@ public:
     // OK of frmSaveFieldsFile. No file is read, written or tested here.
     void saveAsCmdOK(ChooserView& chooser);
 
-    // Files larger than this are not read whole for the count: no fields file typed by hand
-    // comes near it.
-    static constexpr qint64 kLargestCounted = 64 * 1024 * 1024;
-
 private:
     void saveLocation(const QString& directory, const QString& name);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <memory>
 
@@ -7,7 +8,15 @@ class QSettings;
 
 namespace wittlet {
 
+class Dialogs;
+
 // The per-user settings store: application "Wittlet", sections and keys, every value a text.
+//
+// Where the store is a file (Wittlet.conf here), QSettings reads it, but the changes are written
+// by the store itself: QSettings::sync() goes through a file save that reports success when the
+// data never reached a full disk, and says nothing when the file cannot be written. Here a save
+// rewrites the file whole through SafeSave, changing only the lines of the keys written (the rest
+// of the file stays as the user left it), and reports a failure; the old file stays whole then.
 class SettingsStore {
 public:
     // The platform's own store (~/.config/Wittlet/Wittlet.conf here; on Windows the key the
@@ -15,17 +24,43 @@ public:
     SettingsStore();
     // A store in the given file; tests use a temporary file.
     explicit SettingsStore(const QString& iniFile);
+    // Saves what is not saved yet; a failure here has nobody left to tell.
     ~SettingsStore();
 
+    // A value typed into the file by hand with a comma outside quotes reads back as the text
+    // that stands there, not as the list QSettings makes of it.
     QString ReadSetting(const QString& section, const QString& key,
                         const QString& defaultValue) const;
+    // Sections and keys are plain names (letters, digits, underscores).
     void WriteSetting(const QString& section, const QString& key, const QString& value);
 
     QString fileName() const;
-    void sync();
+
+    // Writes the changed keys. False when they could not be saved: the file stays as it was,
+    // *reason says why, and the changes stay pending for the next save.
+    bool save(QString* reason = nullptr);
+    // save(), and a message naming the file and the reason when the settings cannot be saved.
+    bool save(Dialogs& dialogs);
+    // save() without a word, for callers that have no one to tell.
+    void sync() { save(); }
+
+    // The settings file's content with value set for section/key, as this store writes it:
+    // the key's lines in that section get the new value, a missing key ends its section, a
+    // missing section ends the file. The rest stays byte for byte.
+    static QByteArray withValue(const QByteArray& file, const QString& section, const QString& key,
+                                const QString& value);
+    // A value as the settings file holds it: quoted and escaped where QSettings needs it to read
+    // back the same text.
+    static QByteArray encodeValue(const QString& value);
 
 private:
+    QString rawValue(const QString& section, const QString& key) const;
+
     std::unique_ptr<QSettings> m_settings;
+    // Written in this run, "Section/Key" -> text; m_unsaved are those not yet saved.
+    QMap<QString, QString> m_written;
+    QMap<QString, QString> m_unsaved;
+    bool m_ownFile = true;  // false where the platform's store is not a file (the registry)
 };
 
 }  // namespace wittlet

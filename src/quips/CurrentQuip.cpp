@@ -4,20 +4,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/WindowModel.h"
 #include "platform/Dialogs.h"
 #include "platform/RandomSource.h"
 #include "quips/QuipBox.h"
 #include "quips/QuipFile.h"
 #include "tray/TrayIcon.h"
 #include "trouble/Trace.h"
+#include "trouble/TraceScope.h"
+#include "window/WindowModel.h"
 
 namespace wittlet {
 
-CurrentQuip::CurrentQuip(QuipFile& quips, QuipBox& txtQuip, WindowModel& window, TrayIcon& tray,
+CurrentQuip::CurrentQuip(QuipFile& quips, QuipBox& quipBox, WindowModel& window, TrayIcon& tray,
                          Trace& trace, Dialogs& dialogs, RandomSource& random)
     : m_quips(quips),
-      m_txtQuip(txtQuip),
+      m_quipBox(quipBox),
       m_window(window),
       m_tray(tray),
       m_trace(trace),
@@ -40,20 +41,19 @@ QString CurrentQuip::tipText(const QString& shownQuip)
 
 void CurrentQuip::ShowCurrentRecord()
 {
-    m_trace.enter(TraceLevel::ShowCurrentRecord);
+    const TraceScope traced(m_trace, TraceLevel::ShowCurrentRecord);
     m_trace.line(TraceLevel::ShowCurrentRecord, 2,
                  "gFileNum: " + Trace::num(m_quips.gFileNum) +
                      "gCurrentRecord: " + Trace::num(m_quips.gCurrentRecord));
     m_quips.gQuip.Comments = m_quips.readRecord(m_quips.gCurrentRecord);
     m_trace.line(TraceLevel::ShowCurrentRecord, 3, "gQuip.Comments: " + m_quips.gQuip.Comments);
     const QString shown = m_quips.gQuip.trimmed();
-    m_txtQuip.setText(shown);
-    m_trace.line(TraceLevel::ShowCurrentRecord, 2, "txtQuip.Text: " + m_txtQuip.text());
+    m_quipBox.setText(shown);
+    m_trace.line(TraceLevel::ShowCurrentRecord, 2, "txtQuip.Text: " + m_quipBox.text());
     m_window.setCaption(tipText(shown));
     m_tray.DeleteTrayIcon();
     m_tray.AddTrayIcon(m_window.caption());
     m_window.setCaption(recordCaption(m_quips.gCurrentRecord, m_quips.gLastRecord));
-    m_trace.leave(TraceLevel::ShowCurrentRecord);
 }
 
 int32_t CurrentQuip::RandomPick()

@@ -16,7 +16,7 @@ class WindowModel;
 // and the caption; the Go To commands move it; RandomPick chooses a record.
 class CurrentQuip {
 public:
-    CurrentQuip(QuipFile& quips, QuipBox& txtQuip, WindowModel& window, TrayIcon& tray,
+    CurrentQuip(QuipFile& quips, QuipBox& quipBox, WindowModel& window, TrayIcon& tray,
                 Trace& trace, Dialogs& dialogs, RandomSource& random);
 
     static QString title() { return QStringLiteral("Wittlet version 2.1"); }
@@ -40,7 +40,7 @@ public:
 
 private:
     QuipFile& m_quips;
-    QuipBox& m_txtQuip;
+    QuipBox& m_quipBox;
     WindowModel& m_window;
     TrayIcon& m_tray;
     Trace& m_trace;

@@ -15,10 +15,10 @@
 
 namespace wittlet {
 
-QuipEditor::QuipEditor(QuipFile& quips, QuipBox& txtQuip, CurrentQuip& current, Dialogs& dialogs,
+QuipEditor::QuipEditor(QuipFile& quips, QuipBox& quipBox, CurrentQuip& current, Dialogs& dialogs,
                        FileNumbers& fileNumbers)
     : m_quips(quips),
-      m_txtQuip(txtQuip),
+      m_quipBox(quipBox),
       m_current(current),
       m_dialogs(dialogs),
       m_fileNumbers(fileNumbers)
@@ -69,7 +69,7 @@ void QuipEditor::deleteRecord()
 {
     if (m_dialogs.message(QStringLiteral("Delete this record?"), MsgStyle::YesNo, QString()) !=
         MsgResult::Yes) {
-        m_txtQuip.requestFocus();
+        m_quipBox.requestFocus();
         return;
     }
     m_quips.SaveCurrentRecord();
@@ -116,7 +116,7 @@ void QuipEditor::deleteRecord()
     }
     if (ok) {
         // Closed first: some platforms refuse to replace a file that is open.
-        m_quips.CloseQuip();
+        m_quips.closeQuip();
         QString reason;
         ok = replaceFile(tmp, target, &reason);
         if (!ok) failure = QStringLiteral("%1 cannot be renamed: %2").arg(tmp, reason);

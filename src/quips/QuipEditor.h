@@ -22,7 +22,7 @@ class QuipFile;
 // the old collection or the new one, never a half-written file and never missing.
 class QuipEditor {
 public:
-    QuipEditor(QuipFile& quips, QuipBox& txtQuip, CurrentQuip& current, Dialogs& dialogs,
+    QuipEditor(QuipFile& quips, QuipBox& quipBox, CurrentQuip& current, Dialogs& dialogs,
                FileNumbers& fileNumbers);
 
     void addNew();
@@ -45,7 +45,7 @@ private:
     void reportFailure(const QString& failure);
 
     QuipFile& m_quips;
-    QuipBox& m_txtQuip;
+    QuipBox& m_quipBox;
     CurrentQuip& m_current;
     Dialogs& m_dialogs;
     FileNumbers& m_fileNumbers;

@@ -6,6 +6,7 @@
 #include "platform/FileNumbers.h"
 #include "quips/QuipBox.h"
 #include "trouble/Trace.h"
+#include "trouble/TraceScope.h"
 
 namespace wittlet {
 
@@ -29,12 +30,12 @@ QString QuipRecord::trimmed() const
 }
 
 QuipFile::QuipFile(const QString& programDir, FileNumbers& fileNumbers, Trace& trace,
-                   Dialogs& dialogs, QuipBox& txtQuip)
+                   Dialogs& dialogs, QuipBox& quipBox)
     : m_programDir(programDir),
       m_fileNumbers(fileNumbers),
       m_trace(trace),
       m_dialogs(dialogs),
-      m_txtQuip(txtQuip)
+      m_quipBox(quipBox)
 {
 }
 
@@ -68,7 +69,7 @@ QString QuipFile::readOnlyWarning() const
 
 bool QuipFile::openFile()
 {
-    CloseQuip();
+    closeQuip();
     gFileNum = m_fileNumbers.take();
     bool opened = m_file.open(path());
     m_everOpened = true;
@@ -94,8 +95,8 @@ bool QuipFile::openFile()
 
 void QuipFile::OpenQuip()
 {
-    m_trace.enter(TraceLevel::OpenQuip);
-    CloseQuip();
+    const TraceScope traced(m_trace, TraceLevel::OpenQuip);
+    closeQuip();
     gFileNum = m_fileNumbers.next();
     m_trace.line(TraceLevel::OpenQuip, 2, "gFileNum = " + Trace::num(gFileNum));
     gRecordLen = QuipRecord::kLength;
@@ -106,7 +107,6 @@ void QuipFile::OpenQuip()
     gLastRecord = static_cast<int32_t>(recordCount(m_file.isOpen() ? m_file.length() : 0));
     m_trace.line(TraceLevel::OpenQuip, 2, "gLastRecord = " + Trace::num(gLastRecord));
     if (gLastRecord == 0) gLastRecord = 1;
-    m_trace.leave(TraceLevel::OpenQuip);
 }
 
 void QuipFile::ReopenQuip()
@@ -114,7 +114,7 @@ void QuipFile::ReopenQuip()
     openFile();
 }
 
-void QuipFile::CloseQuip()
+void QuipFile::closeQuip()
 {
     if (!m_file.isOpen()) return;
     m_file.close();
@@ -165,7 +165,7 @@ bool QuipFile::SaveCurrentRecord()
     // Reached by the shutdown before the file was ever opened (a start-up that ended early):
     // there is no record to write.
     if (!m_everOpened) return true;
-    gQuip.setFromText(m_txtQuip.text());
+    gQuip.setFromText(m_quipBox.text());
     return writeRecord(gCurrentRecord, gQuip.Comments);
 }
 

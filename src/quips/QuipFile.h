@@ -31,7 +31,7 @@ QString trimSpaces(const QString& text);
 class QuipFile {
 public:
     QuipFile(const QString& programDir, FileNumbers& fileNumbers, Trace& trace, Dialogs& dialogs,
-             QuipBox& txtQuip);
+             QuipBox& quipBox);
 
     int16_t gFileNum = 0;
     int32_t gRecordLen = QuipRecord::kLength;
@@ -47,7 +47,7 @@ public:
     void ReopenQuip();
     // False when the record could not be written (the failure has been reported).
     bool SaveCurrentRecord();
-    void CloseQuip();
+    void closeQuip();
     bool isOpen() const { return m_file.isOpen(); }
 
     // The record count of a file of this many bytes: bytes / 250 to the nearest whole number,
@@ -81,7 +81,7 @@ private:
     FileNumbers& m_fileNumbers;
     Trace& m_trace;
     Dialogs& m_dialogs;
-    QuipBox& m_txtQuip;
+    QuipBox& m_quipBox;
     RecordFile m_file{QuipRecord::kLength};
     bool m_everOpened = false;
     QString m_openError;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "quips/BlockMatcher.h"
+
 namespace wittlet {
 
 class CommandTable;
@@ -25,10 +27,9 @@ public:
     // The phrase of the last Find, upper-cased; empty at start-up.
     QString SearchPhrase;
 
-    // The widest compare the search may use: vectors of 32 bytes where the processor has AVX2,
-    // of 16 bytes on every x86-64, or the plain loop. All give the same result; the tests hold
-    // each of them against a plain search.
-    enum class Scan { Plain, Sse2, Avx2 };
+    // The widest compare the search may use (see BlockMatcher). All give the same result; the
+    // tests hold each of them against a plain search.
+    using Scan = BlockMatcher::Scan;
     Scan widestScan = Scan::Avx2;
 
     void find();

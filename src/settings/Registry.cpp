@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/CommandTable.h"
-#include "app/WindowModel.h"
 #include "autochange/AutoChangeSettings.h"
 #include "autochange/SentFileSize.h"
 #include "fields/Fields.h"
@@ -15,8 +13,11 @@
 #include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 #include "signature/SignatureSettings.h"
-#include "tray/WindowOptions.h"
 #include "trouble/Trace.h"
+#include "trouble/TraceScope.h"
+#include "window/CommandTable.h"
+#include "window/WindowModel.h"
+#include "window/WindowOptions.h"
 
 namespace wittlet {
 namespace {
@@ -30,14 +31,27 @@ bool isUndefined(const QString& text)
     return text == QLatin1String("0");
 }
 
+// Whether a number rounds to a 32-bit integer (never true of NaN).
+bool fitsInt32(double rounded)
+{
+    return rounded >= double(std::numeric_limits<int32_t>::min()) &&
+           rounded <= double(std::numeric_limits<int32_t>::max());
+}
+
 // A number as a 32-bit integer, halves to the even neighbour; one that does not fit counts as 0.
 int32_t toInt32(double value)
 {
     const double rounded = std::nearbyint(value);
-    if (rounded < double(std::numeric_limits<int32_t>::min()) ||
-        rounded > double(std::numeric_limits<int32_t>::max()))
-        return 0;
-    return static_cast<int32_t>(rounded);
+    return fitsInt32(rounded) ? static_cast<int32_t>(rounded) : 0;
+}
+
+// A window position in twips: a number whose whole part fits 32 bits. Anything larger, as well as
+// what is not a number at all, counts as 0: such a position is no place on any screen, and
+// narrowing it to single precision or to pixels would be undefined.
+double position(const QString& text)
+{
+    const double value = Registry::number(text);
+    return fitsInt32(std::nearbyint(value)) ? static_cast<float>(value) : 0.0f;
 }
 
 }  // namespace
@@ -87,7 +101,7 @@ QString Registry::singleText(double value)
 
 void Registry::GetRegistry()
 {
-    m_trace.enter(kGet);
+    const TraceScope traced(m_trace, kGet);
     applyPosition();
     applyTimer();
     applyFieldsFile();
@@ -95,15 +109,14 @@ void Registry::GetRegistry()
     applyTaskBar();
     applyStartMin();
     applySigFile();
-    m_trace.leave(kGet);
 }
 
 void Registry::applyPosition()
 {
     const QString topText = read(Setting::VPos);
     const QString leftText = read(Setting::HPos);
-    double top = static_cast<float>(number(topText));
-    double left = static_cast<float>(number(leftText));
+    double top = position(topText);
+    double left = position(leftText);
     // The trace shows the texts as read, or the number 0 after a position off the screen.
     QString topShown = topText;
     QString leftShown = leftText;
@@ -151,7 +164,7 @@ void Registry::applyFieldsFile()
         f.gFieldsFileName = QStringLiteral("fields.dat");
         write(Setting::FieldsFilePath, f.gFieldsFilePath);
         write(Setting::FieldsFileName, f.gFieldsFileName);
-        m_store.sync();
+        m_store.sync();  // what cannot be saved now is saved, or reported, at shutdown
     }
     m_trace.line(kGet, 2,
                  QStringLiteral("Fields file is: ") + f.gFieldsFilePath + f.gFieldsFileName);
@@ -225,7 +238,7 @@ void Registry::SaveRegistry()
 {
     const AutoChangeSettings& ac = m_to.autoChange;
     WindowOptions& w = m_to.windowOptions;
-    m_trace.enter(kSave);
+    const TraceScope traced(m_trace, kSave);
     write(Setting::TimerEnable, ac.gTimerEnable);
     m_trace.line(kSave, 2, QStringLiteral("TimerEnable: ") + ac.gTimerEnable);
     write(Setting::TimeDelay, QString::number(ac.gTimeDelay));
@@ -238,16 +251,21 @@ void Registry::SaveRegistry()
     m_trace.line(kSave, 2, QStringLiteral("WittletTaskBar: ") + Trace::flag(w.gTaskBar));
     // A minimized window has no place of its own worth keeping.
     if (!m_to.window.minimized()) {
-        w.gVPos = static_cast<float>(m_to.window.top());
-        w.gHPos = static_cast<float>(m_to.window.left());
-        write(Setting::VPos, singleText(w.gVPos));
-        write(Setting::HPos, singleText(w.gHPos));
+        // Whole twips, so the text reads back as a plain number.
+        const int32_t top = toInt32(m_to.window.top());
+        const int32_t left = toInt32(m_to.window.left());
+        w.gVPos = top;
+        w.gHPos = left;
+        write(Setting::VPos, QString::number(top));
+        write(Setting::HPos, QString::number(left));
         m_trace.line(kSave, 2,
                      QStringLiteral("VPos: ") + Trace::single(w.gVPos) + QStringLiteral("HPos: ") +
                          Trace::single(w.gHPos));
     }
-    m_store.sync();
-    m_trace.leave(kSave);
+    // The old settings file stays whole when the new one cannot be written, and the user hears
+    // of it: the options and the window's place would otherwise be lost without a word.
+    if (!m_store.save(m_dialogs))
+        m_trace.line(kSave, 2, QStringLiteral("Settings not saved: ") + m_store.fileName());
 }
 
 }  // namespace wittlet

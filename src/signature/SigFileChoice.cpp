@@ -4,6 +4,7 @@
 #include "platform/SettingsStore.h"
 #include "signature/SignatureSettings.h"
 #include "trouble/Trace.h"
+#include "trouble/TraceScope.h"
 
 namespace wittlet {
 
@@ -15,7 +16,7 @@ SigFileChoice::SigFileChoice(SignatureSettings& sig, SettingsStore& settings, Tr
 
 void SigFileChoice::cmdOK(ChooserView& chooser)
 {
-    m_trace.enter(TraceLevel::SigFileForm);
+    const TraceScope traced(m_trace, TraceLevel::SigFileForm);
     if (const auto chosen = takeChosenFile(chooser, m_dialogs)) {
         const QString section = QStringLiteral("SigFile");
         m_sig.gSigFilePath = chosen->directory;
@@ -28,7 +29,6 @@ void SigFileChoice::cmdOK(ChooserView& chooser)
             QStringLiteral("Saved to registry: ") + m_sig.gSigFilePath + m_sig.gSigFileName);
         chooser.hideChooser();
     }
-    m_trace.leave(TraceLevel::SigFileForm);
 }
 
 }  // namespace wittlet

@@ -1,9 +1,9 @@
 #include "SignatureCommands.h"
 
-#include "app/WindowModel.h"
 #include "quips/CurrentQuip.h"
 #include "quips/QuipFile.h"
 #include "signature/SignatureOutput.h"
+#include "window/WindowModel.h"
 
 namespace wittlet {
 

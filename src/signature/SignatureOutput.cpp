@@ -1,7 +1,6 @@
 #include "SignatureOutput.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 #include "fields/Fields.h"
@@ -9,10 +8,12 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileNumbers.h"
+#include "platform/SafeSave.h"
 #include "quips/QuipFile.h"
 #include "signature/SignatureSettings.h"
 #include "tray/TrayIcon.h"
 #include "trouble/Trace.h"
+#include "trouble/TraceScope.h"
 
 namespace wittlet {
 namespace {
@@ -84,10 +85,10 @@ bool SignatureOutput::write(Format format)
 {
     const bool rtf = format == Format::Rtf;
     const TraceLevel level = levelOf(rtf);
-    m_trace.enter(level);
+    const TraceScope traced(m_trace, level);
 
     // The quip file and the signature file take turns under one file number.
-    m_quips.CloseQuip();
+    m_quips.closeQuip();
     m_trace.line(level, 4, QStringLiteral("Closed gFileNum") + Trace::num(m_quips.gFileNum));
 
     if (!m_sig.defined()) {
@@ -107,12 +108,10 @@ bool SignatureOutput::write(Format format)
 
     // The whole file is written beside the old one and takes its place in one step, so a crash
     // or a full disk leaves the old signature, never half of the new one.
-    QSaveFile file(QDir::fromNativeSeparators(target));
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
+    SafeSave file(QDir::fromNativeSeparators(target));
+    if (!file.open()) {
         m_fileNumbers.release(m_quips.gFileNum);
         reportUnwritable(format, target, file.errorString());
-        m_trace.leave(level);
         return true;
     }
     m_trace.line(level, 4, QStringLiteral("Opened sigfile."));
@@ -149,7 +148,6 @@ bool SignatureOutput::write(Format format)
     else
         reportUnwritable(format, target, file.errorString());
 
-    m_trace.leave(level);
     return true;
 }
 
@@ -167,14 +165,13 @@ void SignatureOutput::reportUnwritable(Format format, const QString& path, const
 
 void SignatureOutput::CopyToClipBd()
 {
-    m_trace.enter(TraceLevel::CopyToClipBd);
+    const TraceScope traced(m_trace, TraceLevel::CopyToClipBd);
     QString text = QStringLiteral("--") + m_crLf;
     for (const SignaturePart& part : composeSignature(m_fields, m_quips.gQuip)) {
         if (part.enabled) text += part.text + m_crLf;
         m_trace.line(TraceLevel::CopyToClipBd, 4, part.traceText());
     }
     m_clipboard.setText(text);
-    m_trace.leave(TraceLevel::CopyToClipBd);
 }
 
 }  // namespace wittlet

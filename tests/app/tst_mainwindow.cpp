@@ -7,11 +7,12 @@
 #include <QtTest>
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
-#include "app/QuipEdit.h"
-#include "app/Twips.h"
+#include "app/MainWindowWiring.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
+#include "widgets/MainWindow.h"
+#include "widgets/QuipEdit.h"
+#include "widgets/Twips.h"
 
 using namespace wittlet;
 using namespace wittlet::test;
@@ -39,7 +40,7 @@ QStringList describe(const QMenu* menu)
 struct Window {
     FakePlatform p;
     Application app{p.platform()};
-    MainWindow window{app};
+    MainWindow window{mainWindowModels(app)};
 
     explicit Window(const QStringList& quips = {"alpha", "beta", "gamma"})
     {
@@ -126,6 +127,23 @@ private slots:
         QCOMPARE(w.window.TextField[6]->text(), field7);  // no stray character
     }
 
+    void beepItemsShowTheirMarks()
+    {
+        Window w;
+        QTest::keyClick(w.window.txtQuip, Qt::Key_T, Qt::ControlModifier);
+        for (const char* name : {"mnuTbl_TmrBeep", "mnuTbl_BeepQuip"}) {
+            QAction* item = w.window.action(name);
+            QVERIFY(item->isEnabled() && item->isCheckable() && !item->isChecked());
+            item->trigger();
+            QVERIFY(item->isChecked());
+            item->trigger();
+            QVERIFY(!item->isChecked());
+            item->trigger();
+            QVERIFY(item->isChecked());
+        }
+        QVERIFY(w.app.trace.TimerBeep && w.app.trace.BeepOnQuip);
+    }
+
     void findNextIsDisabledAndItsShortcutDoesNothing()
     {
         Window w;
@@ -160,7 +178,7 @@ private slots:
         w.window.txtQuip->moveCursor(QTextCursor::End);
         QTest::keyClicks(w.window.txtQuip, "!");
         const QString typed = w.window.txtQuip->toPlainText();
-        QCOMPARE(w.app.txtQuip.text(), typed);
+        QCOMPARE(w.app.quipBox.text(), typed);
         const int beeps = w.p.dialogs.beeps;
         w.window.txtQuip->insertPlainText(QString::fromUtf8("\xe2\x98\x83"));  // a snowman
         QCOMPARE(w.window.txtQuip->toPlainText(), typed);
@@ -168,14 +186,14 @@ private slots:
         w.window.txtQuip->insertPlainText(QString(250, 'x'));
         QCOMPARE(w.window.txtQuip->toPlainText(), typed);
         QCOMPARE(w.p.dialogs.beeps, beeps + 2);
-        QCOMPARE(w.app.txtQuip.text(), typed);
+        QCOMPARE(w.app.quipBox.text(), typed);
     }
 
     void fieldRowsStartAsDesigned()
     {
         FakePlatform p;
         Application app(p.platform());
-        MainWindow window(app);
+        MainWindow window(mainWindowModels(app));
         for (int i = 0; i < 16; ++i) {
             QCOMPARE(window.TextField[size_t(i)]->text(), QString("Field %1").arg(i + 1));
             QCOMPARE(window.chkField[size_t(i)]->isChecked(), i == 0);
@@ -191,7 +209,7 @@ private slots:
     {
         FakePlatform p;
         Application app(p.platform());
-        MainWindow window(app);
+        MainWindow window(mainWindowModels(app));
         QVERIFY(!window.windowIcon().pixmap(32).isNull());
         QVERIFY(!window.Image1->pixmap().isNull());
         QVERIFY(window.windowIcon().pixmap(32).toImage() != window.Image1->pixmap().toImage());
@@ -235,7 +253,7 @@ private slots:
         p.settings->WriteSetting("Options", "VPos", "1200");
         p.settings->WriteSetting("Options", "HPos", "2400");
         Application app(p.platform());
-        MainWindow window(app);
+        MainWindow window(mainWindowModels(app));
         app.startUp();
         const Twips t = Twips::forScreen(window.screen());
         window.show();
@@ -270,7 +288,7 @@ private slots:
         p.defineSignatureFile();
         p.settings->WriteSetting("Options", "WittletStartMin", "1");
         Application app(p.platform());
-        MainWindow window(app);
+        MainWindow window(mainWindowModels(app));
         app.startUp();
         QVERIFY(window.isVisible());
         QVERIFY(window.windowState() & Qt::WindowMinimized);

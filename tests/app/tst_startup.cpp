@@ -21,7 +21,7 @@ private slots:
         QVERIFY(p.random.seeded);
         QCOMPARE(QFileInfo(p.file("quip.dat")).size(), 0);
         QCOMPARE(app.quips.gCurrentRecord, 1);
-        QCOMPARE(app.txtQuip.text(), QString());
+        QCOMPARE(app.quipBox.text(), QString());
         QCOMPARE(app.window.caption(), QString("Wittlet version 2.1    Record  1  of   1"));
         QVERIFY(app.window.visible());
         // The first tip is the title alone; the quip's tip replaces it before the window shows.
@@ -56,6 +56,66 @@ private slots:
         QVERIFY(!app.trace.gTroubleshoot);
     }
 
+    // Each beep item switches its flag and shows it by its check mark; the flags act with the
+    // troubleshooting menu hidden as well.
+    void beepItemsSwitchTheirFlags_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("Timer beep") << "mnuTbl_TmrBeep"
+                                    << "mnuTbl_BeepQuip";
+        QTest::newRow("Beep when quip changed") << "mnuTbl_BeepQuip"
+                                                << "mnuTbl_TmrBeep";
+    }
+    void beepItemsSwitchTheirFlags()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, other);
+        FakePlatform p;
+        p.defineSignatureFile();
+        Application app(p.platform());
+        app.startUp();
+        const bool& flag = item == "mnuTbl_TmrBeep" ? app.trace.TimerBeep : app.trace.BeepOnQuip;
+        const bool& otherFlag =
+            item == "mnuTbl_TmrBeep" ? app.trace.BeepOnQuip : app.trace.TimerBeep;
+        CommandTable& c = app.commands;
+        QVERIFY(c.entry(item).checkable && !c.entry(item).checked && !flag);
+
+        app.keyPreview(20);
+        QVERIFY(c.shownEnabled(item));
+        QVERIFY(c.trigger(item));
+        QVERIFY(c.entry(item).checked && flag);
+        QVERIFY(!c.entry(other).checked && !otherFlag);
+        app.keyPreview(20);  // switched off, the flag stays on
+        QVERIFY(flag);
+        app.keyPreview(20);
+        QVERIFY(c.trigger(item));
+        QVERIFY(!c.entry(item).checked && !flag);
+        QVERIFY(c.trigger(item));
+        QVERIFY(c.entry(item).checked && flag);
+    }
+
+    // With "Beep when quip changed" on, writing the signature beeps, also with the menu hidden.
+    void beepWhenQuipChangedSoundsAtTheSignatureWrite()
+    {
+        FakePlatform p;
+        p.defineSignatureFile();
+        Application app(p.platform());
+        app.startUp();
+        const int beeps = p.dialogs.beeps;
+        QVERIFY(app.commands.trigger("mnuWriteSig"));
+        QCOMPARE(p.dialogs.beeps, beeps);
+        app.keyPreview(20);
+        QVERIFY(app.commands.trigger("mnuTbl_BeepQuip"));
+        app.keyPreview(20);
+        QVERIFY(app.commands.trigger("mnuWriteSig"));
+        QCOMPARE(p.dialogs.beeps, beeps + 1);
+        app.keyPreview(20);
+        QVERIFY(app.commands.trigger("mnuTbl_BeepQuip"));
+        QVERIFY(app.commands.trigger("mnuWriteSig"));
+        QCOMPARE(p.dialogs.beeps, beeps + 1);
+    }
+
     void shutdownSavesTheRecordShownAndEndsOnce()
     {
         FakePlatform p;
@@ -65,7 +125,7 @@ private slots:
         Application app(p.platform());
         app.startUp();
         QCOMPARE(app.quips.gCurrentRecord, 2);
-        app.txtQuip.setText("changed two");
+        app.quipBox.setText("changed two");
         app.keyPreview(20);
         QVERIFY(app.commands.trigger("mnuExit"));
         QCOMPARE(readAll(p.file("quip.dat")), quipRecords({"one", "changed two", "three"}));

@@ -379,10 +379,6 @@ private slots:
     }
 };
 
-int runChoosersTests(int argc, char** argv)
-{
-    ChoosersTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(ChoosersTest)
 
 #include "tst_choosers.moc"

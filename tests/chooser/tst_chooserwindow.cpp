@@ -8,14 +8,14 @@
 #include <QtTest>
 
 #include "app/Application.h"
-#include "app/Twips.h"
-#include "chooser/ChooserWindow.h"
-#include "chooser/ChooserWindows.h"
 #include "chooser/DirectoryTreeModel.h"
 #include "chooser/FileListModel.h"
 #include "platform/qt/QtDialogs.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
+#include "widgets/ChooserWindow.h"
+#include "widgets/ChooserWindows.h"
+#include "widgets/Twips.h"
 
 using namespace wittlet;
 using namespace wittlet::test;

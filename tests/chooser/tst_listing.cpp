@@ -183,10 +183,6 @@ private slots:
     }
 };
 
-int runListingTests(int argc, char** argv)
-{
-    ListingTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(ListingTest)
 
 #include "tst_listing.moc"

@@ -13,7 +13,7 @@ QString view(const Application& app, int row)
     const FieldRows& r = app.fieldRows;
     return QStringList({r.checked(row) ? "set" : "clear", r.menuMark(row) ? "mark" : "-",
                         r.colour(row) == TextColour::Black ? "black" : "grey", r.flag(row),
-                        row == FieldRows::kQuipRow ? app.txtQuip.text() : r.text(row)})
+                        row == FieldRows::kQuipRow ? app.quipBox.text() : r.text(row)})
         .join('|');
 }
 
@@ -126,14 +126,14 @@ private slots:
     void quipFieldMenuItem()
     {
         Loaded f;
-        const QString quip = f.app.txtQuip.text();
+        const QString quip = f.app.quipBox.text();
         QVERIFY(agrees(f.app, FieldRows::kQuipRow, true));
         QVERIFY(f.app.commands.trigger("mnuOptions_QuipField"));
         QVERIFY(!f.app.fieldRows.checked(FieldRows::kQuipRow));
         QCOMPARE(f.app.fieldRows.colour(FieldRows::kQuipRow), TextColour::Grey);
         QVERIFY(!f.app.commands.entry("mnuOptions_QuipField").checked);
         QCOMPARE(f.app.fields.gQuipEnabled, QString("0"));
-        QCOMPARE(f.app.txtQuip.text(), quip);
+        QCOMPARE(f.app.quipBox.text(), quip);
         QVERIFY(f.app.commands.trigger("mnuOptions_QuipField"));
         QVERIFY(agrees(f.app, FieldRows::kQuipRow, true));
     }
@@ -214,6 +214,47 @@ private slots:
         QCOMPARE(FieldRows::accepts(text), accepted);
     }
 
+    // Only what an edit puts in is judged: a text that holds a quote can still be edited.
+    void aFieldEditIsJudgedByWhatItPutsIn_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("backspace after a quote") << "say \"hi\""
+                                                 << "say \"hi" << true;
+        QTest::newRow("delete the quote") << "say \"hi\""
+                                          << "say hi\"" << true;
+        QTest::newRow("type a letter") << "say \"hi\""
+                                       << "say \"hi\"!" << true;
+        QTest::newRow("type between quotes") << "\"\""
+                                             << "\"x\"" << true;
+        QTest::newRow("empty the box") << "a \" b"
+                                       << "" << true;
+        QTest::newRow("replace the quote by a letter") << "a \" b"
+                                                       << "a ' b" << true;
+        QTest::newRow("no change") << "a \" b"
+                                   << "a \" b" << true;
+        QTest::newRow("type a quote") << "say hi"
+                                      << "say \"hi" << false;
+        QTest::newRow("type a quote next to one") << "a\"b"
+                                                  << "a\"\"b" << false;
+        QTest::newRow("paste with a quote") << "ab"
+                                            << "ax\"yb" << false;
+        QTest::newRow("replace a letter by a quote") << "a\"b"
+                                                     << "\"\"b" << false;
+        QTest::newRow("type Greek into a quoted text") << "a\"b"
+                                                       << "a\"βb" << false;
+        QTest::newRow("type Windows-1252") << "a\"b"
+                                           << "a\"€b" << true;
+    }
+    void aFieldEditIsJudgedByWhatItPutsIn()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, accepted);
+        QCOMPARE(FieldRows::acceptsEdit(before, after), accepted);
+    }
+
     void showFieldsAfterEditsSetsEveryRowFromMemory()
     {
         // A second load (the reload) replaces edits made meanwhile in every view.
@@ -232,10 +273,6 @@ private slots:
     }
 };
 
-int runFieldRowsTests(int argc, char** argv)
-{
-    FieldRowsTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(FieldRowsTest)
 
 #include "tst_fieldrows.moc"

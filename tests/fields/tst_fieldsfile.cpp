@@ -3,20 +3,15 @@
 #include <random>
 
 #include "FieldsTestSupport.h"
+#include "fields/FieldItems.h"
 #include "platform/DataDir.h"
+#include "support/Golden.h"
 #include "support/KillPoint.h"
 
 using namespace wittlet;
 using namespace wittlet::test;
 
 namespace {
-
-QByteArray golden(const QString& name, const QString& programDir)
-{
-    if (name.isEmpty()) return QByteArray();
-    QByteArray bytes = readAll(QStringLiteral(WITTLET_TEST_DATA_DIR "/fields/golden/") + name);
-    return bytes.replace("<ProgramDir>", programDir.toUtf8());
-}
 
 // Every byte that a text between quotes can hold: all but the double quote and the line ends.
 QString everyTextByte()
@@ -43,11 +38,6 @@ const QStringList kTexts = {"Jane Doe", "Example Ltd.", "+1 555 0100", "jane@exa
 const QStringList kFlags = {"1", "1", "0", "1", "0", "0", "1", "0",
                             "1", "0", "1", "1", "0", "0", "0", "1"};
 
-QString childLabel()
-{
-    return QStringLiteral("WITTLET_FIELDS_SAVE_CHILD");
-}
-
 // Sixteen fields of a megabyte each: a save takes long enough to be cut off in the middle.
 QStringList bigTexts(char letter)
 {
@@ -55,38 +45,6 @@ QStringList bigTexts(char letter)
 }
 
 }  // namespace
-
-// The child of killedWhileSavingLeavesTheOldFileOrTheNewOne: saves two large contents in turn,
-// reporting the beginning and the end of each save, until it is killed.
-int runSaveChild(const QString& path)
-{
-    const QFileInfo info(path);
-    FakeDialogs dialogs;
-    FakeTray tray;
-    FakeClipboard clipboard;
-    FakeProcess process;
-    ScriptedRandom random;
-    SettingsStore settings(info.absolutePath() + QStringLiteral("/child-settings.ini"));
-    FakeDesktop desktop;
-    Application app(Platform{dialogs, tray, clipboard, process, random, settings, desktop,
-                             QDir::toNativeSeparators(info.absolutePath())});
-    app.fields.gFieldsFilePath =
-        withTrailingSeparator(QDir::toNativeSeparators(info.absolutePath()));
-    app.fields.gFieldsFileName = info.fileName();
-    const QStringList texts[2] = {bigTexts('b'), bigTexts('a')};
-    for (int n = 1; n <= 16; ++n) app.fields.enabled(n) = QStringLiteral("1");
-    app.fields.gQuipEnabled = QStringLiteral("1");
-    for (int i = 0; i < 10000; ++i) {
-        for (int n = 1; n <= 16; ++n) app.fields.text(n) = texts[i % 2].at(n - 1);
-        std::fputs("begin\n", stdout);
-        std::fflush(stdout);
-        app.fieldsFile.SaveFields();
-        if (!dialogs.messages.empty()) return 2;
-        std::fputs("saved\n", stdout);
-        std::fflush(stdout);
-    }
-    return 0;
-}
 
 class FieldsFileTest : public QObject {
     Q_OBJECT
@@ -213,11 +171,11 @@ private slots:
                                                "1,five\r\n1,six\r\n1,seven\r\n0,eight\r\n")
                                         << 8 << "one"
                                         << "0";
-        // A double quote inside a text ends the item; what follows up to the comma or line end
-        // is dropped, so the count stays and the text is cut.
+        // A double quote inside a text, as a hand edit leaves it: not followed by a comma or a
+        // line end, it cannot close the item, so the text stays whole.
         QTest::newRow("a double quote inside a text")
             << currentFormat(kFlags, QStringList({"say \"hi\" twice"}) + kTexts.mid(1), "1") << 17
-            << "say "
+            << "say \"hi\" twice"
             << "0";
         QTest::newRow("no line end after the last item")
             << itemsFile(33).chopped(2) << 17 << "item2"
@@ -340,6 +298,108 @@ private slots:
         QCOMPARE(f.app.fieldRows.text(3), QString("Doe, Jane, Example Ltd."));
     }
 
+    // A double quote in a text is written doubled, so that the item's closing quote is the one
+    // quote followed by a comma or a line end; every text comes back as it was.
+    void textsWithDoubleQuotesComeBackWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("line");  // line 3 as SaveFields writes it
+        QTest::newRow("quoted words")
+            << "say \"hi\" twice" << QByteArray("\"1\",\"say \"\"hi\"\" twice\"");
+        QTest::newRow("a lone quote") << "\"" << QByteArray("\"1\",\"\"\"\"");
+        QTest::newRow("two quotes") << "\"\"" << QByteArray("\"1\",\"\"\"\"\"\"");
+        QTest::newRow("quote first") << "\"a" << QByteArray("\"1\",\"\"\"a\"");
+        QTest::newRow("quote last") << "5' 11\"" << QByteArray("\"1\",\"5' 11\"\"\"");
+        QTest::newRow("quote, comma, quote") << "a\",\"b" << QByteArray("\"1\",\"a\"\",\"\"b\"");
+        QTest::newRow("quote, spaces, comma") << "x\"  , y" << QByteArray("\"1\",\"x\"\"  , y\"");
+        QTest::newRow("quote and tab at the end") << "x\"\t" << QByteArray("\"1\",\"x\"\"\t\"");
+        QTest::newRow("no quote: written as always") << "a, b" << QByteArray("\"1\",\"a, b\"");
+    }
+    void textsWithDoubleQuotesComeBackWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, line);
+        FieldsApp f;
+        QVERIFY(f.put(currentFormat(kFlags, kTexts, "1")));
+        f.load();
+        f.app.fieldRows.setText(3, text);  // typed or pasted into the box
+        f.app.fields.enabled(3) = "1";
+        f.app.fieldsFile.SaveFields();
+        QVERIFY(f.p.dialogs.messages.empty());
+        const QByteArray saved = f.onDisk();
+        QCOMPARE(saved.split('\n').at(2), line + "\r");
+
+        FieldsApp g;  // the next start
+        QVERIFY(g.put(saved));
+        g.load();
+        QCOMPARE(g.app.fields.LineNo, int16_t(17));
+        QCOMPARE(g.app.fields.text(3), text);
+        QCOMPARE(g.app.fieldRows.text(3), text);
+        for (int n : {1, 2, 4, 16}) QCOMPARE(g.app.fields.text(n), kTexts.at(n - 1));
+        QCOMPARE(g.app.fields.gQuipEnabled, QString("1"));
+        g.app.fieldsFile.SaveFields();
+        QCOMPARE(g.onDisk(), saved);
+    }
+
+    // Any text of quotes, commas, spaces and tabs comes back from the line it is written as, in
+    // either place on the line.
+    void textsOfQuotesAndCommasComeBackFromTheirLine()
+    {
+        const QString alphabet = QStringLiteral("\", \tab");
+        std::mt19937 engine(20261213);
+        for (int i = 0; i < 2000; ++i) {
+            QStringList pair;
+            for (int k = 0; k < 2; ++k) {
+                QString text;
+                for (unsigned n = engine() % 9; n > 0; --n)
+                    text += alphabet.at(qsizetype(engine() % unsigned(alphabet.size())));
+                pair << text;
+            }
+            const QByteArray line = Cp1252::encode(fieldsLine(pair));
+            QCOMPARE(readFieldItems(line.repeated(3)), pair + pair + pair);
+        }
+    }
+
+    // Files edited by hand, or written by the earlier program (which wrote a quote inside a text
+    // as it is): a quote that is not followed by a comma or a line end is part of the text.
+    void handEditedQuotesAreReadWhole_data()
+    {
+        QTest::addColumn<QByteArray>("line");  // line 1
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quoted words")
+            << QByteArray("\"1\",\"say \"hi\" twice\"") << "say \"hi\" twice";
+        QTest::newRow("quoted word at the end")
+            << QByteArray("\"1\",\"He said \"hi\"\"") << "He said \"hi\"";
+        QTest::newRow("one quote inside") << QByteArray("\"1\",\"12\" ruler\"") << "12\" ruler";
+        QTest::newRow("quote at the end") << QByteArray("\"1\",\"5' 11\"\"") << "5' 11\"";
+        QTest::newRow("a lone quote") << QByteArray("\"1\",\"\"\"") << "\"";
+        QTest::newRow("spaces after the closing quote")
+            << QByteArray("\"1\" ,\"text\"  ") << "text";
+        QTest::newRow("no closing quote on the line: the first quote ends the item")
+            << QByteArray("\"1\",\"ab\"cd") << "ab";
+    }
+    void handEditedQuotesAreReadWhole()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, text);
+        FieldsApp f;
+        QByteArray file = currentFormat(kFlags, kTexts, "1");
+        file.replace(0, file.indexOf('\r'), line);
+        QVERIFY(f.put(file));
+        f.load();
+        QCOMPARE(f.app.fields.LineNo, int16_t(17));
+        QCOMPARE(f.app.fields.enabled(1), QString("1"));
+        QCOMPARE(f.app.fields.text(1), text);
+        QCOMPARE(f.app.fieldRows.text(1), text);
+        QCOMPARE(f.app.fields.text(2), kTexts.at(1));
+        // Saved and read again, the text stays as it was read.
+        f.app.fieldsFile.SaveFields();
+        FieldsApp g;
+        QVERIFY(g.put(f.onDisk()));
+        g.load();
+        QCOMPARE(g.app.fields.text(1), text);
+    }
+
     void flagsAreKeptAsReadUnlessTheirBoxChanges()
     {
         // The boxes of field 1 and of the quip start set: clearing them stores "0". The other
@@ -426,7 +486,9 @@ private slots:
         if (routine == "SaveFields") f.app.fieldsFile.SaveFields();
         if (routine == "GetFields" || routine == "reload") f.app.fieldsFile.GetFields();
         f.app.keyPreview(20);
-        QCOMPARE(readAll(f.p.file("debuglog.txt")), golden(goldenName, f.p.programDir()));
+        QCOMPARE(
+            readAll(f.p.file("debuglog.txt")),
+            goldenName.isEmpty() ? QByteArray() : golden("fields", goldenName, f.p.programDir()));
     }
 
     void aMissingFileAtStartUpStartsWithEmptyFields()
@@ -478,8 +540,8 @@ private slots:
     void aFileThatCannotBeWrittenIsReportedAndKept_data()
     {
         QTest::addColumn<QString>("obstacle");
+        // (A writable file in a read-only directory is rewritten in place: see test_saving.)
         QTest::newRow("read-only file") << "file";
-        QTest::newRow("read-only directory, file writable") << "directory";
         QTest::newRow("read-only directory, no file yet") << "directory, no file";
         QTest::newRow("a directory of that name") << "in the way";
     }
@@ -516,7 +578,7 @@ private slots:
         else
             QCOMPARE(f.onDisk(), old);
         // Nothing half-written is left beside it.
-        const bool hadFile = obstacle == "file" || obstacle == "directory";
+        const bool hadFile = obstacle == "file";
         QCOMPARE(QDir(f.p.programDir()).entryList({"fields.dat*"}, QDir::Files),
                  hadFile ? QStringList({"fields.dat"}) : QStringList());
     }
@@ -534,10 +596,7 @@ private slots:
         for (int k = 0; k < 20; ++k) {
             QVERIFY(f.put(old));
             QProcess child;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(childLabel(), f.path());
-            child.setProcessEnvironment(env);
-            child.start(QCoreApplication::applicationFilePath(), {});
+            child.start(QStringLiteral(WITTLET_FIELDS_SAVE_CHILD), {f.path()});
             QVERIFY(child.waitForStarted());
             QByteArray said;
             while (said.count("saved") < k % 3) {
@@ -565,10 +624,6 @@ private slots:
     }
 };
 
-int runFieldsFileTests(int argc, char** argv)
-{
-    FieldsFileTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(FieldsFileTest)
 
 #include "tst_fieldsfile.moc"

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "support/FakeChooser.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
 #include "support/TestFiles.h"
 
 using namespace wittlet;
@@ -25,12 +26,6 @@ QByteArray itemsFile(int items, int perLine = 2)
         bytes += line + "\r\n";
     }
     return bytes;
-}
-
-QByteArray golden(const QString& name, const QString& directory)
-{
-    QByteArray bytes = readAll(QStringLiteral(WITTLET_TEST_DATA_DIR "/fields/golden/") + name);
-    return bytes.replace("<Dir>", directory.toUtf8());
 }
 
 // An application whose fields file in use is "in-use.txt" in the program directory, as the
@@ -286,7 +281,8 @@ private slots:
         else
             f.app.fieldsFileChoice.saveAsCmdOK(chooser);
         f.app.keyPreview(20);
-        QCOMPARE(readAll(f.p.file("debuglog.txt")), ::golden(golden, f.p.programDir()));
+        QCOMPARE(readAll(f.p.file("debuglog.txt")),
+                 wittlet::test::golden("fields", golden, f.p.programDir()));
     }
 };
 

@@ -178,7 +178,7 @@ private slots:
     {
         Flow f;
         f.verifyQuipFileOpenOnce();
-        f.app->txtQuip.setText("edited one");
+        f.app->quipBox.setText("edited one");
         f.app->fieldRows.setText(2, "typed before");
         f.app->commands.trigger("mnuOptions_Field1");  // field 1 off
 
@@ -474,7 +474,7 @@ private slots:
         f.verifyNoFileOpen();
         const QByteArray sigBefore = readAll(f.p.file("sig.txt"));
 
-        f.app->txtQuip.setText("typed while open");
+        f.app->quipBox.setText("typed while open");
         if (!answer.isEmpty()) f.p.dialogs.promptAnswers.push_back(answer);
         QVERIFY(f.app->commands.trigger(command));
 
@@ -483,7 +483,7 @@ private slots:
         QCOMPARE(shownMessages, messages);
         QCOMPARE(f.app->quips.gCurrentRecord, record);
         QCOMPARE(f.app->quips.gLastRecord, lastRecord);
-        QCOMPARE(f.app->txtQuip.text(), shown);
+        QCOMPARE(f.app->quipBox.text(), shown);
         f.verifyQuipFileOpenOnce();
         QCOMPARE(readAll(f.p.file("quip.dat")).size(), qsizetype(lastRecord) * 250);
         if (savesTheBox && command != "mnuDelete")
@@ -524,7 +524,7 @@ private slots:
         Flow f;
         const QString target = f.other.filePath(name);
         if (!existing.isNull()) QVERIFY(writeAll(target, existing));
-        f.app->txtQuip.setText("typed before save as");
+        f.app->quipBox.setText("typed before save as");
         f.app->fieldRows.setText(6, "typed before save as");
         const QByteArray inUseBefore = readAll(f.inUse());
 
@@ -630,7 +630,7 @@ private slots:
         QVERIFY(writeAll(f.other.filePath("home.txt"), homeFile()));
         QVERIFY(f.trigger("mnuFile_SelectFile"));
         f.app->fieldRows.setText(9, "typed while open");
-        f.app->txtQuip.setText("typed while open");
+        f.app->quipBox.setText("typed while open");
         f.app->ShutDown();
         QCOMPARE(f.p.process.ends, 1);
         QCOMPARE(readAll(f.inUse()),
@@ -641,10 +641,6 @@ private slots:
     }
 };
 
-int runFieldsFlowsTests(int argc, char** argv)
-{
-    FieldsFlowsTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(FieldsFlowsTest)
 
 #include "tst_fieldsflows.moc"

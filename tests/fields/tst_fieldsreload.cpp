@@ -101,7 +101,7 @@ private slots:
         QVERIFY(!f.app.fileNumbers.inUse(int16_t(number + 1)));
         QCOMPARE(f.app.quips.gLastRecord, 2);
         // Still one open file: the shutdown saves the record shown and ends once.
-        f.app.txtQuip.setText("changed");
+        f.app.quipBox.setText("changed");
         f.app.ShutDown();
         QVERIFY(readAll(f.p.file("quip.dat")).contains("changed"));
         QCOMPARE(f.onDisk(), fileA());
@@ -169,10 +169,6 @@ private slots:
     }
 };
 
-int runFieldsReloadTests(int argc, char** argv)
-{
-    FieldsReloadTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(FieldsReloadTest)
 
 #include "tst_fieldsreload.moc"

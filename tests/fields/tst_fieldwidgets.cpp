@@ -4,8 +4,9 @@
 #include <QtTest>
 
 #include "FieldsTestSupport.h"
-#include "app/MainWindow.h"
-#include "app/QuipEdit.h"
+#include "app/MainWindowWiring.h"
+#include "widgets/MainWindow.h"
+#include "widgets/QuipEdit.h"
 
 using namespace wittlet;
 using namespace wittlet::test;
@@ -30,7 +31,7 @@ void typeText(QWidget* w, const QString& text)
 // The main window over a fields file whose odd fields and quip are enabled.
 struct Window {
     FieldsApp f;
-    MainWindow window{f.app};
+    MainWindow window{mainWindowModels(f.app)};
 
     Window()
     {
@@ -131,6 +132,54 @@ private slots:
         QCOMPARE(w.f.app.fields.text(1), QString());
         QVERIFY(w.window.chkField[0]->isChecked());
         QCOMPARE(w.f.app.fields.enabled(1), QString("1"));
+    }
+
+    // A text that holds a double quote (from a fields file edited by hand) stays editable: the
+    // box refuses only a new quote, never the keys that move, delete or type other characters.
+    void aFieldHoldingAQuoteTakesEveryKeyButTheQuote()
+    {
+        Window w;
+        w.f.app.fieldRows.setText(2, "say \"hi\"");  // as ShowFields shows what was read
+        QLineEdit* edit = w.window.TextField[1];
+        QCOMPARE(edit->text(), QString("say \"hi\""));
+        edit->setFocus();
+        edit->end(false);
+
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QString("say \"hi"));
+        QTest::keyClick(edit, Qt::Key_Home);
+        QCOMPARE(edit->cursorPosition(), 0);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QCOMPARE(edit->text(), QString("ay \"hi"));
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Left);
+        QCOMPARE(edit->cursorPosition(), int(edit->text().size()) - 1);
+        QTest::keyClicks(edit, "x!");
+        QCOMPARE(edit->text(), QString("ay \"hx!i"));
+        QCOMPARE(w.f.p.dialogs.beeps, 0);
+        QCOMPARE(w.f.app.fields.text(2), QString("ay \"hx!i"));
+
+        // A quote is refused, typed or pasted, also next to the one already there.
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClicks(edit, "\"");
+        QCOMPARE(w.f.p.dialogs.beeps, 1);
+        edit->setCursorPosition(4);
+        edit->insert("a\"b");
+        QCOMPARE(w.f.p.dialogs.beeps, 2);
+        edit->setSelection(3, 1);  // the quote itself, replaced by a new one
+        edit->insert("\"\"");
+        QCOMPARE(w.f.p.dialogs.beeps, 3);
+        typeText(edit, QString::fromUtf8("α"));
+        QCOMPARE(w.f.p.dialogs.beeps, 4);
+        QCOMPARE(edit->text(), QString("ay \"hx!i"));
+        QCOMPARE(w.f.app.fields.text(2), QString("ay \"hx!i"));
+
+        // Selecting the quote and typing over it takes the new character.
+        edit->setSelection(3, 1);
+        QTest::keyClicks(edit, "'");
+        QCOMPARE(edit->text(), QString("ay 'hx!i"));
+        QCOMPARE(w.f.app.fields.text(2), QString("ay 'hx!i"));
+        QCOMPARE(w.f.p.dialogs.beeps, 4);
     }
 };
 

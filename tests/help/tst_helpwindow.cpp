@@ -3,11 +3,12 @@
 #include <QtTest>
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
+#include "app/MainWindowWiring.h"
 #include "platform/qt/QtDesktop.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
 #include "widgets/HelpWindow.h"
+#include "widgets/MainWindow.h"
 
 using namespace wittlet;
 using namespace wittlet::test;
@@ -31,7 +32,7 @@ struct Window {
         app = std::make_unique<Application>(
             Platform{platform.dialogs, platform.tray, platform.clipboard, platform.process,
                      platform.random, platform.settings, desktop, platform.programDir});
-        window = std::make_unique<MainWindow>(*app);
+        window = std::make_unique<MainWindow>(mainWindowModels(*app));
         app->startUp(window.get());
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get())) qWarning("main window not exposed");

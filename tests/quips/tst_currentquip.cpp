@@ -2,6 +2,8 @@
 
 #include "app/Application.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
+#include "support/QuipsOnRecord.h"
 #include "support/TestFiles.h"
 
 using namespace wittlet;
@@ -13,27 +15,10 @@ const QStringList kFive = {"First quip", "Second quip", "  Third quip  ", "Fourt
                            "Fifth quip"};
 
 // A started collection of five quips showing the given record.
-struct Five {
-    FakePlatform p;
-    std::unique_ptr<Application> app;
-
-    explicit Five(int record)
-    {
-        writeAll(p.file("quip.dat"), quipRecords(kFive));
-        app = std::make_unique<Application>(p.platform());
-        app->quips.OpenQuip();
-        app->quips.gCurrentRecord = record;
-        app->current.ShowCurrentRecord();
-        p.tray.calls.clear();
-    }
-    QByteArray record(int n) const { return readAll(p.file("quip.dat")).mid((n - 1) * 250, 250); }
+struct Five : QuipsOnRecord {
+    explicit Five(int record) : QuipsOnRecord(quipRecords(kFive), record) { p.tray.calls.clear(); }
+    QByteArray record(int n) const { return quipDat().mid((n - 1) * 250, 250); }
 };
-
-QByteArray golden(const QString& name, const QString& programDir)
-{
-    QByteArray bytes = readAll(QStringLiteral(WITTLET_TEST_DATA_DIR "/quips/golden/") + name);
-    return bytes.replace("<ProgramDir>", programDir.toUtf8());
-}
 
 }  // namespace
 
@@ -44,7 +29,7 @@ private slots:
     void captionAndTipOfAShownQuip()
     {
         Five f(3);
-        QCOMPARE(f.app->txtQuip.text(), QString("Third quip"));
+        QCOMPARE(f.app->quipBox.text(), QString("Third quip"));
         QCOMPARE(f.app->window.caption(), QString("Wittlet version 2.1    Record  3  of   5"));
         QCOMPARE(CurrentQuip::recordCaption(5, 120),
                  QString("Wittlet version 2.1    Record  5  of   120"));
@@ -56,7 +41,7 @@ private slots:
     void theTipIsCutTo63Characters()
     {
         Five f(1);
-        f.app->txtQuip.setText(QString(60, QLatin1Char('q')));
+        f.app->quipBox.setText(QString(60, QLatin1Char('q')));
         f.app->quips.SaveCurrentRecord();
         f.app->current.ShowCurrentRecord();
         QCOMPARE(f.app->tray.tip(),
@@ -87,19 +72,19 @@ private slots:
         QFETCH(bool, editSaved);
         Five f(start);
         const QByteArray before = f.record(start);
-        f.app->txtQuip.setText("edited");
+        f.app->quipBox.setText("edited");
         QVERIFY(f.app->commands.trigger(command));
         QCOMPARE(f.app->quips.gCurrentRecord, shown);
         QCOMPARE(f.p.dialogs.beeps, beeps);
         QCOMPARE(f.record(start), editSaved ? QByteArray("edited").leftJustified(250) : before);
-        if (beeps) QCOMPARE(f.app->txtQuip.text(), QString("edited"));  // nothing else changes
+        if (beeps) QCOMPARE(f.app->quipBox.text(), QString("edited"));  // nothing else changes
     }
 
     void randomQuipDropsAnUnsavedEdit()
     {
         Five f(2);
         f.p.random.values = {0.99f};
-        f.app->txtQuip.setText("edited");
+        f.app->quipBox.setText("edited");
         QVERIFY(f.app->commands.trigger("mnuRandomQuip"));
         QCOMPARE(f.app->quips.gCurrentRecord, 5);
         QCOMPARE(f.record(2), QByteArray("Second quip").leftJustified(250));
@@ -153,7 +138,7 @@ private slots:
         QFETCH(QString, message);
         Five f(3);
         f.p.dialogs.promptAnswers = {answer};
-        f.app->txtQuip.setText("edited");
+        f.app->quipBox.setText("edited");
         QVERIFY(f.app->commands.trigger("mnuRecord"));
         QCOMPARE(f.p.dialogs.prompts, QStringList({"Go to record number|Go to which record?"}));
         QCOMPARE(f.app->quips.gCurrentRecord, shown);
@@ -186,7 +171,7 @@ private slots:
             app.quips.OpenQuip();
             app.keyPreview(20);
             QCOMPARE(readAll(p.file("debuglog.txt")),
-                     golden(QString("openquip-%1.txt").arg(level), p.programDir()));
+                     golden("quips", QString("openquip-%1.txt").arg(level), p.programDir()));
         }
         {
             FakePlatform p;
@@ -199,15 +184,11 @@ private slots:
             app.current.ShowCurrentRecord();
             app.keyPreview(20);
             QCOMPARE(readAll(p.file("debuglog.txt")),
-                     golden(QString("show-%1.txt").arg(level), p.programDir()));
+                     golden("quips", QString("show-%1.txt").arg(level), p.programDir()));
         }
     }
 };
 
-int runCurrentQuipTests(int argc, char** argv)
-{
-    CurrentQuipTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(CurrentQuipTest)
 
 #include "tst_currentquip.moc"

@@ -9,6 +9,7 @@
 #include "quips/FileSizeLimit.h"
 #include "support/FakePlatform.h"
 #include "support/KillPoint.h"
+#include "support/QuipsOnRecord.h"
 #include "support/TestFiles.h"
 
 using namespace wittlet;
@@ -19,19 +20,9 @@ namespace {
 const QStringList kFive = {"First quip", "Second quip", "Third quip", "Fourth quip", "Fifth quip"};
 
 // A collection opened and showing one record, as the program has it after start-up.
-struct Collection {
-    FakePlatform p;
-    std::unique_ptr<Application> app;
-
-    Collection(const QByteArray& bytes, int record)
-    {
-        writeAll(p.file("quip.dat"), bytes);
-        app = std::make_unique<Application>(p.platform());
-        app->quips.OpenQuip();
-        app->quips.gCurrentRecord = record;
-        app->current.ShowCurrentRecord();
-    }
-    QByteArray bytes() const { return readAll(p.file("quip.dat")); }
+struct Collection : QuipsOnRecord {
+    using QuipsOnRecord::QuipsOnRecord;
+    QByteArray bytes() const { return quipDat(); }
     QString tmp() const { return p.file("quip.tmp"); }
 };
 
@@ -87,8 +78,8 @@ private slots:
         QFETCH(QString, shownText);
 
         Collection c(quipRecords(quips), record);
-        if (!edit.isEmpty()) c.app->txtQuip.setText(edit);
-        QSignalSpy focus(&c.app->txtQuip, &QuipBox::focusRequested);
+        if (!edit.isEmpty()) c.app->quipBox.setText(edit);
+        QSignalSpy focus(&c.app->quipBox, &QuipBox::focusRequested);
         QVERIFY(c.app->commands.trigger("mnuDelete"));
 
         QCOMPARE(c.p.dialogs.messages.size(), size_t(1));
@@ -98,14 +89,14 @@ private slots:
         QCOMPARE(c.bytes(), after);
         QCOMPARE(c.app->quips.gLastRecord, std::max(1, int(quips.size()) - 1));
         QCOMPARE(c.app->quips.gCurrentRecord, shown);
-        QCOMPARE(c.app->txtQuip.text(), shownText);
+        QCOMPARE(c.app->quipBox.text(), shownText);
         QCOMPARE(c.app->window.caption(), caption(shown, c.app->quips.gLastRecord));
         QVERIFY(!QFileInfo::exists(c.tmp()));
         QVERIFY(c.app->quips.isOpen());
         QCOMPARE(focus.count(), 0);
 
         // The file that is open now is the new collection: a save lands in it.
-        c.app->txtQuip.setText("saved after");
+        c.app->quipBox.setText("saved after");
         c.app->quips.SaveCurrentRecord();
         QCOMPARE(c.bytes().mid((shown - 1) * 250, 250),
                  QByteArray("saved after").leftJustified(250));
@@ -127,8 +118,8 @@ private slots:
     {
         Collection c(quipRecords(kFive), 3);
         c.p.dialogs.messageAnswers = {MsgResult::No};
-        c.app->txtQuip.setText("unsaved edit");
-        QSignalSpy focus(&c.app->txtQuip, &QuipBox::focusRequested);
+        c.app->quipBox.setText("unsaved edit");
+        QSignalSpy focus(&c.app->quipBox, &QuipBox::focusRequested);
         const int16_t fileNum = c.app->quips.gFileNum;
 
         QVERIFY(c.app->commands.trigger("mnuDelete"));
@@ -136,7 +127,7 @@ private slots:
         QCOMPARE(c.app->quips.gLastRecord, 5);
         QCOMPARE(c.app->quips.gCurrentRecord, 3);
         QCOMPARE(c.app->quips.gFileNum, fileNum);
-        QCOMPARE(c.app->txtQuip.text(), QString("unsaved edit"));
+        QCOMPARE(c.app->quipBox.text(), QString("unsaved edit"));
         QCOMPARE(focus.count(), 1);
         QVERIFY(!QFileInfo::exists(c.tmp()));
     }
@@ -237,7 +228,7 @@ private slots:
         QCOMPARE(readAll(p.file("quip.dat")), original);
         QCOMPARE(app.quips.gLastRecord, 5);
         QCOMPARE(app.quips.gCurrentRecord, 3);
-        QCOMPARE(app.txtQuip.text(), QString("Third quip"));
+        QCOMPARE(app.quipBox.text(), QString("Third quip"));
         QVERIFY(!QFileInfo(p.file("quip.tmp")).isFile());
         QVERIFY(app.quips.isOpen());
         QCOMPARE(p.dialogs.messages.size(), size_t(2));  // the question, then the failure
@@ -285,12 +276,12 @@ private slots:
         app.quips.OpenQuip();
         app.quips.gCurrentRecord = 2;
         app.current.ShowCurrentRecord();
-        app.txtQuip.setText("edited");
+        app.quipBox.setText("edited");
         QVERIFY(app.commands.trigger("mnuDelete"));
         // The edit was saved before the deletion began, so it outlives the failure.
         QCOMPARE(readAll(p.file("quip.dat")),
                  quipRecords({"First quip", "edited", "Third quip", "Fourth quip", "Fifth quip"}));
-        QCOMPARE(app.txtQuip.text(), QString("edited"));
+        QCOMPARE(app.quipBox.text(), QString("edited"));
     }
 
     void addNew_data()
@@ -322,12 +313,12 @@ private slots:
         QFETCH(int, last);
 
         Collection c(before, record);
-        if (!edit.isEmpty()) c.app->txtQuip.setText(edit);
+        if (!edit.isEmpty()) c.app->quipBox.setText(edit);
         QVERIFY(c.app->commands.trigger("mnuAddNew"));
         QCOMPARE(c.bytes(), after);
         QCOMPARE(c.app->quips.gLastRecord, last);
         QCOMPARE(c.app->quips.gCurrentRecord, last);
-        QCOMPARE(c.app->txtQuip.text(), QString());
+        QCOMPARE(c.app->quipBox.text(), QString());
         QCOMPARE(c.app->window.caption(), caption(last, last));
         QVERIFY(c.p.dialogs.messages.empty());
 
@@ -351,7 +342,7 @@ private slots:
         QCOMPARE(readAll(p.file("quip.dat")), quipRecords(kFive));
         QCOMPARE(app.quips.gLastRecord, 5);
         QCOMPARE(app.quips.gCurrentRecord, 2);
-        QCOMPARE(app.txtQuip.text(), QString("Second quip"));
+        QCOMPARE(app.quipBox.text(), QString("Second quip"));
         QCOMPARE(p.dialogs.beeps, 1);
         QCOMPARE(p.dialogs.messages.size(), size_t(1));  // "can be read but not written"
     }
@@ -390,7 +381,7 @@ private slots:
         QFETCH(QString, shown);
 
         Collection c(before, record);
-        if (!edit.isEmpty()) c.app->txtQuip.setText(edit);
+        if (!edit.isEmpty()) c.app->quipBox.setText(edit);
         {
             // Room for 96 bytes more: a record written piecemeal would leave a fragment.
             FileSizeLimit full(before.size() + 96);
@@ -400,7 +391,7 @@ private slots:
         QCOMPARE(c.bytes(), after);
         QCOMPARE(c.app->quips.gLastRecord, last);
         QCOMPARE(c.app->quips.gCurrentRecord, record);
-        QCOMPARE(c.app->txtQuip.text(), shown);
+        QCOMPARE(c.app->quipBox.text(), shown);
         QCOMPARE(c.app->window.caption(), caption(record, last));
         QCOMPARE(c.p.dialogs.beeps, 1);
         QCOMPARE(c.p.dialogs.messages.size(), size_t(1));
@@ -409,7 +400,7 @@ private slots:
         QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(text));
 
         // With room again, what is typed next lands in the record on show, and nowhere else.
-        c.app->txtQuip.setText("typed later");
+        c.app->quipBox.setText("typed later");
         QVERIFY(c.app->commands.trigger("mnuAddNew"));
         QByteArray expected = after.leftJustified(last * 250, ' ');
         expected.replace((record - 1) * 250, 250, QByteArray("typed later").leftJustified(250));
@@ -458,10 +449,10 @@ private slots:
         QCOMPARE(readAll(real), four);
         QVERIFY(!QFileInfo::exists(p.file("quip.tmp")));
         QVERIFY(!QFileInfo::exists(p.file("real/quip.tmp")));
-        QCOMPARE(app.txtQuip.text(), QString("Fourth quip"));
+        QCOMPARE(app.quipBox.text(), QString("Fourth quip"));
 
         // The file open now is the real one: later saves reach it.
-        app.txtQuip.setText("saved after");
+        app.quipBox.setText("saved after");
         app.quips.SaveCurrentRecord();
         QCOMPARE(readAll(real).mid(500, 250), QByteArray("saved after").leftJustified(250));
     }
@@ -550,10 +541,6 @@ private slots:
     }
 };
 
-int runQuipEditTests(int argc, char** argv)
-{
-    QuipEditTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(QuipEditTest)
 
 #include "tst_quipedit.moc"

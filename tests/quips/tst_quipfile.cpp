@@ -96,7 +96,7 @@ private slots:
         Application app(p.platform());
         app.quips.OpenQuip();
         app.quips.gCurrentRecord = 4;
-        app.txtQuip.setText("  four  ");
+        app.quipBox.setText("  four  ");
         app.quips.SaveCurrentRecord();
         const QByteArray bytes = readAll(p.file("quip.dat"));
         QCOMPARE(bytes.size(), 1000);
@@ -113,7 +113,7 @@ private slots:
         app.quips.OpenQuip();
         app.quips.gCurrentRecord = 1;
         const QString full(250, QLatin1Char('x'));
-        app.txtQuip.setText(full + "overflow");
+        app.quipBox.setText(full + "overflow");
         app.quips.SaveCurrentRecord();
         QCOMPARE(readAll(p.file("quip.dat")), QByteArray(250, 'x'));
     }
@@ -124,7 +124,7 @@ private slots:
         Application app(p.platform());
         app.quips.OpenQuip();
         app.quips.gCurrentRecord = 1;
-        app.txtQuip.setText(QuipBox::toStored("first\nsecond"));
+        app.quipBox.setText(QuipBox::toStored("first\nsecond"));
         app.quips.SaveCurrentRecord();
         QCOMPARE(readAll(p.file("quip.dat")),
                  QByteArray("first\r\nsecond").leftJustified(250, ' '));
@@ -176,7 +176,7 @@ private slots:
         app.quips.gCurrentRecord = 1;
         app.current.ShowCurrentRecord();
         app.quips.SaveCurrentRecord();
-        QCOMPARE(app.txtQuip.text(), QString());
+        QCOMPARE(app.quipBox.text(), QString());
         QVERIFY(QFileInfo(p.file("quip.dat")).isDir());
     }
 
@@ -192,8 +192,8 @@ private slots:
         app.quips.OpenQuip();
         app.quips.gCurrentRecord = 1;
         app.current.ShowCurrentRecord();
-        QCOMPARE(app.txtQuip.text(), QString("keep me"));
-        app.txtQuip.setText("changed");
+        QCOMPARE(app.quipBox.text(), QString("keep me"));
+        app.quipBox.setText("changed");
         app.quips.SaveCurrentRecord();
         app.quips.SaveCurrentRecord();
         QCOMPARE(readAll(p.file("quip.dat")), original);
@@ -238,7 +238,7 @@ private slots:
         Application app(p.platform());
         app.quips.OpenQuip();
         app.quips.gCurrentRecord = record;
-        app.txtQuip.setText("a new quip that does not fit");
+        app.quipBox.setText("a new quip that does not fit");
         {
             FileSizeLimit full(before.size() + room);
             if (!full.effective()) QSKIP("cannot lower the file size limit here");
@@ -297,7 +297,7 @@ private slots:
         for (const char* command :
              {"mnuNext", "mnuWriteSig", "mnuBeginning", "mnuRandomQuip", "mnuWriteSig", "mnuEnd",
               "mnuAddNew", "mnuPrevious", "mnuEdit_CopyToClipBd", "mnuWriteSig"}) {
-            app.txtQuip.setText("typed");
+            app.quipBox.setText("typed");
             QVERIFY2(app.commands.trigger(command), command);
         }
 
@@ -348,7 +348,7 @@ private slots:
             QVERIFY2(text.contains(path) && text.contains("2147483647"), qPrintable(text));
             app.quips.gCurrentRecord = 1;
             app.current.ShowCurrentRecord();
-            app.txtQuip.setText("must not be written");
+            app.quipBox.setText("must not be written");
             QVERIFY(app.commands.trigger("mnuNext"));
             QVERIFY(app.commands.trigger("mnuAddNew"));
             QVERIFY(app.commands.trigger("mnuDelete"));
@@ -391,7 +391,7 @@ private slots:
             app.quips.gCurrentRecord = int32_t(records);
             app.current.ShowCurrentRecord();
             app.quips.SaveCurrentRecord();
-            return app.quips.gLastRecord == records ? app.txtQuip.text() : QString();
+            return app.quips.gLastRecord == records ? app.quipBox.text() : QString();
         };
         QCOMPARE(openShowAndSave(10), QString("the last quip"));
         const long afterTen = peakRssKb();
@@ -401,10 +401,6 @@ private slots:
     }
 };
 
-int runQuipFileTests(int argc, char** argv)
-{
-    QuipFileTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(QuipFileTest)
 
 #include "tst_quipfile.moc"

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "platform/Cp1252.h"
 #include "support/FakePlatform.h"
+#include "support/QuipsOnRecord.h"
 #include "support/TestFiles.h"
 
 using namespace wittlet;
@@ -21,18 +22,11 @@ const QStringList kQuips = {
 };
 
 // A collection opened and showing one record, Find Next disabled as at start-up.
-struct Searching {
-    FakePlatform p;
-    std::unique_ptr<Application> app;
-
+struct Searching : QuipsOnRecord {
     explicit Searching(int record, const QByteArray& bytes = quipRecords(kQuips))
+        : QuipsOnRecord(bytes, record,
+                        [](Application& a) { a.commands.setEnabled("mnuFindNext", false); })
     {
-        writeAll(p.file("quip.dat"), bytes);
-        app = std::make_unique<Application>(p.platform());
-        app->commands.setEnabled("mnuFindNext", false);
-        app->quips.OpenQuip();
-        app->quips.gCurrentRecord = record;
-        app->current.ShowCurrentRecord();
     }
     bool findNextEnabled() const { return app->commands.entry("mnuFindNext").enabled; }
     void find(const std::optional<QString>& answer)
@@ -120,7 +114,7 @@ private slots:
         QCOMPARE(s.p.dialogs.prompts, QStringList({"Search|Search for:"}));
         QCOMPARE(s.app->search.SearchPhrase, phrase);
         QCOMPARE(s.app->quips.gCurrentRecord, shown);
-        QCOMPARE(s.app->txtQuip.text(), trimSpaces(kQuips[shown - 1]));
+        QCOMPARE(s.app->quipBox.text(), trimSpaces(kQuips[shown - 1]));
         QCOMPARE(s.app->window.caption(), CurrentQuip::recordCaption(shown, 7));
         QCOMPARE(s.findNextEnabled(), nextEnabled);
         QCOMPARE(s.messages(), message.isEmpty() ? QStringList() : QStringList{message});
@@ -137,7 +131,7 @@ private slots:
     void findSavesTheShownRecordFirst()
     {
         Searching s(3);
-        s.app->txtQuip.setText("findme now");
+        s.app->quipBox.setText("findme now");
         s.find(QString("FINDME"));
         QCOMPARE(s.app->quips.gCurrentRecord, 3);
         QCOMPARE(readAll(s.p.file("quip.dat")).mid(500, 250),
@@ -381,10 +375,6 @@ private slots:
     }
 };
 
-int runQuipSearchTests(int argc, char** argv)
-{
-    QuipSearchTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(QuipSearchTest)
 
 #include "tst_quipsearch.moc"

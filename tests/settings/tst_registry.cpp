@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
 #include "support/TestFiles.h"
 
 using namespace wittlet;
@@ -10,12 +11,6 @@ using namespace wittlet::test;
 namespace {
 
 using Keys = QMap<QString, QString>;  // "Section/Key" -> text
-
-QByteArray golden(const QString& name, const QString& dir)
-{
-    QByteArray bytes = readAll(QStringLiteral(WITTLET_TEST_DATA_DIR "/settings/golden/") + name);
-    return bytes.replace("<Dir>", dir.toUtf8());
-}
 
 // A program over a settings store that holds the given keys.
 struct Stored {
@@ -145,6 +140,19 @@ private slots:
                                      << "12x" << 0.0 << 0.0;
         QTest::newRow("empty text") << ""
                                     << " 7 " << 0.0 << 7.0;
+        // Beyond single precision, or beyond any place in whole twips: not numbers.
+        QTest::newRow("-1e39") << "-1e39"
+                               << "0" << 0.0 << 0.0;
+        QTest::newRow("-1e39 left") << "0"
+                                    << "-1e39" << 0.0 << 0.0;
+        QTest::newRow("inf and nan") << "inf"
+                                     << "nan" << 0.0 << 0.0;
+        QTest::newRow("-inf and -1e999") << "-inf"
+                                         << "-1e999" << 0.0 << 0.0;
+        QTest::newRow("beyond 32 bits") << "-3e9"
+                                        << "-2147483649" << 0.0 << 0.0;
+        QTest::newRow("at 32 bits") << "-2147483648"
+                                    << "-1e9" << -2147483648.0 << -1e9;
     }
     void position()
     {
@@ -453,6 +461,39 @@ private slots:
         QCOMPARE(s.app->windowOptions.gHPos, -300.0);
     }
 
+    // Positions are saved as whole twips, so they read back as plain numbers; one that is no
+    // place at all is saved as 0.
+    void positionsAreSavedAsWholeNumbers_data()
+    {
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("left");
+        QTest::addColumn<QString>("vpos");
+        QTest::addColumn<QString>("hpos");
+        QTest::newRow("fractions") << 4275.4 << -300.6 << "4275"
+                                   << "-301";
+        QTest::newRow("halves to even") << 2.5 << 3.5 << "2"
+                                        << "4";
+        QTest::newRow("beyond 32 bits") << 1e12 << -1e39 << "0"
+                                        << "0";
+        QTest::newRow("not finite") << qInf() << qQNaN() << "0"
+                                    << "0";
+        QTest::newRow("ten million") << 1e7 << 0.0 << "10000000"
+                                     << "0";
+    }
+    void positionsAreSavedAsWholeNumbers()
+    {
+        QFETCH(double, top);
+        QFETCH(double, left);
+        QFETCH(QString, vpos);
+        QFETCH(QString, hpos);
+        Stored s;
+        s.app->window.moveTo(top, left);
+        s.app->registry.SaveRegistry();
+        QCOMPARE(s.store().value("Options/VPos"), vpos);
+        QCOMPARE(s.store().value("Options/HPos"), hpos);
+        QCOMPARE(s.app->windowOptions.gVPos, vpos.toDouble());
+    }
+
     void aMinimizedWindowKeepsItsStoredPosition()
     {
         Stored s({{"Options/VPos", "900"}, {"Options/HPos", "600"}});
@@ -470,7 +511,7 @@ private slots:
         const Keys stored = {{"Options/TimerEnable", "7"}, {"Options/TimeDelay", "300000"},
                              {"SentFile/Watch", "1"},      {"Options/WittletStartMin", "0"},
                              {"Options/TaskBar", "False"}, {"Options/VPos", "4275"},
-                             {"Options/HPos", "1200.5"}};
+                             {"Options/HPos", "1200"}};  // positions: whole twips
         Stored s(stored);
         s.app->registry.GetRegistry();
         s.app->registry.SaveRegistry();
@@ -516,7 +557,8 @@ private slots:
         s.app->keyPreview(20);
         QCOMPARE(
             readAll(s.p.file("debuglog.txt")),
-            golden(QStringLiteral("getregistry-%1.log").arg(QTest::currentDataTag()), s.dir()));
+            golden("settings", QStringLiteral("getregistry-%1.log").arg(QTest::currentDataTag()),
+                   s.dir()));
     }
 
     void saveTraceGoldenLines_data()
@@ -546,7 +588,7 @@ private slots:
         s.app->keyPreview(20);
         s.app->registry.SaveRegistry();
         s.app->keyPreview(20);
-        QCOMPARE(readAll(s.p.file("debuglog.txt")), golden(file, s.dir()));
+        QCOMPARE(readAll(s.p.file("debuglog.txt")), golden("settings", file, s.dir()));
     }
 
     void numbersFromSettingsTexts_data()

@@ -3,18 +3,13 @@
 #include "app/Application.h"
 #include "support/FakeChooser.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
 #include "support/TestFiles.h"
 
 using namespace wittlet;
 using namespace wittlet::test;
 
 namespace {
-
-QByteArray golden(const QString& name, const QString& directory)
-{
-    QByteArray bytes = readAll(QStringLiteral(WITTLET_TEST_DATA_DIR "/signature/golden/") + name);
-    return bytes.replace("<Dir>", directory.toUtf8());
-}
 
 }  // namespace
 
@@ -192,7 +187,8 @@ private slots:
         FakeChooserView chooser(p.programDir(), typed);
         app.sigFileChoice.cmdOK(chooser);
         app.keyPreview(20);
-        QCOMPARE(readAll(p.file("debuglog.txt")), ::golden(golden, p.programDir()));
+        QCOMPARE(readAll(p.file("debuglog.txt")),
+                 wittlet::test::golden("signature", golden, p.programDir()));
     }
 };
 

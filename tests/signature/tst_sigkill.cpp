@@ -62,10 +62,6 @@ private slots:
     }
 };
 
-int runSignatureKillTests(int argc, char** argv)
-{
-    SignatureKillTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(SignatureKillTest)
 
 #include "tst_sigkill.moc"

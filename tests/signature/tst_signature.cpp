@@ -2,17 +2,14 @@
 
 #include "app/Application.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
+#include "support/QuipsOnRecord.h"
 #include "support/TestFiles.h"
 
 using namespace wittlet;
 using namespace wittlet::test;
 
 namespace {
-
-QByteArray golden(const QString& name)
-{
-    return readAll(QStringLiteral(WITTLET_TEST_DATA_DIR "/signature/golden/") + name);
-}
 
 QStringList fieldNames()
 {
@@ -23,27 +20,23 @@ QStringList fieldNames()
 
 // A running program with a quip file of three quips, record 2 on show, and a signature file
 // defined in its directory.
-struct Running {
-    FakePlatform p;
-    std::unique_ptr<Application> app;
-
+struct Running : QuipsOnRecord {
     Running()
+        : QuipsOnRecord(quipRecords({"First quip", "  Second quip  ", "Third"}), 2,
+                        [](Application& a) {
+                            const QString dir = withTrailingSeparator(a.platform.programDir);
+                            a.sig.gSigFilePath = dir;
+                            a.sig.gSigFileName = QStringLiteral("sig.txt");
+                            a.fields.gFieldsFilePath = dir;
+                            a.fields.gFieldsFileName = QStringLiteral("fields.dat");
+                            for (int n = 1; n <= 16; ++n) {
+                                a.fields.text(n) = QStringLiteral("Field %1").arg(n);
+                                a.fields.enabled(n) = QStringLiteral("0");
+                            }
+                            a.fields.enabled(1) = QStringLiteral("1");
+                            a.fields.gQuipEnabled = QStringLiteral("1");
+                        })
     {
-        writeAll(p.file("quip.dat"), quipRecords({"First quip", "  Second quip  ", "Third"}));
-        app = std::make_unique<Application>(p.platform());
-        app->sig.gSigFilePath = withTrailingSeparator(p.programDir());
-        app->sig.gSigFileName = QStringLiteral("sig.txt");
-        app->fields.gFieldsFilePath = withTrailingSeparator(p.programDir());
-        app->fields.gFieldsFileName = QStringLiteral("fields.dat");
-        for (int n = 1; n <= 16; ++n) {
-            app->fields.text(n) = QStringLiteral("Field %1").arg(n);
-            app->fields.enabled(n) = QStringLiteral("0");
-        }
-        app->fields.enabled(1) = QStringLiteral("1");
-        app->fields.gQuipEnabled = QStringLiteral("1");
-        app->quips.OpenQuip();
-        app->quips.gCurrentRecord = 2;
-        app->current.ShowCurrentRecord();
         app->window.setVisible(true);
         p.tray.calls.clear();
     }
@@ -125,18 +118,18 @@ private slots:
         const QString name = QTest::currentDataTag();
 
         QVERIFY(r.app->signature.WriteSig());
-        QCOMPARE(r.sig(), golden(name + ".txt"));
+        QCOMPARE(r.sig(), golden("signature", name + ".txt"));
         QVERIFY(!r.app->quips.isOpen());  // the caller opens it again
 
         r.app->quips.ReopenQuip();
         r.app->sig.gSigFileName = "sig.rtf";
         QVERIFY(r.app->signature.WriteSigRTF());
-        QCOMPARE(r.sig(), golden(name + ".rtf"));
+        QCOMPARE(r.sig(), golden("signature", name + ".rtf"));
         QVERIFY(!r.app->quips.isOpen());
 
         r.app->quips.ReopenQuip();
         r.app->signature.CopyToClipBd();
-        QCOMPARE(r.p.clipboard.text.toLatin1(), golden(name + ".clip"));
+        QCOMPARE(r.p.clipboard.text.toLatin1(), golden("signature", name + ".clip"));
         QVERIFY(r.app->quips.isOpen());  // the clipboard leaves the quip file alone
         QVERIFY(r.p.dialogs.messages.empty());
     }
@@ -146,8 +139,8 @@ private slots:
         QCOMPARE(qstrlen(SignatureOutput::kRtfHeader), 80u);
         QCOMPARE(qstrlen(SignatureOutput::kRtfOpening), 26u);
         QCOMPARE(qstrlen(SignatureOutput::kRtfClosing), 7u);
-        QCOMPARE(golden("all-disabled.rtf").count("\r\n"), 4);
-        QCOMPARE(golden("all-disabled.clip"), QByteArray("--\r\n"));
+        QCOMPARE(golden("signature", "all-disabled.rtf").count("\r\n"), 4);
+        QCOMPARE(golden("signature", "all-disabled.clip"), QByteArray("--\r\n"));
     }
 
     void theFormatFlagAloneChoosesTheWriter_data()
@@ -276,9 +269,9 @@ private slots:
             QVERIFY(!app.signature.writeSignature());
         }
         if (!app.ended()) app.keyPreview(20);
-        QByteArray expected = golden(QStringLiteral("trace-%1-%2.log").arg(output).arg(level));
-        expected.replace("<SigDir>", app.sig.gSigFilePath.toUtf8());
-        QCOMPARE(readAll(p.file("debuglog.txt")), expected);
+        QCOMPARE(readAll(p.file("debuglog.txt")),
+                 golden("signature", QStringLiteral("trace-%1-%2.log").arg(output).arg(level),
+                        app.sig.gSigFilePath));
     }
 
     // An undefined signature file ends the program on the spot: message, trace line, the trace
@@ -326,7 +319,7 @@ private slots:
         r.app->trace.setLevel(TraceLevel::WriteSigRTF, 4);
         r.app->keyPreview(20);
         const int16_t logNumber = r.app->trace.gLogFileNum;
-        r.app->txtQuip.setText("Edited but not saved");
+        r.app->quipBox.setText("Edited but not saved");
 
         QVERIFY(r.app->commands.trigger(command));
 
@@ -370,7 +363,8 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("rtf");
-        for (const char* kind : {"missing folder", "read-only file", "read-only folder"}) {
+        // (A writable file in a read-only folder is rewritten in place: see test_saving.)
+        for (const char* kind : {"missing folder", "read-only file", "read-only folder, no file"}) {
             QTest::addRow("%s, plain", kind) << kind << false;
             QTest::addRow("%s, rtf", kind) << kind << true;
         }
@@ -388,7 +382,7 @@ private slots:
         } else {
             QDir(r.p.programDir()).mkdir("mail");
             r.app->sig.gSigFilePath = r.p.file("mail") + "/";
-            QVERIFY(writeAll(r.sigFile(), old));
+            if (kind == "read-only file") QVERIFY(writeAll(r.sigFile(), old));
             readOnly = std::make_unique<ReadOnly>(kind == "read-only file" ? r.sigFile()
                                                                            : r.p.file("mail"));
             if (!readOnly->effective()) QSKIP("this file system cannot make the path read-only");
@@ -411,10 +405,10 @@ private slots:
         readOnly.reset();
         if (kind == "missing folder")
             QVERIFY(!QFileInfo::exists(r.p.file("no such folder")));
-        else
+        else if (kind == "read-only file")
             QCOMPARE(r.sig(), old);
         QCOMPARE(QDir(r.app->sig.gSigFilePath).entryList(QDir::Files | QDir::Hidden).size(),
-                 kind == "missing folder" ? 0 : 1);  // no temporary file left behind
+                 kind == "read-only file" ? 1 : 0);  // no temporary file left behind
 
         // The program goes on: the next write to a good place works, and so does a file number.
         r.app->sig.gSigFilePath = withTrailingSeparator(r.p.programDir());
@@ -426,21 +420,21 @@ private slots:
     void writeSigWritesTheHeldQuipAndReopens()
     {
         Running r;
-        r.app->txtQuip.setText("Edited in the box");
+        r.app->quipBox.setText("Edited in the box");
         const int16_t number = r.app->quips.gFileNum;
         QVERIFY(r.app->commands.trigger("mnuWriteSig"));
         QCOMPARE(r.sig(), QByteArray("Field 1\r\n>> Second quip <<\r\n"));
         QVERIFY(r.app->quips.isOpen());
         QCOMPARE(r.app->quips.gFileNum, number);
         QCOMPARE(r.app->quips.gCurrentRecord, 2);
-        QCOMPARE(r.app->txtQuip.text(), QString("Edited in the box"));  // not read anew
+        QCOMPARE(r.app->quipBox.text(), QString("Edited in the box"));  // not read anew
         QVERIFY(!r.app->ended());
     }
 
     void writeSigAndExitWritesTheEditedQuipThenShutsDown()
     {
         Running r;
-        r.app->txtQuip.setText("Edited in the box");
+        r.app->quipBox.setText("Edited in the box");
         QVERIFY(r.app->commands.trigger("mnuWriteSigExit"));
         QCOMPARE(r.sig(), QByteArray("Field 1\r\n>> Edited in the box <<\r\n"));
         QCOMPARE(readAll(r.p.file("quip.dat")).mid(250, 17), QByteArray("Edited in the box"));
@@ -486,10 +480,10 @@ private slots:
         Running r;
         r.app->window.setVisible(visible);
         r.p.random.values = {0.9f};  // the last of three records
-        r.app->txtQuip.setText("Unsaved edit");
+        r.app->quipBox.setText("Unsaved edit");
         QVERIFY(r.app->commands.trigger(command));
         QCOMPARE(r.app->quips.gCurrentRecord, record);
-        QCOMPARE(r.app->txtQuip.text(), quip);  // shown anew
+        QCOMPARE(r.app->quipBox.text(), quip);  // shown anew
         const QString expected = "Field 1\r\n>> " + quip + " <<\r\n";
         if (command == "mnuPopWrite")
             QCOMPARE(r.sig(), expected.toLatin1());
@@ -500,10 +494,6 @@ private slots:
     }
 };
 
-int runSignatureTests(int argc, char** argv)
-{
-    SignatureTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+QTEST_GUILESS_MAIN(SignatureTest)
 
 #include "tst_signature.moc"

@@ -3,9 +3,10 @@
 #include <QtTest>
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
+#include "app/MainWindowWiring.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
+#include "widgets/MainWindow.h"
 
 using namespace wittlet;
 using namespace wittlet::test;
@@ -15,7 +16,7 @@ namespace {
 struct Window {
     FakePlatform p;
     Application app{p.platform()};
-    MainWindow window{app};
+    MainWindow window{mainWindowModels(app)};
 
     Window()
     {

@@ -14,10 +14,10 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
-#include "app/Twips.h"
 #include "chooser/Choosers.h"
 #include "chooser/DirectoryTreeModel.h"
 #include "chooser/FileListModel.h"
+#include "widgets/Twips.h"
 
 namespace wittlet {
 namespace {

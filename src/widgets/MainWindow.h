@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <array>
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -12,15 +13,33 @@ class QMenu;
 
 namespace wittlet {
 
-class Application;
+class CommandTable;
+class Dialogs;
+class FieldRows;
+class QuipBox;
 class QuipEdit;
+class WindowModel;
+
+// What the main window mirrors, and the few things it tells the program that owns them.
+struct MainWindowModels {
+    WindowModel& window;
+    CommandTable& commands;
+    QuipBox& quipBox;
+    FieldRows& fieldRows;
+    Dialogs& dialogs;  // the beep for a refused character
+    // Whether the program has ended: a widget's late signal then changes nothing.
+    std::function<bool()> ended;
+    // The window's unload (closing it ends the program) and its key preview.
+    std::function<void()> unload;
+    std::function<void(int characterCode)> keyPreview;
+};
 
 // frmQuip: the sixteen field rows, the quip box and the menus. It mirrors the application's
 // models and forwards what the user does; it keeps no state of its own.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(Application& app, QWidget* parent = nullptr);
+    explicit MainWindow(MainWindowModels models, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The program's icons; needed before the first icon is made (the tray's, in main).
@@ -51,7 +70,7 @@ private:
     void mirrorFieldRow(int row);
     void applyMinimized(bool minimized);
 
-    Application& m_app;
+    MainWindowModels m_models;
     QHash<QString, QAction*> m_actions;
     QHash<QString, QMenu*> m_menus;
 };

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "chooser/ChooserWindow.h"
 #include "chooser/Choosers.h"
+#include "widgets/ChooserWindow.h"
 
 namespace wittlet {
 

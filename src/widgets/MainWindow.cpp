@@ -13,11 +13,13 @@
 #include <QValidator>
 #include <limits>
 
-#include "app/Application.h"
-#include "app/QuipEdit.h"
-#include "app/Twips.h"
 #include "fields/FieldRows.h"
 #include "platform/Dialogs.h"
+#include "quips/QuipBox.h"
+#include "widgets/QuipEdit.h"
+#include "widgets/Twips.h"
+#include "window/CommandTable.h"
+#include "window/WindowModel.h"
 
 // The icons are compiled into the UI library, which is static: its resources must be registered
 // by hand before the first use.
@@ -40,20 +42,30 @@ constexpr double kClientHeight = 5385;
 constexpr double kRowTop[16] = {120,  360,  600,  840,  1080, 1320, 1560, 1800,
                                 3360, 3600, 3840, 4080, 4320, 4560, 4800, 5040};
 
-// A field box takes no double quote (the fields file cannot hold one inside a text) and no
-// character that Windows-1252 cannot hold; the line edit then reports inputRejected.
+// A field box refuses an edit that puts in a double quote or a character that Windows-1252
+// cannot hold; the line edit then reports inputRejected. The edit is judged against the row's
+// text in the model, which is what the box held before it: a text that already holds a quote
+// stays editable.
 class FieldValidator : public QValidator {
 public:
-    using QValidator::QValidator;
+    FieldValidator(const FieldRows& rows, int row, QObject* parent)
+        : QValidator(parent), m_rows(rows), m_row(row)
+    {
+    }
     State validate(QString& input, int&) const override
     {
-        return FieldRows::accepts(input) ? Acceptable : Invalid;
+        return FieldRows::acceptsEdit(m_rows.text(m_row), input) ? Acceptable : Invalid;
     }
+
+private:
+    const FieldRows& m_rows;
+    int m_row;
 };
 
 }  // namespace
 
-MainWindow::MainWindow(Application& app, QWidget* parent) : QMainWindow(parent), m_app(app)
+MainWindow::MainWindow(MainWindowModels models, QWidget* parent)
+    : QMainWindow(parent), m_models(std::move(models))
 {
     registerResources();
     setObjectName(QStringLiteral("frmQuip"));
@@ -70,14 +82,14 @@ MainWindow::MainWindow(Application& app, QWidget* parent) : QMainWindow(parent),
     centralWidget()->setFixedSize(t.px(kClientWidth), t.px(kClientHeight));
     setFixedSize(sizeHint());
 
-    setWindowTitle(m_app.window.caption());
-    connect(&m_app.window, &WindowModel::captionChanged, this, &QWidget::setWindowTitle);
-    connect(&m_app.window, &WindowModel::visibleChanged, this, &QWidget::setVisible);
-    connect(&m_app.window, &WindowModel::moved, this, &MainWindow::applyPosition);
-    connect(&m_app.window, &WindowModel::minimizedChanged, this, &MainWindow::applyMinimized);
+    setWindowTitle(m_models.window.caption());
+    connect(&m_models.window, &WindowModel::captionChanged, this, &QWidget::setWindowTitle);
+    connect(&m_models.window, &WindowModel::visibleChanged, this, &QWidget::setVisible);
+    connect(&m_models.window, &WindowModel::moved, this, &MainWindow::applyPosition);
+    connect(&m_models.window, &WindowModel::minimizedChanged, this, &MainWindow::applyMinimized);
     applyPosition();
-    applyMinimized(m_app.window.minimized());
-    connect(&m_app.commands, &CommandTable::changed, this, &MainWindow::mirror);
+    applyMinimized(m_models.window.minimized());
+    connect(&m_models.commands, &CommandTable::changed, this, &MainWindow::mirror);
 
     // Key preview: the window sees key presses before its controls.
     qApp->installEventFilter(this);
@@ -115,11 +127,11 @@ void MainWindow::buildRows()
     QFont quipFont(QStringLiteral("MS Sans Serif"));
     quipFont.setPointSizeF(9.75);
     txtQuip->setFont(quipFont);
-    txtQuip->setStoredText(m_app.txtQuip.text());
-    txtQuip->onRefused = [this] { m_app.platform.dialogs.beep(); };
-    connect(txtQuip, &QuipEdit::userEdited, &m_app.txtQuip, &QuipBox::setText);
-    connect(&m_app.txtQuip, &QuipBox::textChanged, txtQuip, &QuipEdit::setStoredText);
-    connect(&m_app.txtQuip, &QuipBox::focusRequested, txtQuip, [this] { txtQuip->setFocus(); });
+    txtQuip->setStoredText(m_models.quipBox.text());
+    txtQuip->onRefused = [this] { m_models.dialogs.beep(); };
+    connect(txtQuip, &QuipEdit::userEdited, &m_models.quipBox, &QuipBox::setText);
+    connect(&m_models.quipBox, &QuipBox::textChanged, txtQuip, &QuipEdit::setStoredText);
+    connect(&m_models.quipBox, &QuipBox::focusRequested, txtQuip, [this] { txtQuip->setFocus(); });
 
     chkQuip = new QCheckBox(central);
     chkQuip->setObjectName(QStringLiteral("chkQuip"));
@@ -135,22 +147,20 @@ void MainWindow::buildRows()
 
 void MainWindow::wireFieldRows()
 {
-    FieldRows& rows = m_app.fieldRows;
-    auto* validator = new FieldValidator(this);
+    FieldRows& rows = m_models.fieldRows;
     for (int row = 1; row <= FieldRows::kRowCount; ++row) {
         QCheckBox* box = row == FieldRows::kQuipRow ? chkQuip : chkField[size_t(row - 1)];
         connect(box, &QCheckBox::clicked, this, [this, row](bool checked) {
-            if (!m_app.ended()) m_app.fieldRows.setChecked(row, checked);
+            if (!m_models.ended()) m_models.fieldRows.setChecked(row, checked);
         });
         if (row != FieldRows::kQuipRow) {
             QLineEdit* edit = TextField[size_t(row - 1)];
             edit->setMaxLength(std::numeric_limits<int>::max());  // a field has no limit of its own
-            edit->setValidator(validator);
+            edit->setValidator(new FieldValidator(rows, row, edit));
             connect(edit, &QLineEdit::textEdited, this, [this, row](const QString& text) {
-                if (!m_app.ended()) m_app.fieldRows.setText(row, text);
+                if (!m_models.ended()) m_models.fieldRows.setText(row, text);
             });
-            connect(edit, &QLineEdit::inputRejected, this,
-                    [this] { m_app.platform.dialogs.beep(); });
+            connect(edit, &QLineEdit::inputRejected, this, [this] { m_models.dialogs.beep(); });
         }
         mirrorFieldRow(row);
     }
@@ -159,7 +169,7 @@ void MainWindow::wireFieldRows()
 
 void MainWindow::mirrorFieldRow(int row)
 {
-    const FieldRows& rows = m_app.fieldRows;
+    const FieldRows& rows = m_models.fieldRows;
     const bool quip = row == FieldRows::kQuipRow;
     QCheckBox* box = quip ? chkQuip : chkField[size_t(row - 1)];
     if (box->isChecked() != rows.checked(row)) box->setChecked(rows.checked(row));
@@ -173,7 +183,7 @@ void MainWindow::mirrorFieldRow(int row)
 
 void MainWindow::buildMenus()
 {
-    for (const CommandTable::Entry& e : m_app.commands.entries()) {
+    for (const CommandTable::Entry& e : m_models.commands.entries()) {
         QWidget* container =
             e.parent.isEmpty() ? static_cast<QWidget*>(menuBar()) : m_menus.value(e.parent);
         if (e.kind == CommandTable::Kind::Separator) {
@@ -197,8 +207,8 @@ void MainWindow::buildMenus()
             action->setCheckable(e.checkable);
             const QString name = e.name;
             connect(action, &QAction::triggered, this, [this, name] {
-                m_app.commands.trigger(name);
-                if (!m_app.ended()) mirror(name);  // the model owns the check mark
+                m_models.commands.trigger(name);
+                if (!m_models.ended()) mirror(name);  // the model owns the check mark
             });
             container->addAction(action);
         }
@@ -211,15 +221,15 @@ void MainWindow::buildMenus()
 
 void MainWindow::mirror(const QString& name)
 {
-    const CommandTable::Entry& e = m_app.commands.entry(name);
+    const CommandTable::Entry& e = m_models.commands.entry(name);
     if (QMenu* menu = m_menus.value(name)) {
         menu->setTitle(e.caption);
-        menu->setEnabled(m_app.commands.shownEnabled(name));
+        menu->setEnabled(m_models.commands.shownEnabled(name));
     }
     if (QAction* action = m_actions.value(name)) {
         action->setText(e.caption);
         action->setChecked(e.checked);
-        action->setEnabled(m_app.commands.shownEnabled(name));
+        action->setEnabled(m_models.commands.shownEnabled(name));
         action->setVisible(e.visible);
     }
 }
@@ -230,7 +240,7 @@ void MainWindow::applyPosition()
     // window system has decorated the window, so a place read back from it would drift by the
     // frame's width at every start.
     const Twips t = Twips::forScreen(screen());
-    setGeometry(QRect(QPoint(t.px(m_app.window.left()), t.px(m_app.window.top())), size()));
+    setGeometry(QRect(QPoint(t.px(m_models.window.left()), t.px(m_models.window.top())), size()));
 }
 
 void MainWindow::applyMinimized(bool minimized)
@@ -247,21 +257,21 @@ void MainWindow::moveEvent(QMoveEvent* event)
     // pixels; only a move to another pixel (the user's) replaces the twips it holds.
     const Twips t = Twips::forScreen(screen());
     const QPoint at = geometry().topLeft();
-    if (t.px(m_app.window.left()) != at.x() || t.px(m_app.window.top()) != at.y())
-        m_app.window.moveTo(t.twips(at.y()), t.twips(at.x()));
+    if (t.px(m_models.window.left()) != at.x() || t.px(m_models.window.top()) != at.y())
+        m_models.window.moveTo(t.twips(at.y()), t.twips(at.x()));
 }
 
 void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && !m_app.ended())
-        m_app.window.setMinimized(isMinimized());
+    if (event->type() == QEvent::WindowStateChange && !m_models.ended())
+        m_models.window.setMinimized(isMinimized());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Closing the window is its unload: the program ends through its shutdown.
-    m_app.ShutDown();
+    m_models.unload();
     event->accept();
 }
 
@@ -278,7 +288,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     const bool ctrlT = key->key() == Qt::Key_T && (mods & Qt::ControlModifier) &&
                        !(mods & (Qt::AltModifier | Qt::MetaModifier));
     if (ctrlT) {
-        if (event->type() == QEvent::KeyPress) m_app.keyPreview(20);
+        if (event->type() == QEvent::KeyPress) m_models.keyPreview(20);
         return true;
     }
     if (event->type() == QEvent::ShortcutOverride) {

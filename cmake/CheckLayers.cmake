@@ -1,0 +1,133 @@
+# Checks that includes between the folders of src/ run one way:
+#   app/ -> widgets/ (and platform/qt/) -> subsystems -> window/ -> platform/
+# Fails, naming every offending line, when
+#   - a core file (any folder but app/, widgets/ and platform/qt/) includes app/, widgets/,
+#     platform/qt/ or a Qt Gui or Widgets header,
+#   - window/ includes a subsystem, or platform/ includes anything but platform/,
+#   - widgets/ or platform/qt/ includes app/,
+#   - the subsystems' includes run in a circle (two that include each other, or a longer ring).
+# Usage: cmake -DSRC=<the src folder> -P CheckLayers.cmake
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT SRC)
+    message(FATAL_ERROR "CheckLayers.cmake: pass -DSRC=<the src folder>")
+endif()
+
+# The folder a file belongs to: platform/qt counts apart from platform.
+function(layer_folder path out)
+    if(path MATCHES "^platform/qt/")
+        set(${out} "platform/qt" PARENT_SCOPE)
+    elseif(path MATCHES "^([^/]+)/")
+        set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+    else()
+        set(${out} "" PARENT_SCOPE)
+    endif()
+endfunction()
+
+set(ui_folders app widgets platform/qt)
+set(below_subsystems platform window)
+
+get_filename_component(SRC "${SRC}" ABSOLUTE)
+file(GLOB_RECURSE files RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.cpp")
+if(NOT files)
+    message(FATAL_ERROR "CheckLayers.cmake: no sources under ${SRC}")
+endif()
+list(SORT files)
+set(problems "")
+set(subsystems "")
+
+foreach(file IN LISTS files)
+    layer_folder("${file}" from)
+    if(from STREQUAL "")
+        continue()
+    endif()
+    file(STRINGS "${SRC}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line IN LISTS lines)
+        if(NOT line MATCHES "#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
+            continue()
+        endif()
+        set(quote "${CMAKE_MATCH_1}")
+        set(header "${CMAKE_MATCH_2}")
+        if(quote STREQUAL "<")
+            set(where "src/${file}: #include <${header}>")
+        else()
+            set(where "src/${file}: #include \"${header}\"")
+        endif()
+
+        if(quote STREQUAL "<")
+            # The core library does not see Qt Gui or Widgets; their headers by module path are
+            # the one way they could slip in.
+            if(NOT from IN_LIST ui_folders AND header MATCHES "^Qt(Gui|Widgets)/")
+                list(APPEND problems "${where}: a core file includes a Qt Gui or Widgets header")
+            endif()
+            continue()
+        endif()
+
+        layer_folder("${header}" to)
+        if(to STREQUAL "" OR to STREQUAL from)
+            continue()  # a header of the file's own folder
+        endif()
+
+        if(from STREQUAL "app")
+            continue()  # the composition root may include anything
+        elseif(from STREQUAL "widgets" OR from STREQUAL "platform/qt")
+            if(to STREQUAL "app")
+                list(APPEND problems "${where}: ${from}/ includes app/, which sits above it")
+            elseif(from STREQUAL "platform/qt" AND NOT to STREQUAL "platform")
+                list(APPEND problems "${where}: platform/qt/ includes only platform/")
+            endif()
+        elseif(to IN_LIST ui_folders)
+            list(APPEND problems "${where}: a core folder includes ${to}/")
+        elseif(from STREQUAL "platform")
+            list(APPEND problems "${where}: platform/ includes only platform/")
+        elseif(from STREQUAL "window")
+            if(NOT to STREQUAL "platform")
+                list(APPEND problems "${where}: window/ includes only platform/")
+            endif()
+        elseif(NOT to IN_LIST below_subsystems)
+            # One subsystem including another: an edge of the graph checked for circles below.
+            list(APPEND subsystems "${from}" "${to}")
+            list(APPEND edges_${from} "${to}")
+            list(REMOVE_DUPLICATES edges_${from})
+            if(NOT DEFINED first_${from}_${to})
+                set(first_${from}_${to} "${where}")
+            endif()
+        endif()
+    endforeach()
+endforeach()
+
+# Circles between subsystems: what each reaches, grown until nothing changes.
+list(REMOVE_DUPLICATES subsystems)
+foreach(s IN LISTS subsystems)
+    set(reach_${s} ${edges_${s}})
+endforeach()
+set(changed TRUE)
+while(changed)
+    set(changed FALSE)
+    foreach(s IN LISTS subsystems)
+        foreach(t IN LISTS reach_${s})
+            foreach(u IN LISTS edges_${t})
+                if(NOT u IN_LIST reach_${s})
+                    list(APPEND reach_${s} "${u}")
+                    set(changed TRUE)
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+endwhile()
+foreach(s IN LISTS subsystems)
+    if(s IN_LIST reach_${s})
+        foreach(t IN LISTS edges_${s})
+            if(s IN_LIST reach_${t})
+                list(APPEND problems
+                     "${first_${s}_${t}}: ${s}/ includes ${t}/, which reaches back to ${s}/")
+            endif()
+        endforeach()
+    endif()
+endforeach()
+
+if(problems)
+    list(JOIN problems "\n  " text)
+    message(FATAL_ERROR "Includes must run one way "
+                        "(app -> widgets -> subsystems -> window -> platform):\n  ${text}")
+endif()

@@ -1,0 +1,162 @@
+#include "SafeSave.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace wittlet {
+namespace {
+
+// Waits until what was flushed to the open file is on the disk; false with the reason if the
+// disk refuses.
+bool syncToDisk(QFileDevice& file, QString* reason)
+{
+#ifdef Q_OS_WIN
+    const bool synced = ::_commit(file.handle()) == 0;
+#else
+    const bool synced = ::fsync(file.handle()) == 0;
+#endif
+    if (!synced) *reason = qt_error_string(errno);
+    return synced;
+}
+
+// Writes all of bytes and flushes them out of Qt's buffer, which is where a full disk shows.
+// The reason is the system's own: QSaveFile's flush reports only "Unknown error".
+bool writeAll(QFileDevice& file, const QByteArray& bytes, QString* reason)
+{
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        *reason = errno != 0 ? qt_error_string(errno) : file.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SafeSave::SafeSave(const QString& path) : m_path(path) {}
+
+SafeSave::~SafeSave() = default;  // an uncommitted QSaveFile removes its file beside the old one
+
+bool SafeSave::fail(const QString& reason)
+{
+    m_error = reason;
+    return false;
+}
+
+bool SafeSave::open()
+{
+    // Follows a symbolic link: its target is what gets written.
+    const QFileInfo target(m_path);
+    if (target.exists() && !target.isFile())
+        return fail(target.isDir() ? QStringLiteral("It is a directory")
+                                   : QStringLiteral("It is not a regular file"));
+
+    m_beside = std::make_unique<QSaveFile>(m_path);
+    m_beside->setDirectWriteFallback(false);
+    if (m_beside->open(QIODevice::WriteOnly)) return true;
+    const QString reason = m_beside->errorString();
+    m_beside.reset();
+
+    // No file can be made beside it; a writable file is still rewritten where it stands.
+    if (target.exists()) {
+        // Unbuffered: a write that fails leaves nothing queued that would stop the file from
+        // being cut back to its old size.
+        auto file = std::make_unique<QFile>(m_path);
+        if (file->open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
+            m_inPlace = std::move(file);
+            return true;
+        }
+    }
+    return fail(reason);
+}
+
+void SafeSave::write(const QByteArray& bytes)
+{
+    m_bytes += bytes;
+}
+
+bool SafeSave::commit()
+{
+    if (m_beside) return commitBeside();
+    if (m_inPlace) return commitInPlace();
+    return fail(m_error.isEmpty() ? QStringLiteral("The file is not open") : m_error);
+}
+
+bool SafeSave::commitBeside()
+{
+    QString reason;
+    if (!writeAll(*m_beside, m_bytes, &reason) || !syncToDisk(*m_beside, &reason)) {
+        m_beside->cancelWriting();
+        m_beside->commit();  // removes the unfinished file beside the old one
+        return fail(reason);
+    }
+    if (!m_beside->commit()) return fail(m_beside->errorString());
+    return true;
+}
+
+bool SafeSave::commitInPlace()
+{
+    QFile& file = *m_inPlace;
+    QString reason;
+    const qint64 oldSize = file.size();
+    const qint64 newSize = m_bytes.size();
+
+    // The growth first: a disk that cannot hold it fails here, before a byte of the old content
+    // has changed, and the file is cut back to what it was.
+    if (newSize > oldSize) {
+        if (!file.seek(oldSize) || !writeAll(file, m_bytes.mid(oldSize), &reason) ||
+            !syncToDisk(file, &reason)) {
+            if (reason.isEmpty()) reason = file.errorString();
+            file.resize(oldSize);
+            file.close();
+            return fail(reason);
+        }
+    }
+    // Then the old content's place, which needs no new room on the disk.
+    const bool written = file.seek(0) &&
+                         writeAll(file, m_bytes.left(std::min(oldSize, newSize)), &reason) &&
+                         (newSize >= oldSize || file.resize(newSize)) && syncToDisk(file, &reason);
+    if (!written && reason.isEmpty()) reason = file.errorString();
+    file.close();
+    return written || fail(reason);
+}
+
+bool saveWholeFile(const QString& path, const QByteArray& bytes, QString* reason)
+{
+    SafeSave file(path);
+    bool saved = file.open();
+    if (saved) {
+        file.write(bytes);
+        saved = file.commit();
+    }
+    if (!saved && reason) *reason = file.errorString();
+    return saved;
+}
+
+bool saveNewFile(const QString& path, const QByteArray& bytes, QString* reason)
+{
+    QFile file(path);
+    QString why;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (reason) *reason = file.errorString();
+        return false;
+    }
+    if (writeAll(file, bytes, &why) && syncToDisk(file, &why)) {
+        file.close();
+        return true;
+    }
+    file.remove();
+    if (reason) *reason = why;
+    return false;
+}
+
+}  // namespace wittlet

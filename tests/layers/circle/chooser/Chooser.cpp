@@ -1,0 +1,2 @@
+// chooser -> signature -> fields -> chooser: a ring of three.
+#include "signature/Sig.h"

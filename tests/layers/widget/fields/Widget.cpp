@@ -1,0 +1,4 @@
+// A core file reaching for widgets, ours and Qt's.
+#include <QtWidgets/QWidget>
+
+#include "widgets/MainWindow.h"
