@@ -131,7 +131,7 @@ void Application::wireTroubleshooting()
     // The store may cache what it read at start-up: the file is read again first, so changes
     // made to it since then are what GetRegistry applies.
     on(QStringLiteral("mnuTbl_GetReg"), [this] {
-        platform.settings.sync();
+        platform.settings.reload();
         registry.GetRegistry();
     });
     on(QStringLiteral("mnuTbl_SaveReg"), [this] { registry.SaveRegistry(); });
