@@ -52,8 +52,9 @@ struct Program {
         p.settings->WriteSetting("SentFile", "Watch", "1");
         p.settings->WriteSetting("SentFile", "Path", withTrailingSeparator(p.programDir()));
         p.settings->WriteSetting("SentFile", "Name", "Sent");
-        app = std::make_unique<Application>(Platform{p.dialogs, p.tray, p.clipboard, p.process,
-                                                     random, *p.settings, p.programDir()});
+        app =
+            std::make_unique<Application>(Platform{p.dialogs, p.tray, p.clipboard, p.process,
+                                                   random, *p.settings, p.desktop, p.programDir()});
         app->startUp();
         app->tmrTimer.stop();  // the benchmark ticks by itself
         app->window.setVisible(false);

@@ -23,6 +23,7 @@
 #include "app/Application.h"
 #include "app/Platform.h"
 #include "platform/Clipboard.h"
+#include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/ProcessControl.h"
 #include "platform/RandomSource.h"
@@ -50,6 +51,11 @@ struct NoTray final : Tray {
 };
 struct NoClipboard final : Clipboard {
     void setText(const QString&) override {}
+};
+struct NoDesktop final : Desktop {
+    void helpContents(QObject*, const QString&) override {}
+    void helpQuit(QObject*, const QString&) override {}
+    bool openUrl(const QUrl&) override { return false; }
 };
 struct NoEnd final : ProcessControl {
     void endProcess() override {}
@@ -89,6 +95,7 @@ void openChooser(benchmark::State& state)
     NoClipboard clipboard;
     NoEnd process;
     FixedRandom random;
+    NoDesktop desktop;
     double filledMs = 0, stallMs = 0;
 
     for (auto _ : state) {
@@ -97,8 +104,8 @@ void openChooser(benchmark::State& state)
                               folder->path() + "/");
         settings.WriteSetting(QStringLiteral("SigFile"), QStringLiteral("Name"),
                               QStringLiteral("0"));
-        Application app(
-            Platform{dialogs, tray, clipboard, process, random, settings, programDir.path()});
+        Application app(Platform{dialogs, tray, clipboard, process, random, settings, desktop,
+                                 programDir.path()});
         ChooserWindows windows(app.choosers);
 
         QElapsedTimer clock;

@@ -126,8 +126,9 @@ struct Bench {
         count = records;
         dat = p.file("quip.dat");
         if (!p.dir.isValid() || !makeCollection(dat, records)) return false;
-        app = std::make_unique<Application>(Platform{p.dialogs, p.tray, p.clipboard, p.process,
-                                                     random, *p.settings, p.programDir()});
+        app =
+            std::make_unique<Application>(Platform{p.dialogs, p.tray, p.clipboard, p.process,
+                                                   random, *p.settings, p.desktop, p.programDir()});
         random.seedFromClock();
         app->quips.OpenQuip();
         app->quips.gCurrentRecord = 1;

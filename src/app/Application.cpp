@@ -1,16 +1,21 @@
 #include "Application.h"
 
 #include <utility>
+#include "platform/DataDir.h"
 
 #include "platform/Dialogs.h"
 #include "platform/ProcessControl.h"
 #include "platform/RandomSource.h"
+#include "platform/SettingsStore.h"
 
 namespace wittlet {
 
 Application::Application(const Platform& platform_)
     : platform(platform_),
       trace(platform.programDir, fileNumbers, platform.dialogs),
+      troubleMenu(trace),
+      help(platform.programDir, platform.desktop, platform.dialogs, documentDirs(),
+           QUrl(QStringLiteral(WITTLET_SUPPORT_URL))),
       quips(platform.programDir, fileNumbers, trace, platform.dialogs, quipBox),
       tray(platform.tray),
       current(quips, quipBox, window, tray, trace, platform.dialogs, platform.random),
@@ -45,6 +50,8 @@ Application::Application(const Platform& platform_)
     connect(&tmrShowFields, &QTimer::timeout, this, guarded([this] { tmrShowFieldsTick(); }));
     wireCommands();
     wireChoosers();
+    wireTroubleshooting();
+    wireHelp();
 }
 
 Application::~Application() = default;
@@ -134,8 +141,38 @@ void Application::wireChoosers()
                           [this](ChooserView& chooser) { fieldsFileChoice.saveAsCmdOK(chooser); });
 }
 
-void Application::startUp()
+void Application::wireTroubleshooting()
 {
+    auto on = [this](const QString& name, auto fn) { commands.setHandler(name, guarded(fn)); };
+    // The store may cache what it read at start-up: the file is read again first, so changes
+    // made to it since then are what GetRegistry applies.
+    on(QStringLiteral("mnuTbl_GetReg"), [this] {
+        platform.settings.reload();
+        registry.GetRegistry();
+    });
+    on(QStringLiteral("mnuTbl_SaveReg"), [this] { registry.SaveRegistry(); });
+    for (int i = 0; i < TroubleMenu::kItemCount; ++i) {
+        const QString name = QString::fromLatin1(TroubleMenu::items()[size_t(i)].control);
+        on(name, [this, i, name] {
+            if (troubleMenu.click(i)) commands.setCaption(name, troubleMenu.caption(i));
+        });
+    }
+}
+
+void Application::wireHelp()
+{
+    auto on = [this](const char* name, auto fn) {
+        commands.setHandler(QString::fromLatin1(name), guarded(fn));
+    };
+    on("mnuHowTo", [this] { help.contents(); });
+    on("mnuAbout", [this] { help.about(); });
+    on("mnuLicense", [this] { help.license(); });
+    on("mnuSupport", [this] { help.supportWebSite(); });
+}
+
+void Application::startUp(QObject* mainWindow)
+{
+    help.HelpFileSetup(mainWindow);
     // Menus as the window starts: troubleshooting off, the tray menu only at the icon.
     commands.setEnabled(QStringLiteral("mnuTblShoot"), false);
     commands.setVisible(QStringLiteral("mnuTblShoot"), false);
@@ -209,7 +246,7 @@ void Application::ShutDown()
     // chooser waits), the fields in memory are not the file's: writing them would empty it.
     if (m_fieldsRead) fieldsFile.SaveFields();
     registry.SaveRegistry();
-    // The help quit belongs here, once the help module exists.
+    help.quit();
     if (trace.gTroubleshoot) trace.closeLog();
     tray.DeleteTrayIcon();
     endProcess();
@@ -218,6 +255,8 @@ void Application::ShutDown()
 void Application::endWithoutShutDown()
 {
     m_ended = true;
+    // The writer's error message is closed by now; the help goes before the program ends.
+    help.quit();
     trace.closeLog();
     tray.DeleteTrayIcon();
     endProcess();

@@ -14,6 +14,7 @@
 #include "fields/Fields.h"
 #include "fields/FieldsFile.h"
 #include "fields/FieldsFileChoice.h"
+#include "help/Help.h"
 #include "platform/FileNumbers.h"
 #include "quips/CurrentQuip.h"
 #include "quips/QuipBox.h"
@@ -28,6 +29,7 @@
 #include "tray/TrayIcon.h"
 #include "tray/WindowVisibility.h"
 #include "trouble/Trace.h"
+#include "trouble/TroubleMenu.h"
 #include "window/CommandTable.h"
 #include "window/WindowModel.h"
 #include "window/WindowOptions.h"
@@ -42,8 +44,8 @@ public:
     explicit Application(const Platform& platform);
     ~Application() override;
 
-    // The load event of the main window.
-    void startUp();
+    // The load event of the main window, which owns the help windows.
+    void startUp(QObject* mainWindow = nullptr);
     // Every way of quitting ends here. The process ends at the last step; handlers that the
     // platform still delivers afterwards do nothing.
     void ShutDown();
@@ -66,6 +68,8 @@ public:
     Platform platform;
     FileNumbers fileNumbers;
     Trace trace;
+    TroubleMenu troubleMenu;
+    Help help;
     WindowModel window;
     CommandTable commands;
     QString gCrLf = QStringLiteral("\r\n");
@@ -118,6 +122,8 @@ public:
 private:
     void wireCommands();
     void wireChoosers();
+    void wireTroubleshooting();
+    void wireHelp();
     void onTroubleshootChanged(bool on);
     void endProcess();
     void showWindowNormal();

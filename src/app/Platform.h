@@ -5,6 +5,7 @@
 namespace wittlet {
 
 class Clipboard;
+class Desktop;
 class Dialogs;
 class ProcessControl;
 class RandomSource;
@@ -20,6 +21,7 @@ struct Platform {
     ProcessControl& process;
     RandomSource& random;
     SettingsStore& settings;
+    Desktop& desktop;
     QString programDir;
 };
 

@@ -12,11 +12,13 @@
 #include "platform/RandomSource.h"
 #include "platform/SettingsStore.h"
 #include "platform/qt/QtClipboard.h"
+#include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtProcessControl.h"
 #include "platform/qt/QtTray.h"
 #include "platform/qt/SingleInstance.h"
 #include "widgets/ChooserWindows.h"
+#include "widgets/HelpWindow.h"
 #include "widgets/MainWindow.h"
 #include "widgets/TimeDelayWindow.h"
 
@@ -72,8 +74,12 @@ int main(int argc, char* argv[])
     process.beforeEnd = [&instance] { instance.release(); };
     wittlet::StdRandomSource random;
     wittlet::SettingsStore settings;
+    wittlet::QtDesktop desktop;
+    wittlet::HelpWindows helpWindows;
+    desktop.setHelpHooks(helpWindows.hooks());
+
     wittlet::Application app(
-        wittlet::Platform{dialogs, tray, clipboard, process, random, settings, dataDir});
+        wittlet::Platform{dialogs, tray, clipboard, process, random, settings, desktop, dataDir});
     wittlet::MainWindow window(wittlet::mainWindowModels(app));
     dialogs.setParentWidget(&window);
     wittlet::ChooserWindows choosers(app.choosers, &window);
@@ -108,7 +114,7 @@ int main(int argc, char* argv[])
     endingApp = &app;
     std::atexit(shutDownAtExit);
 
-    app.startUp();
+    app.startUp(&window);
     if (app.ended()) return 0;
     return QApplication::exec();
 }

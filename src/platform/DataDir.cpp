@@ -90,13 +90,17 @@ QString DataDirMove::message() const
     return text;
 }
 
-QString documentPath(const QString& fileName)
+QStringList documentDirs()
 {
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
-    if (QFileInfo::exists(beside)) return beside;
-    const QString shared =
-        QStandardPaths::locate(QStandardPaths::GenericDataLocation, kFolder + '/' + fileName);
-    return shared.isEmpty() ? beside : shared;
+    const QDir exeDir(QCoreApplication::applicationDirPath());
+    QStringList dirs{exeDir.path(),
+                     QDir::cleanPath(exeDir.filePath(QStringLiteral("../share/wittlet")))};
+    for (const QString& data :
+         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        const QString dir = QDir(data).filePath(QStringLiteral("wittlet"));
+        if (!dirs.contains(dir)) dirs << dir;
+    }
+    return dirs;
 }
 
 }  // namespace wittlet

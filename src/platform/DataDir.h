@@ -42,8 +42,9 @@ QString pathSeparator();
 // dir with exactly one separator at its end.
 QString withTrailingSeparator(const QString& dir);
 
-// Documents that ship with the program (help, read-me, licence): beside the executable, then in
-// the installed share directory.
-QString documentPath(const QString& fileName);
+// Where the documents that ship with the program (read-me, licence) are looked for, in order:
+// beside the executable, then the installed share directory (share/wittlet next to the bin
+// directory, then the system's data directories).
+QStringList documentDirs();
 
 }  // namespace wittlet

@@ -184,6 +184,13 @@ void SettingsStore::WriteSetting(const QString& section, const QString& key, con
     m_unsaved[k] = value;
 }
 
+void SettingsStore::reload()
+{
+    save();
+    m_written = m_unsaved;
+    m_settings->sync();
+}
+
 QString SettingsStore::fileName() const
 {
     return m_settings->fileName();

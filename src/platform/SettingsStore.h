@@ -43,6 +43,9 @@ public:
     bool save(Dialogs& dialogs);
     // save() without a word, for callers that have no one to tell.
     void sync() { save(); }
+    // save(), then the store as it stands on disk now: what another program (or an editor)
+    // changed since it was read is what the next reads give; unsaved changes stay pending.
+    void reload();
 
     // The settings file's content with value set for section/key, as this store writes it:
     // the key's lines in that section get the new value, a missing key ends its section, a

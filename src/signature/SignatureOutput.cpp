@@ -94,7 +94,7 @@ bool SignatureOutput::write(Format format)
     if (!m_sig.defined()) {
         m_dialogs.message(QStringLiteral("Can't write to Signature file; path or name invalid."),
                           MsgStyle::Exclamation, QStringLiteral("Error in registry setting:"));
-        // The help quit belongs here, once the help module exists.
+        // The end routine quits the help before the program ends.
         m_trace.line(
             level, 4,
             QStringLiteral("Bad Sig file path or file name,") + QStringLiteral(" shutting down."));

@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     FakeServices services(dir);
     QtProcessControl process;
     Application app(Platform{services.dialogs, services.tray, services.clipboard, process,
-                             services.random, services.settings, dir});
+                             services.random, services.settings, services.desktop, dir});
     EndSignals endSignals;
     QObject::connect(&endSignals, &EndSignals::received, &app, [&app] { app.ShutDown(); });
 

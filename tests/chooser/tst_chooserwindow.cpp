@@ -182,9 +182,9 @@ struct WindowFlow {
         writeAll(p.file("old.txt"), oldFieldsFile());
         writeAll(p.file("bad.txt"), fieldsFile(34));
         const Platform base = p.platform();
-        app =
-            std::make_unique<Application>(Platform{dialogs, base.tray, base.clipboard, base.process,
-                                                   base.random, base.settings, base.programDir});
+        app = std::make_unique<Application>(Platform{dialogs, base.tray, base.clipboard,
+                                                     base.process, base.random, base.settings,
+                                                     base.desktop, base.programDir});
         windows = std::make_unique<ChooserWindows>(app->choosers);
         dialogs.windows = windows.get();
         app->startUp();
@@ -681,7 +681,7 @@ private slots:
         QtDialogs dialogs;
         Platform platform = f.p.platform();
         Platform real{dialogs,         platform.tray,     platform.clipboard, platform.process,
-                      platform.random, platform.settings, platform.programDir};
+                      platform.random, platform.settings, platform.desktop,   platform.programDir};
         Application app(real);
         ChooserWindows windows(app.choosers);
         dialogs.setChooserHooks(windows.hooks());

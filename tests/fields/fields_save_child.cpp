@@ -37,7 +37,8 @@ int main(int argc, char** argv)
     FakeProcess process;
     ScriptedRandom random;
     SettingsStore settings(info.absolutePath() + QStringLiteral("/child-settings.ini"));
-    Application app(Platform{dialogs, tray, clipboard, process, random, settings,
+    FakeDesktop desktop;
+    Application app(Platform{dialogs, tray, clipboard, process, random, settings, desktop,
                              QDir::toNativeSeparators(info.absolutePath())});
     app.fields.gFieldsFilePath =
         withTrailingSeparator(QDir::toNativeSeparators(info.absolutePath()));

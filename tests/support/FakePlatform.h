@@ -13,6 +13,7 @@
 #include "app/Platform.h"
 #include "platform/Clipboard.h"
 #include "platform/DataDir.h"
+#include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/ProcessControl.h"
 #include "platform/RandomSource.h"
@@ -125,6 +126,35 @@ public:
     }
 };
 
+// The desktop: help calls and opened addresses recorded in order; nothing opens.
+class FakeDesktop final : public Desktop {
+public:
+    QStringList calls;  // "contents:<help file>", "quit:<help file>", "open:<url>"
+    QList<QObject*> owners;
+    bool openSucceeds = true;
+    bool helpOpen = false;  // a help window would be showing
+    std::function<void()> onQuit;
+
+    void helpContents(QObject* owner, const QString& helpFile) override
+    {
+        calls << QStringLiteral("contents:") + helpFile;
+        owners << owner;
+        helpOpen = true;
+    }
+    void helpQuit(QObject* owner, const QString& helpFile) override
+    {
+        calls << QStringLiteral("quit:") + helpFile;
+        owners << owner;
+        helpOpen = false;
+        if (onQuit) onQuit();
+    }
+    bool openUrl(const QUrl& url) override
+    {
+        calls << QStringLiteral("open:") + url.toString();
+        return openSucceeds;
+    }
+};
+
 class FakeProcess final : public ProcessControl {
 public:
     int ends = 0;
@@ -154,6 +184,7 @@ struct FakePlatform {
     FakeClipboard clipboard;
     FakeProcess process;
     ScriptedRandom random;
+    FakeDesktop desktop;
     std::unique_ptr<SettingsStore> settings{
         std::make_unique<SettingsStore>(dir.filePath(QStringLiteral("settings.ini")))};
 
@@ -173,7 +204,8 @@ struct FakePlatform {
 
     Platform platform()
     {
-        return Platform{dialogs, tray, clipboard, process, random, *settings, programDir()};
+        return Platform{dialogs, tray,      clipboard, process,
+                        random,  *settings, desktop,   programDir()};
     }
 };
 
@@ -191,10 +223,11 @@ struct FakeServices {
     FakeProcess process;
     ScriptedRandom random;
     SettingsStore settings;
+    FakeDesktop desktop;
 
     Platform platform()
     {
-        return Platform{dialogs, tray, clipboard, process, random, settings, programDir};
+        return Platform{dialogs, tray, clipboard, process, random, settings, desktop, programDir};
     }
 };
 

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The help on a real desktop: F1 in the main window shows the help window with its contents, and
+# Exit closes it with the program.
+#   help.sh WITTLET_BINARY [SCREENSHOT.png]
+# With a second argument the desktop is photographed while the help shows (imagemagick's import).
+set -euo pipefail
+binary=$1
+shot=${2:-}
+
+root=$(mktemp -d /tmp/wittlet-help.XXXXXX)
+trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$root"' EXIT
+export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/home/.local/share
+mkdir -p "$HOME" "$root/program" "$root/mail" "$XDG_CONFIG_HOME/Wittlet"
+cp "$binary" "$root/program/wittlet"
+# A signature file is defined, so the program starts straight into its main window.
+printf '[SigFile]\nPath=%s/mail/\nName=sig.txt\n' "$root" >"$XDG_CONFIG_HOME/Wittlet/Wittlet.conf"
+
+fail() { echo "FAIL: $*"; cat "$root/wittlet.log" 2>/dev/null; exit 1; }
+press() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; shift; xdotool "$@"; }
+find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
+wait_window() {  # name pattern -> window id
+  for _ in $(seq 1 100); do
+    id=$(find_window "$1")
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+"$root/program/wittlet" >"$root/wittlet.log" 2>&1 &
+pid=$!
+main=$(wait_window "Wittlet version 2.1") || fail "the main window did not appear"
+
+# A window may take a moment to get the keyboard focus on a busy machine: F1 is tried again
+# while no help window has appeared.
+help=
+for _ in 1 2 3; do
+  sleep 0.5
+  press "$main" key F1
+  help=$(wait_window "^Wittlet Help$") && break
+done
+[ -n "$help" ] || fail "F1 showed no help window"
+# The help window belongs to the main window: the window manager is told so.
+owner=$(xprop -id "$help" WM_TRANSIENT_FOR 2>/dev/null || true)
+case $owner in *"window id"*) ;; *) fail "the help window has no owner: $owner" ;; esac
+if [ -n "$shot" ] && command -v import >/dev/null; then
+  sleep 0.5  # let the window paint its contents before the photograph
+  import -window root "$shot" || echo "note: no screenshot taken"
+fi
+
+for _ in 1 2 3; do
+  sleep 0.5
+  press "$main" key alt+f 2>/dev/null || true
+  sleep 0.5
+  xdotool key x
+  for _ in $(seq 1 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null || break
+  xdotool key Escape
+done
+kill -0 "$pid" 2>/dev/null && fail "Exit did not end the program"
+[ -z "$(find_window '^Wittlet Help$')" ] || fail "the help window stayed open"
+echo "PASS: F1 shows the help window, and Exit closes it"

@@ -1,0 +1,101 @@
+#include <QTextBrowser>
+#include <QWindow>
+#include <QtTest>
+
+#include "app/Application.h"
+#include "app/MainWindowWiring.h"
+#include "platform/qt/QtDesktop.h"
+#include "support/FakePlatform.h"
+#include "support/TestFiles.h"
+#include "widgets/HelpWindow.h"
+#include "widgets/MainWindow.h"
+
+using namespace wittlet;
+using namespace wittlet::test;
+
+namespace {
+
+// The main window with the real help windows behind the desktop seam.
+struct Window {
+    FakePlatform p;
+    QtDesktop desktop;
+    HelpWindows helpWindows;
+    std::unique_ptr<Application> app;
+    std::unique_ptr<MainWindow> window;
+
+    Window()
+    {
+        writeAll(p.file("quip.dat"), quipRecords({"alpha", "beta"}));
+        p.defineSignatureFile();
+        desktop.setHelpHooks(helpWindows.hooks());
+        Platform platform = p.platform();
+        app = std::make_unique<Application>(
+            Platform{platform.dialogs, platform.tray, platform.clipboard, platform.process,
+                     platform.random, platform.settings, desktop, platform.programDir});
+        window = std::make_unique<MainWindow>(mainWindowModels(*app));
+        app->startUp(window.get());
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get())) qWarning("main window not exposed");
+        window->activateWindow();
+    }
+};
+
+}  // namespace
+
+class HelpWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void f1ShowsTheContentsAndShutDownClosesThem()
+    {
+        Window w;
+        QVERIFY(!w.helpWindows.window());
+        QTest::keyClick(w.window.get(), Qt::Key_F1);
+        HelpWindow* help = w.helpWindows.window();
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->parentWidget(), w.window.get());  // owned by the main window
+        QVERIFY(help->isWindow());
+        QVERIFY(help->windowHandle());
+        QCOMPARE(help->windowHandle()->transientParent(), w.window->windowHandle());
+        QCOMPARE(help->windowTitle(), QString("Wittlet Help"));
+        const QString text = help->txtHelp->toPlainText();
+        for (const char* heading :
+             {"What Wittlet does", "The first start", "The fields", "The quips",
+              "The automatic change", "The tray icon", "Where the files live", "Thunderbird",
+              "Evolution", "KMail", "Claws Mail", "mutt", "Outlook"})
+            QVERIFY2(text.contains(QLatin1String(heading)), heading);
+
+        // F1 again shows the same window, not a second one.
+        QTest::keyClick(w.window.get(), Qt::Key_F1);
+        QCOMPARE(w.helpWindows.window(), help);
+
+        QVERIFY(w.app->commands.trigger("mnuExit"));
+        QVERIFY(!w.helpWindows.window());
+        QCOMPARE(w.p.process.ends, 1);
+    }
+
+    void helpQuitWithoutAWindowDoesNothing()
+    {
+        Window w;
+        w.app->ShutDown();
+        QVERIFY(!w.helpWindows.window());
+        QCOMPARE(w.p.process.ends, 1);
+    }
+
+    // A help document beside the program is shown in place of the one built in.
+    void aLocalHelpDocumentIsShownFirst()
+    {
+        Window w;
+        QVERIFY(writeAll(w.app->help.helpFile,
+                         "<html><head><title>Local help</title></head><body>Our own words"
+                         "</body></html>"));
+        w.app->commands.trigger("mnuHowTo");
+        QVERIFY(w.helpWindows.window());
+        QCOMPARE(w.helpWindows.window()->windowTitle(), QString("Local help"));
+        QVERIFY(w.helpWindows.window()->txtHelp->toPlainText().contains("Our own words"));
+    }
+};
+
+QTEST_MAIN(HelpWindowTest)
+#include "tst_helpwindow.moc"
