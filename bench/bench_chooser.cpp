@@ -48,6 +48,7 @@ struct NoTray final : Tray {
     void add(TrayPicture, const QString&) override {}
     void modify(TrayPicture) override {}
     void remove() override {}
+    bool available() const override { return false; }
 };
 struct NoClipboard final : Clipboard {
     void setText(const QString&) override {}
