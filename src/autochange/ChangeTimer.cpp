@@ -28,13 +28,6 @@ ChangeTimer::ChangeTimer(Parts parts) : m_(parts)
     connect(&m_.tmrTimer, &QTimer::timeout, this, &ChangeTimer::tmrTimerTick);
 }
 
-double ChangeTimer::watchNumber(const QString& text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
-}
-
 void ChangeTimer::tmrTimerTick()
 {
     const AutoChangeSettings& ac = m_.autoChange;
@@ -50,7 +43,7 @@ void ChangeTimer::tmrTimerTick()
     const bool outOfSight = m_.window.minimized() || !m_.window.visible();
     if (outOfSight && ac.gTimerEnable == QLatin1String("1")) {
         m_.trace.line(kTimer, 3, QStringLiteral("Timer event while Wittlet form minimized."));
-        const double watch = watchNumber(ac.gWatchSentFile);
+        const double watch = SettingsStore::number(ac.gWatchSentFile);
         if (ac.gSentFileName != kUndefined && ac.gSentFilePath != kUndefined && watch == 1)
             measureAndCompare();
         else if (watch == 0)

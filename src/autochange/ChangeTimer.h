@@ -51,10 +51,6 @@ public:
     // chooser opens and tmrSelSentFile waits for it.
     void mnuWatchSentFileClick();
 
-    // gWatchSentFile read as a number, as the store's texts are: a text that is not a number
-    // counts as 0.
-    static double watchNumber(const QString& text);
-
 private:
     void measureAndCompare();
 

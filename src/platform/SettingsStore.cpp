@@ -1,9 +1,12 @@
 #include "SettingsStore.h"
 
+#include <cmath>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include "platform/Dialogs.h"
@@ -161,6 +164,16 @@ SettingsStore::SettingsStore(const QString& iniFile)
 SettingsStore::~SettingsStore()
 {
     save();
+}
+
+double SettingsStore::number(const QString& text)
+{
+    static const QRegularExpression numeric(
+        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+    if (!numeric.match(text).hasMatch()) return 0;
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0;
 }
 
 QString SettingsStore::ReadSetting(const QString& section, const QString& key,

@@ -27,6 +27,11 @@ public:
     // Saves what is not saved yet; a failure here has nobody left to tell.
     ~SettingsStore();
 
+    // A stored text as a number. The program alone writes the numeric keys; a text that does not
+    // read as a number (an optional sign, digits with a decimal point, an exponent, surrounding
+    // spaces) counts as 0, and so does one beyond double precision.
+    static double number(const QString& text);
+
     // A value typed into the file by hand with a comma outside quotes reads back as the text
     // that stands there, not as the list QSettings makes of it.
     QString ReadSetting(const QString& section, const QString& key,

@@ -1,6 +1,5 @@
 #include "Registry.h"
 
-#include <QRegularExpression>
 #include <QTimer>
 #include <cmath>
 #include <cstdint>
@@ -50,7 +49,7 @@ int32_t toInt32(double value)
 // narrowing it to single precision or to pixels would be undefined.
 double position(const QString& text)
 {
-    const double value = Registry::number(text);
+    const double value = SettingsStore::number(text);
     return fitsInt32(std::nearbyint(value)) ? static_cast<float>(value) : 0.0f;
 }
 
@@ -75,22 +74,12 @@ void Registry::write(Setting setting, const QString& value)
     m_store.WriteSetting(QLatin1String(s.section), QLatin1String(s.key), value);
 }
 
-double Registry::number(const QString& text)
-{
-    static const QRegularExpression numeric(
-        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
-    if (!numeric.match(text).hasMatch()) return 0;
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
-}
-
 bool Registry::flag(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
     if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
-    return number(t) != 0;
+    return SettingsStore::number(t) != 0;
 }
 
 QString Registry::singleText(double value)
@@ -146,7 +135,7 @@ void Registry::applyTimer()
     m_trace.line(kGet, 2,
                  on ? QStringLiteral("Timer is enabled.") : QStringLiteral("Timer is disabled."));
 
-    int32_t delay = toInt32(number(read(Setting::TimeDelay)));
+    int32_t delay = toInt32(SettingsStore::number(read(Setting::TimeDelay)));
     m_trace.line(kGet, 3, QStringLiteral("Timer interval =") + Trace::num(delay));
     // A timer cannot run backwards: a negative delay is taken as unset, like 0.
     if (delay <= 0) delay = kDefaultTimeDelay;
@@ -176,7 +165,7 @@ void Registry::applySentFile()
     ac.gWatchSentFile = read(Setting::SentFileWatch);
     ac.gSentFilePath = read(Setting::SentFilePath);
     ac.gSentFileName = read(Setting::SentFileName);
-    if (number(ac.gWatchSentFile) == 1) {
+    if (SettingsStore::number(ac.gWatchSentFile) == 1) {
         m_to.commands.setChecked(QStringLiteral("mnuWatchSentFile"), true);
         m_trace.line(kGet, 2,
                      QStringLiteral("Sent file is: ") + ac.gSentFilePath + ac.gSentFileName);
@@ -204,7 +193,7 @@ void Registry::applyStartMin()
 {
     WindowOptions& w = m_to.windowOptions;
     w.gStartMin = read(Setting::WittletStartMin);
-    const bool minimized = number(w.gStartMin) == 1;
+    const bool minimized = SettingsStore::number(w.gStartMin) == 1;
     m_to.window.setMinimized(minimized);
     m_to.commands.setChecked(QStringLiteral("mnuWittletStartMin"), minimized);
     if (minimized && !w.gTaskBar) m_to.window.setVisible(false);

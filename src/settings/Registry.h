@@ -42,10 +42,6 @@ public:
     QString read(Setting setting) const;
     void write(Setting setting, const QString& value);
 
-    // A settings text as a number. The program alone writes these keys; a text that does not
-    // read as a number (an optional sign, digits with a decimal point, an exponent, surrounding
-    // spaces) counts as 0.
-    static double number(const QString& text);
     // The "TaskBar" text as a flag: "True" or "False" in any letter case, or a number that is
     // true when not zero; any other text is false.
     static bool flag(const QString& text);

@@ -21,17 +21,7 @@ settings=$XDG_CONFIG_HOME/Wittlet/Wittlet.conf
 fail() { echo "FAIL: $*"; [ -f "$settings" ] && cat "$settings"; exit 1; }
 holds() { printf '%s' "$2" | cmp -s - "$1"; }  # file holds exactly these bytes
 
-# Keys go to the focused window, as a user's would.
-press() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; shift; xdotool "$@"; }
-
-wait_window() {  # name pattern -> window id
-  for _ in $(seq 1 100); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
+. "$(dirname "$0")/lib.sh"  # windows found and keys pressed as a user would
 
 # The chooser starts in the current directory when nothing is stored.
 cd "$root/mail"

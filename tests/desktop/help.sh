@@ -16,16 +16,7 @@ cp "$binary" "$root/program/wittlet"
 printf '[SigFile]\nPath=%s/mail/\nName=sig.txt\n' "$root" >"$XDG_CONFIG_HOME/Wittlet/Wittlet.conf"
 
 fail() { echo "FAIL: $*"; cat "$root/wittlet.log" 2>/dev/null; exit 1; }
-press() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; shift; xdotool "$@"; }
-find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
-wait_window() {  # name pattern -> window id
-  for _ in $(seq 1 100); do
-    id=$(find_window "$1")
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
+. "$(dirname "$0")/lib.sh"
 
 "$root/program/wittlet" >"$root/wittlet.log" 2>&1 &
 pid=$!

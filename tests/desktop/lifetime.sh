@@ -29,14 +29,7 @@ for n in $(seq 1 16); do fields+="\"1\",\"Field $n\""$'\r\n'; done
 printf '%s"1"\r\n' "$fields" >"$program/fields.dat"
 
 fail() { echo "FAIL: $*"; cat "$root/wittlet.log" 2>/dev/null || true; exit 1; }
-wait_window() {  # name pattern -> window id (a loaded machine may take many seconds)
-  for _ in $(seq 1 300); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
+. "$(dirname "$0")/lib.sh"
 wait_end() {  # pid -> its exit status, once it ended (at most 30 s)
   for _ in $(seq 1 300); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$1" 2>/dev/null && return 124

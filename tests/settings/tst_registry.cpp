@@ -610,7 +610,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(double, value);
-        QCOMPARE(Registry::number(text), value);
+        QCOMPARE(SettingsStore::number(text), value);
     }
 };
 
