@@ -5,6 +5,7 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 app_id=$2
+# shellcheck source=tests/install/lib.sh
 . "$(dirname "$0")/lib.sh"
 
 for tool in cpack dpkg-deb; do
@@ -19,7 +20,7 @@ deb=$(find "$root/out" -maxdepth 1 -name 'wittlet_*.deb' | head -n 1)
 [ -n "$deb" ] || { cat "$root/cpack.log"; echo "FAIL: cpack made no wittlet_*.deb"; exit 1; }
 echo "built $(basename "$deb")"
 
-expected_files | sed 's|^|usr/|' >"$root/expected"
+expected_files "$app_id" | sed 's|^|usr/|' >"$root/expected"
 # dpkg-deb -c lists like tar -tv: the name is everything after the fifth field.
 dpkg-deb -c "$deb" | grep -v '^d' | sed -E 's/^([^ ]+ +){5}//; s|^\./||' | LC_ALL=C sort >"$root/packaged"
 same_files "the package" "$root/expected" "$root/packaged"

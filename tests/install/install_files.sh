@@ -6,6 +6,7 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 app_id=$2
+# shellcheck source=tests/install/lib.sh
 . "$(dirname "$0")/lib.sh"
 
 for tool in desktop-file-validate appstreamcli; do
@@ -15,8 +16,8 @@ root=$(mktemp -d /tmp/wittlet-install.XXXXXX)
 trap 'rm -rf "$root"' EXIT
 prefix=$root/prefix
 
-install_into "$prefix"
-expected_files >"$root/expected"
+install_into "$build" "$prefix"
+expected_files "$app_id" >"$root/expected"
 (cd "$prefix" && find . -mindepth 1 ! -type d | sed 's|^\./||' | LC_ALL=C sort) >"$root/installed"
 same_files "the installation" "$root/expected" "$root/installed"
 echo "installed, as listed:"

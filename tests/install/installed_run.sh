@@ -10,13 +10,15 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 app_id=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/install/lib.sh
 . "$here/lib.sh"
+# shellcheck source=tests/desktop/lib.sh
 . "$here/../desktop/lib.sh"
 
 root=$(mktemp -d /tmp/wittlet-installed.XXXXXX)
 trap 'kill "${pid:-}" 2>/dev/null || true; chmod -R u+w "$root" 2>/dev/null; rm -rf "$root"' EXIT
 prefix=$root/prefix
-install_into "$prefix"
+install_into "$build" "$prefix"
 sed -i 's|<title>Wittlet Help</title>|<title>Wittlet Help (installed)</title>|' \
   "$prefix/share/wittlet/wittlet.html"
 grep -q 'Wittlet Help (installed)' "$prefix/share/wittlet/wittlet.html"
@@ -27,7 +29,10 @@ export XDG_DATA_DIRS=$root/nowhere
 mkdir -p "$HOME" "$root/mail" "$XDG_CONFIG_HOME/Wittlet" "$root/bin"
 printf '[SigFile]\nPath=%s/mail/\nName=sig.txt\n' "$root" >"$XDG_CONFIG_HOME/Wittlet/Wittlet.conf"
 export OPENED=$root/opened
-printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"$OPENED"\n' >"$root/bin/xdg-open"
+cat >"$root/bin/xdg-open" <<'OPENER'
+#!/bin/sh
+printf '%s\n' "$*" >>"$OPENED"
+OPENER
 chmod +x "$root/bin/xdg-open"
 export PATH=$root/bin:$PATH
 # A prefix the program cannot write sends its data to the per-user directory (as root every
@@ -75,7 +80,7 @@ done
 [ -n "$help" ] || fail "F1 did not show the installed help document"
 echo "F1 shows the installed help document"
 
-if [ $read_only = yes ]; then
+if [ "$read_only" = yes ]; then
   [ -d "$XDG_DATA_HOME/Wittlet" ] || fail "the data did not go to $XDG_DATA_HOME/Wittlet"
   [ "$(ls "$prefix/bin")" = wittlet ] || fail "the program wrote into its prefix: $(ls "$prefix/bin")"
   echo "the data directory is $XDG_DATA_HOME/Wittlet"

@@ -1,13 +1,14 @@
-# Shared by the installation checks. Source it after setting build and app_id.
+# shellcheck shell=bash
+# Shared by the installation checks. Source it: . "$(dirname "$0")/lib.sh"
 
-# The files an installation must hold, relative to its prefix, one a line, sorted.
+# APP_ID -> the files an installation must hold, relative to its prefix, one a line, sorted.
 expected_files() {
-  sed "s/@ID@/$app_id/g" "$(dirname "${BASH_SOURCE[0]}")/installed-files.txt" | LC_ALL=C sort
+  sed "s/@ID@/$1/g" "$(dirname "${BASH_SOURCE[0]}")/installed-files.txt" | LC_ALL=C sort
 }
 
-# Installs the build into the prefix $1, quietly unless it fails.
+# BUILD_DIR PREFIX: installs the build into the prefix, quietly unless it fails.
 install_into() {
-  cmake --install "$build" --prefix "$1" >"$1.log" 2>&1 || { cat "$1.log"; return 1; }
+  cmake --install "$1" --prefix "$2" >"$2.log" 2>&1 || { cat "$2.log"; return 1; }
 }
 
 # Fails unless the two sorted lists (files) are the same; prints what is missing and what is extra.
