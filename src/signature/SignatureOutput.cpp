@@ -19,6 +19,19 @@ namespace wittlet {
 namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
+#ifdef Q_OS_WIN
+constexpr bool kPlatformEndsInCrLf = true;
+#else
+constexpr bool kPlatformEndsInCrLf = false;
+#endif
+
+// A quip may hold a line break, stored as CR LF: in text for this platform that line ends the
+// platform's way too.
+QString inPlatformLines(QString text)
+{
+    if (!kPlatformEndsInCrLf) text.replace(kLineEnd, QStringLiteral("\n"));
+    return text;
+}
 
 TraceLevel levelOf(bool rtf)
 {
@@ -119,12 +132,12 @@ bool SignatureOutput::write(Format format)
         level, 3,
         QStringLiteral("Sigfile path and name: ") + m_sig.gSigFilePath + m_sig.gSigFileName);
 
-    const QString lineEnd = rtf ? QStringLiteral("\\par") + kLineEnd : kLineEnd;
+    const QString lineEnd = rtf ? QStringLiteral("\\par") + kLineEnd : platformLineEnd();
     QString text;
     if (rtf) text += QLatin1String(kRtfHeader) + kLineEnd + QLatin1String(kRtfOpening) + kLineEnd;
     for (const SignaturePart& part : composeSignature(m_fields, m_quips.gQuip)) {
         if (part.enabled) {
-            text += part.text + lineEnd;
+            text += (rtf ? part.text : inPlatformLines(part.text)) + lineEnd;
             if (part.field == 0 && m_trace.BeepOnQuip) m_dialogs.beep();
         }
         m_trace.line(level, 4, part.traceText());
@@ -163,12 +176,21 @@ void SignatureOutput::reportUnwritable(Format format, const QString& path, const
                       MsgStyle::Exclamation, QString());
 }
 
+QString SignatureOutput::platformLineEnd() const
+{
+    // Text handed to other programs of this platform (the plain signature, the clipboard) ends
+    // its lines the platform's way: text-mode mail programs show a stray ^M at each line of
+    // CR LF. The RTF document keeps CR LF, as its readers expect everywhere.
+    return kPlatformEndsInCrLf ? m_crLf : QStringLiteral("\n");
+}
+
 void SignatureOutput::CopyToClipBd()
 {
     const TraceScope traced(m_trace, TraceLevel::CopyToClipBd);
-    QString text = QStringLiteral("--") + m_crLf;
+    const QString lineEnd = platformLineEnd();
+    QString text = QStringLiteral("--") + lineEnd;
     for (const SignaturePart& part : composeSignature(m_fields, m_quips.gQuip)) {
-        if (part.enabled) text += part.text + m_crLf;
+        if (part.enabled) text += inPlatformLines(part.text) + lineEnd;
         m_trace.line(TraceLevel::CopyToClipBd, 4, part.traceText());
     }
     m_clipboard.setText(text);

@@ -93,6 +93,7 @@ void ChooserWindow::buildControls()
     Label1 = placed(new QLabel(QStringLiteral("File Name:"), this), "Label1", t, kLabel1);
     txtFileName = placed(new QLineEdit(this), "txtFileName", t, kFileName);
     Label1->setBuddy(txtFileName);
+    txtFileName->setAccessibleName(tr("File name"));
 
     // The files of the current directory. The view lays out rows of one height without asking
     // every item.
@@ -103,12 +104,14 @@ void ChooserWindow::buildControls()
     filFiles->setUniformItemSizes(true);
     filFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     filFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    filFiles->setAccessibleName(tr("Files"));
 
     lblFileType =
         placed(new QLabel(QStringLiteral("File Type:"), this), "lblFileType", t, kFileTypeLabel);
     cboFileType = placed(new QComboBox(this), "cboFileType", t, kFileType);
     cboFileType->setEditable(false);
     lblFileType->setBuddy(cboFileType);
+    cboFileType->setAccessibleName(tr("File type"));
 
     lblDirectories = placed(new QLabel(QStringLiteral("Directories:"), this), "lblDirectories", t,
                             kDirectoriesLabel);
@@ -124,9 +127,11 @@ void ChooserWindow::buildControls()
     dirDirectory->setUniformRowHeights(true);
     dirDirectory->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lblDirectories->setBuddy(dirDirectory);
+    dirDirectory->setAccessibleName(tr("Directories"));
 
     chkShowHidden = placed(new QCheckBox(QStringLiteral("Show hidden files"), this),
                            "chkShowHidden", t, kShowHidden);
+    chkShowHidden->setAccessibleName(tr("Show hidden files"));
 
     cmdOK = placed(new QPushButton(QStringLiteral("&OK"), this), "cmdOK", t, kOK);
     cmdOK->setDefault(true);

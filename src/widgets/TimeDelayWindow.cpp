@@ -43,6 +43,7 @@ TimeDelayWindow::TimeDelayWindow(TimeDelay& model, QWidget* parent)
     txtTimeDelay->setObjectName(QStringLiteral("txtTimeDelay"));
     txtTimeDelay->setGeometry(t.rect(720, 1440, 972, 288));
     lblDelay->setBuddy(txtTimeDelay);
+    txtTimeDelay->setAccessibleName(tr("Time delay in minutes"));
     setFixedSize(t.px(kWidth), t.px(kHeight));
 
     txtTimeDelay->setText(m_model.text());
