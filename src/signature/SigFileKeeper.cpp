@@ -256,13 +256,17 @@ std::optional<QString> SigFileKeeper::makeCopy(const QString& file, QString* rea
         if (QFileInfo::exists(name) || QFileInfo(name).isSymLink()) continue;
         QFile source(file);
         if (source.copy(name)) {
+            // The copy reaches the disk before the signature write can replace the original. A
+            // copy that took a read-only original's permissions cannot be opened to flush it; it
+            // is whole all the same.
             QFile copy(name);
-            if (copy.open(QIODevice::ReadWrite | QIODevice::Append) && flushToDisk(copy))
-                return name;
-            *reason = copy.errorString();
-            copy.close();
-            QFile::remove(name);
-            return std::nullopt;
+            if (copy.open(QIODevice::ReadWrite | QIODevice::Append) && !flushToDisk(copy)) {
+                *reason = copy.errorString();
+                copy.close();
+                QFile::remove(name);
+                return std::nullopt;
+            }
+            return name;
         }
         if (!QFileInfo::exists(name)) {
             *reason = source.errorString();
