@@ -1,5 +1,6 @@
 #include "SignatureOutput.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStringEncoder>
 
@@ -16,6 +17,13 @@
 #include "trouble/TraceScope.h"
 
 namespace wittlet {
+namespace {
+// What the user reads goes through Qt's translation; with none installed it stands as written.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(SignatureOutput)
+};
+}  // namespace
+
 namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
@@ -105,8 +113,8 @@ bool SignatureOutput::write(Format format)
     m_trace.line(level, 4, QStringLiteral("Closed gFileNum") + Trace::num(m_quips.gFileNum));
 
     if (!m_sig.defined()) {
-        m_dialogs.message(QStringLiteral("Can't write to Signature file; path or name invalid."),
-                          MsgStyle::Exclamation, QStringLiteral("Error in registry setting:"));
+        m_dialogs.message(Text::tr("Can't write to Signature file; path or name invalid."),
+                          MsgStyle::Exclamation, Text::tr("Error in registry setting:"));
         // The end routine quits the help before the program ends.
         m_trace.line(
             level, 4,
@@ -172,7 +180,7 @@ void SignatureOutput::reportUnwritable(Format format, const QString& path, const
     m_tray.ModifyTrayIcon(TrayPicture::Program);
     m_trace.line(levelOf(format == Format::Rtf), 2,
                  QStringLiteral("Sigfile not written: ") + reason);
-    m_dialogs.message(QStringLiteral("Can't write to the signature file %1: %2").arg(path, reason),
+    m_dialogs.message(Text::tr("Can't write to the signature file %1: %2").arg(path, reason),
                       MsgStyle::Exclamation, QString());
 }
 

@@ -141,7 +141,7 @@ void MainWindow::buildRows()
         box->setAccessibleName(tr("Field %1").arg(i + 1));
         chkField[size_t(i)] = box;
 
-        auto* edit = new QLineEdit(QStringLiteral("Field ") + n, central);
+        auto* edit = new QLineEdit(tr("Field %1").arg(i + 1), central);
         edit->setObjectName(QStringLiteral("TextField") + n);
         edit->setGeometry(t.px(480), rowScaled(kRowTop[i]), t.px(7692), rowHeight);
         edit->setAccessibleName(tr("Field %1").arg(i + 1));
