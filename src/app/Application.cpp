@@ -32,7 +32,8 @@ Application::Application(const Platform& platform_)
                 gCrLf, [this] { endWithoutShutDown(); }),
       signatureCommands(signature, quips, current, window, [this] { ShutDown(); }),
       choosers(platform.settings, platform.programDir),
-      sigFileChoice(sig, platform.settings, trace, platform.dialogs),
+      sigKeeper(fields, fieldRows, trace, platform.dialogs),
+      sigFileChoice(sig, platform.settings, trace, platform.dialogs, sigKeeper),
       fieldsFileChoice(fields, platform.settings, trace, platform.dialogs, fileNumbers),
       changeTimer({tmrTimer, tmrSelSentFile, autoChange, sig, window, commands, quips, current,
                    signature, platform.settings, trace, platform.dialogs}),
@@ -196,6 +197,8 @@ void Application::startUp(QObject* mainWindow)
     if (m_ended) return;
     m_fieldsRead = true;
     fieldsFile.ShowFields();
+    sigKeeper.fieldsShown();  // the lines of a signature file chosen above may become the fields
+    if (m_ended) return;
 
     platform.random.seedFromClock();
     commands.setEnabled(QStringLiteral("mnuFindNext"), false);

@@ -24,6 +24,7 @@
 #include "quips/QuipSearch.h"
 #include "settings/Registry.h"
 #include "signature/SigFileChoice.h"
+#include "signature/SigFileKeeper.h"
 #include "signature/SignatureCommands.h"
 #include "signature/SignatureOutput.h"
 #include "signature/SignatureSettings.h"
@@ -103,6 +104,7 @@ public:
 
     // The four file choosers' start and OK routines.
     Choosers choosers;
+    SigFileKeeper sigKeeper;  // what a newly chosen signature file held
     SigFileChoice sigFileChoice;
     FieldsFileChoice fieldsFileChoice;
 

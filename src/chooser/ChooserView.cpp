@@ -1,5 +1,6 @@
 #include "ChooserView.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -7,6 +8,13 @@
 #include "platform/Dialogs.h"
 
 namespace wittlet {
+namespace {
+// What the user reads goes through Qt's translation; with none installed it stands as written.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(ChooserView)
+};
+}  // namespace
+
 namespace {
 
 bool hasDirectoryPart(const QString& typed)
@@ -33,8 +41,7 @@ std::optional<ChosenFile> takeChosenFile(ChooserView& chooser, Dialogs& dialogs)
 {
     const QString typed = chooser.fileNameText();
     if (typed.isEmpty()) {
-        dialogs.message(QStringLiteral("You must first select a file!"), MsgStyle::OkOnly,
-                        QString());
+        dialogs.message(Text::tr("You must first select a file!"), MsgStyle::OkOnly, QString());
         return std::nullopt;
     }
     const QString listDirectory = chooser.listDirectory();
@@ -54,9 +61,9 @@ std::optional<ChosenFile> takeChosenFile(ChooserView& chooser, Dialogs& dialogs)
     const bool namesAFolder = QDir::fromNativeSeparators(typed).endsWith(QLatin1Char('/'));
     const QString directory = namesAFolder ? target : info.absolutePath();
     if (namesAFolder || !QFileInfo(directory).isDir()) {
-        dialogs.message(QStringLiteral("The folder %1 does not exist.")
-                            .arg(QDir::toNativeSeparators(directory)),
-                        MsgStyle::Exclamation, QString());
+        dialogs.message(
+            Text::tr("The folder %1 does not exist.").arg(QDir::toNativeSeparators(directory)),
+            MsgStyle::Exclamation, QString());
         return std::nullopt;
     }
     chooser.setListDirectory(directory);

@@ -1,5 +1,6 @@
 #include "FieldsFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,13 @@
 #include "trouble/TraceScope.h"
 
 namespace wittlet {
+namespace {
+// What the user reads goes through Qt's translation; with none installed it stands as written.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(FieldsFile)
+};
+}  // namespace
+
 namespace {
 
 const QString kEnabled = QStringLiteral("1");
@@ -74,8 +82,7 @@ void FieldsFile::GetFields()
             m_trace.line(TraceLevel::GetFields, 2,
                          QStringLiteral("No fields file, keeping the fields shown: ") + path);
             m_dialogs.message(
-                QStringLiteral("The fields file %1 does not exist. The fields shown are kept.")
-                    .arg(path),
+                Text::tr("The fields file %1 does not exist. The fields shown are kept.").arg(path),
                 MsgStyle::Exclamation, QString());
         }
         return;
@@ -93,7 +100,7 @@ void FieldsFile::GetFields()
         if (startUp) startWithEmptyFields();
         m_trace.line(TraceLevel::GetFields, 2,
                      QStringLiteral("Can't read the fields file: ") + path);
-        m_dialogs.message(QStringLiteral("Can't read the fields file %1: %2").arg(path, reason),
+        m_dialogs.message(Text::tr("Can't read the fields file %1: %2").arg(path, reason),
                           MsgStyle::Exclamation, QString());
         leaveAlone(path);
         return;
@@ -228,7 +235,7 @@ void FieldsFile::SaveFields()
         m_trace.line(TraceLevel::SaveFields, 2,
                      QStringLiteral("Can't write the fields file: ") + path);
         m_dialogs.message(
-            QStringLiteral("Can't write the fields file %1: %2").arg(path, file.errorString()),
+            Text::tr("Can't write the fields file %1: %2").arg(path, file.errorString()),
             MsgStyle::Exclamation, QString());
     }
 }
@@ -272,17 +279,17 @@ void FieldsFile::saveBesideUnread(const QString& path)
             m_memoryWhenLeft = now;
             m_trace.line(TraceLevel::SaveFields, 2,
                          QStringLiteral("Fields saved to: ") + m_savedInstead);
-            m_dialogs.message(QStringLiteral("The file %1 was not read as a fields file, so it is "
-                                             "left as it is. The fields shown are saved in %2.")
+            m_dialogs.message(Text::tr("The file %1 was not read as a fields file, so it is "
+                                       "left as it is. The fields shown are saved in %2.")
                                   .arg(path, m_savedInstead),
                               MsgStyle::Exclamation, QString());
             return;
         }
-        if (reason.isEmpty()) reason = QStringLiteral("No free file name");
+        if (reason.isEmpty()) reason = Text::tr("No free file name");
     }
     m_trace.line(TraceLevel::SaveFields, 2, QStringLiteral("Can't save the fields shown."));
-    m_dialogs.message(QStringLiteral("The file %1 was not read as a fields file, so it is left as "
-                                     "it is, and the fields shown could not be saved: %2")
+    m_dialogs.message(Text::tr("The file %1 was not read as a fields file, so it is left as "
+                               "it is, and the fields shown could not be saved: %2")
                           .arg(path, reason),
                       MsgStyle::Exclamation, QString());
 }

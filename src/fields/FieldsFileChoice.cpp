@@ -1,5 +1,6 @@
 #include "FieldsFileChoice.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -13,6 +14,13 @@
 #include "trouble/TraceScope.h"
 
 namespace wittlet {
+namespace {
+// What the user reads goes through Qt's translation; with none installed it stands as written.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(FieldsFileChoice)
+};
+}  // namespace
+
 namespace {
 
 // LineNo is a 16-bit count.
@@ -55,7 +63,7 @@ void FieldsFileChoice::selectCmdOK(ChooserView& chooser)
         const QString reason = QFileInfo::exists(chosen->path())
                                    ? file.reason
                                    : QStringLiteral("there is no such file");
-        m_dialogs.message(QStringLiteral("The file %1 cannot be read: %2.")
+        m_dialogs.message(Text::tr("The file %1 cannot be read: %2.")
                               .arg(QDir::toNativeSeparators(chosen->path()), reason),
                           MsgStyle::Exclamation, QString());
         return;
@@ -75,8 +83,8 @@ void FieldsFileChoice::selectCmdOK(ChooserView& chooser)
             QStringLiteral("Saved: ") + m_fields.gFieldsFilePath + m_fields.gFieldsFileName);
         chooser.hideChooser();
     } else {
-        m_dialogs.message(QStringLiteral("File selected is not a valid fields file!"),
-                          MsgStyle::OkOnly, QString());
+        m_dialogs.message(Text::tr("File selected is not a valid fields file!"), MsgStyle::OkOnly,
+                          QString());
     }
 }
 

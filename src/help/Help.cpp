@@ -1,5 +1,6 @@
 #include "Help.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -8,6 +9,12 @@
 #include "platform/Dialogs.h"
 
 namespace wittlet {
+namespace {
+// What the user reads goes through Qt's translation; with none installed it stands as written.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Help)
+};
+}  // namespace
 
 Help::Help(const QString& programDir, Desktop& desktop, Dialogs& dialogs, QStringList documentDirs,
            QUrl supportUrl)
@@ -82,10 +89,9 @@ void Help::openDocument(const QString& fileName)
     if (path.isEmpty()) {
         QStringList dirs;
         for (const QString& dir : m_documentDirs) dirs << QDir::toNativeSeparators(dir);
-        m_dialogs.message(
-            QStringLiteral("Can't find the document \"%1\". It was looked for in:\n%2")
-                .arg(fileName, dirs.join(QLatin1Char('\n'))),
-            MsgStyle::Exclamation, QString());
+        m_dialogs.message(Text::tr("Can't find the document \"%1\". It was looked for in:\n%2")
+                              .arg(fileName, dirs.join(QLatin1Char('\n'))),
+                          MsgStyle::Exclamation, QString());
         return;
     }
     openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(path)), path);
@@ -95,7 +101,7 @@ void Help::openUrl(const QUrl& url, const QString& what)
 {
     if (!m_desktop.openUrl(url))
         m_dialogs.message(
-            QStringLiteral("Can't open \"%1\": the desktop has no program for it.").arg(what),
+            Text::tr("Can't open \"%1\": the desktop has no program for it.").arg(what),
             MsgStyle::Exclamation, QString());
 }
 

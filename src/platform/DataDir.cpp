@@ -8,6 +8,12 @@
 #include "platform/SettingsStore.h"
 
 namespace wittlet {
+namespace {
+// What the user reads goes through Qt's translation; with none installed it stands as written.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(DataDirMove)
+};
+}  // namespace
 
 namespace {
 const QString kFolder = QStringLiteral("Wittlet");
@@ -76,13 +82,13 @@ QString DataDirMove::message() const
 {
     QString text;
     if (!moved.isEmpty())
-        text += QStringLiteral(
+        text += Text::tr(
                     "Wittlet now keeps its files in %1. These were moved there from "
                     "%2: %3.")
                     .arg(to, from, moved.join(QStringLiteral(", ")));
     if (!left.isEmpty()) {
         if (!text.isEmpty()) text += QStringLiteral("\n\n");
-        text += QStringLiteral(
+        text += Text::tr(
                     "These files were left in %1, because %2 already holds files of "
                     "the same names: %3.")
                     .arg(from, to, left.join(QStringLiteral(", ")));

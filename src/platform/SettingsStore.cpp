@@ -1,5 +1,6 @@
 #include "SettingsStore.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 #include <QDir>
@@ -13,6 +14,13 @@
 #include "platform/SafeSave.h"
 
 namespace wittlet {
+namespace {
+// What the user reads goes through Qt's translation; with none installed it stands as written.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(SettingsStore)
+};
+}  // namespace
+
 namespace {
 
 QString fullKey(const QString& section, const QString& key)
@@ -318,7 +326,7 @@ bool SettingsStore::save(QString* reason)
             m_settings->setValue(it.key(), *it);
         m_settings->sync();
         saved = m_settings->status() == QSettings::NoError;
-        if (!saved) why = QStringLiteral("The settings store refused the change");
+        if (!saved) why = Text::tr("The settings store refused the change");
     } else {
         // The file as it stands now, so that nothing of it is lost; only a regular file is read
         // (SafeSave refuses anything else with its reason).
@@ -354,7 +362,7 @@ bool SettingsStore::save(Dialogs& dialogs)
 {
     QString reason;
     if (save(&reason)) return true;
-    dialogs.message(QStringLiteral("Can't save the settings to %1: %2")
+    dialogs.message(Text::tr("Can't save the settings to %1: %2")
                         .arg(QDir::toNativeSeparators(fileName()), reason),
                     MsgStyle::Exclamation, QString());
     return false;

@@ -1,5 +1,6 @@
 #include "CurrentQuip.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,12 @@
 #include "window/WindowModel.h"
 
 namespace wittlet {
+namespace {
+// What the user reads goes through Qt's translation; with none installed it stands as written.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(CurrentQuip)
+};
+}  // namespace
 
 CurrentQuip::CurrentQuip(QuipFile& quips, QuipBox& quipBox, WindowModel& window, TrayIcon& tray,
                          Trace& trace, Dialogs& dialogs, RandomSource& random)
@@ -115,8 +122,8 @@ bool CurrentQuip::parseNumber(const QString& answer, double* value)
 void CurrentQuip::recordNumber()
 {
     m_quips.SaveCurrentRecord();
-    const std::optional<QString> answer = m_dialogs.prompt(QStringLiteral("Go to which record?"),
-                                                           QStringLiteral("Go to record number"));
+    const std::optional<QString> answer =
+        m_dialogs.prompt(Text::tr("Go to which record?"), Text::tr("Go to record number"));
     if (!answer || answer->isEmpty()) return;
     double number = 0;
     if (!parseNumber(*answer, &number)) {
@@ -125,7 +132,7 @@ void CurrentQuip::recordNumber()
     }
     if (number < 1 || number > m_quips.gLastRecord) {
         m_dialogs.beep();
-        m_dialogs.message(QStringLiteral("Number not in range."), MsgStyle::Exclamation, QString());
+        m_dialogs.message(Text::tr("Number not in range."), MsgStyle::Exclamation, QString());
         return;
     }
     m_quips.SaveCurrentRecord();

@@ -1,5 +1,6 @@
 #include "QuipEditor.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,12 @@
 #include "quips/QuipFile.h"
 
 namespace wittlet {
+namespace {
+// What the user reads goes through Qt's translation; with none installed it stands as written.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(QuipEditor)
+};
+}  // namespace
 
 QuipEditor::QuipEditor(QuipFile& quips, QuipBox& quipBox, CurrentQuip& current, Dialogs& dialogs,
                        FileNumbers& fileNumbers)
@@ -45,8 +52,8 @@ void QuipEditor::addNew()
         return;
     }
     if (m_quips.gLastRecord >= QuipFile::kMostRecords) {
-        m_dialogs.message(QStringLiteral("The quip file %1 holds %2 records, the most that the "
-                                         "program can number, so no quip can be added.")
+        m_dialogs.message(Text::tr("The quip file %1 holds %2 records, the most that the "
+                                   "program can number, so no quip can be added.")
                               .arg(m_quips.path())
                               .arg(QuipFile::kMostRecords),
                           MsgStyle::Exclamation, QString());
@@ -67,7 +74,7 @@ void QuipEditor::addNew()
 
 void QuipEditor::deleteRecord()
 {
-    if (m_dialogs.message(QStringLiteral("Delete this record?"), MsgStyle::YesNo, QString()) !=
+    if (m_dialogs.message(Text::tr("Delete this record?"), MsgStyle::YesNo, QString()) !=
         MsgResult::Yes) {
         m_quipBox.requestFocus();
         return;
@@ -81,8 +88,8 @@ void QuipEditor::deleteRecord()
     if (leftover.exists() || leftover.isSymLink()) {
         QFile stale(tmp);
         if (!stale.remove()) {
-            reportFailure(QStringLiteral("The leftover %1 cannot be removed: %2")
-                              .arg(tmp, stale.errorString()));
+            reportFailure(
+                Text::tr("The leftover %1 cannot be removed: %2").arg(tmp, stale.errorString()));
             return;
         }
     }
@@ -180,8 +187,8 @@ bool QuipEditor::copyBytes(QFile& out, qint64 from, qint64 to, qint64 fileLength
 
 void QuipEditor::reportFailure(const QString& failure)
 {
-    m_dialogs.message(QStringLiteral("The record was not deleted, because the quip file %1 cannot "
-                                     "be replaced. %2. The collection is unchanged.")
+    m_dialogs.message(Text::tr("The record was not deleted, because the quip file %1 cannot "
+                               "be replaced. %2. The collection is unchanged.")
                           .arg(m_quips.path(), failure),
                       MsgStyle::Exclamation, QString());
 }

@@ -1,5 +1,7 @@
 #include "QuipFile.h"
 
+#include <QCoreApplication>
+
 #include "platform/Cp1252.h"
 #include "platform/DataDir.h"
 #include "platform/Dialogs.h"
@@ -9,6 +11,12 @@
 #include "trouble/TraceScope.h"
 
 namespace wittlet {
+namespace {
+// What the user reads goes through Qt's translation; with none installed it stands as written.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(QuipFile)
+};
+}  // namespace
 
 QString trimSpaces(const QString& text)
 {
@@ -86,7 +94,7 @@ bool QuipFile::openFile()
     }
     if (!opened) {
         m_fileNumbers.release(gFileNum);
-        warnOnce(QStringLiteral("Can't open the quip file %1: %2").arg(path(), m_openError));
+        warnOnce(Text::tr("Can't open the quip file %1: %2").arg(path(), m_openError));
     } else if (!m_file.writable()) {
         warnOnce(readOnlyWarning());
     }
@@ -155,8 +163,7 @@ bool QuipFile::writeRecord(qint64 record, const QString& comments)
     }
     if (record < 1 || record > kMostRecords) return false;
     if (m_file.write(record, Cp1252::encode(comments))) return true;
-    warnOnce(
-        QStringLiteral("Can't write to the quip file %1: %2").arg(path(), m_file.errorString()));
+    warnOnce(Text::tr("Can't write to the quip file %1: %2").arg(path(), m_file.errorString()));
     return false;
 }
 

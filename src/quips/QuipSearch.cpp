@@ -1,5 +1,6 @@
 #include "QuipSearch.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <optional>
 
@@ -11,6 +12,13 @@
 #include "window/CommandTable.h"
 
 namespace wittlet {
+namespace {
+// What the user reads goes through Qt's translation; with none installed it stands as written.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(QuipSearch)
+};
+}  // namespace
+
 namespace {
 
 // Reads bytes [offset, offset + count) of quip.dat; fewer at the end of the file.
@@ -66,7 +74,7 @@ void QuipSearch::find()
 {
     m_quips.SaveCurrentRecord();
     const std::optional<QString> answer =
-        m_dialogs.prompt(QStringLiteral("Search for:"), QStringLiteral("Search"));
+        m_dialogs.prompt(Text::tr("Search for:"), Text::tr("Search"));
     SearchPhrase = answer.value_or(QString());
     if (SearchPhrase.isEmpty()) return;
     SearchPhrase = Cp1252::toUpper(SearchPhrase);
@@ -89,7 +97,7 @@ void QuipSearch::search(qint64 from)
         m_commands.setEnabled(QStringLiteral("mnuFindNext"), true);
         return;
     }
-    m_dialogs.message(QStringLiteral("Phrase ") + SearchPhrase + QStringLiteral(" not found!"),
+    m_dialogs.message(Text::tr("Phrase ") + SearchPhrase + Text::tr(" not found!"),
                       MsgStyle::OkOnly, QString());
     m_commands.setEnabled(QStringLiteral("mnuFindNext"), false);
 }

@@ -1,7 +1,10 @@
 #include "SigFileChoice.h"
 
+#include <QDir>
+
 #include "chooser/ChooserView.h"
 #include "platform/SettingsStore.h"
+#include "signature/SigFileKeeper.h"
 #include "signature/SignatureSettings.h"
 #include "trouble/Trace.h"
 #include "trouble/TraceScope.h"
@@ -9,8 +12,8 @@
 namespace wittlet {
 
 SigFileChoice::SigFileChoice(SignatureSettings& sig, SettingsStore& settings, Trace& trace,
-                             Dialogs& dialogs)
-    : m_sig(sig), m_settings(settings), m_trace(trace), m_dialogs(dialogs)
+                             Dialogs& dialogs, SigFileKeeper& keeper)
+    : m_sig(sig), m_settings(settings), m_trace(trace), m_dialogs(dialogs), m_keeper(keeper)
 {
 }
 
@@ -18,6 +21,10 @@ void SigFileChoice::cmdOK(ChooserView& chooser)
 {
     const TraceScope traced(m_trace, TraceLevel::SigFileForm);
     if (const auto chosen = takeChosenFile(chooser, m_dialogs)) {
+        // What the file holds is kept before anything can replace it; without a copy the user
+        // may still keep the chooser open and pick another file.
+        const QString file = QDir::fromNativeSeparators(chosen->directory + chosen->name);
+        if (!m_keeper.keep(file)) return;
         const QString section = QStringLiteral("SigFile");
         m_sig.gSigFilePath = chosen->directory;
         m_settings.WriteSetting(section, QStringLiteral("Path"), m_sig.gSigFilePath);
@@ -28,6 +35,7 @@ void SigFileChoice::cmdOK(ChooserView& chooser)
             TraceLevel::SigFileForm, 2,
             QStringLiteral("Saved to registry: ") + m_sig.gSigFilePath + m_sig.gSigFileName);
         chooser.hideChooser();
+        m_keeper.chosen(file);
     }
 }
 

@@ -5,15 +5,17 @@ namespace wittlet {
 class ChooserView;
 class Dialogs;
 class SettingsStore;
+class SigFileKeeper;
 struct SignatureSettings;
 class Trace;
 
 // The OK of frmSigFile: the chosen file becomes the e-mail client's signature file, in memory
 // and in the settings store. It never touches the RTF mode, which only the loading of the
-// settings decides.
+// settings decides. Before the choice is stored, what the chosen file holds is kept.
 class SigFileChoice {
 public:
-    SigFileChoice(SignatureSettings& sig, SettingsStore& settings, Trace& trace, Dialogs& dialogs);
+    SigFileChoice(SignatureSettings& sig, SettingsStore& settings, Trace& trace, Dialogs& dialogs,
+                  SigFileKeeper& keeper);
 
     void cmdOK(ChooserView& chooser);
 
@@ -22,6 +24,7 @@ private:
     SettingsStore& m_settings;
     Trace& m_trace;
     Dialogs& m_dialogs;
+    SigFileKeeper& m_keeper;
 };
 
 }  // namespace wittlet

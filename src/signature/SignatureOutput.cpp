@@ -1,5 +1,6 @@
 #include "SignatureOutput.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStringEncoder>
 
@@ -17,8 +18,28 @@
 
 namespace wittlet {
 namespace {
+// What the user reads goes through Qt's translation; with none installed it stands as written.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(SignatureOutput)
+};
+}  // namespace
+
+namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
+#ifdef Q_OS_WIN
+constexpr bool kPlatformEndsInCrLf = true;
+#else
+constexpr bool kPlatformEndsInCrLf = false;
+#endif
+
+// A quip may hold a line break, stored as CR LF: in text for this platform that line ends the
+// platform's way too.
+QString inPlatformLines(QString text)
+{
+    if (!kPlatformEndsInCrLf) text.replace(kLineEnd, QStringLiteral("\n"));
+    return text;
+}
 
 TraceLevel levelOf(bool rtf)
 {
@@ -92,8 +113,8 @@ bool SignatureOutput::write(Format format)
     m_trace.line(level, 4, QStringLiteral("Closed gFileNum") + Trace::num(m_quips.gFileNum));
 
     if (!m_sig.defined()) {
-        m_dialogs.message(QStringLiteral("Can't write to Signature file; path or name invalid."),
-                          MsgStyle::Exclamation, QStringLiteral("Error in registry setting:"));
+        m_dialogs.message(Text::tr("Can't write to Signature file; path or name invalid."),
+                          MsgStyle::Exclamation, Text::tr("Error in registry setting:"));
         // The end routine quits the help before the program ends.
         m_trace.line(
             level, 4,
@@ -119,12 +140,12 @@ bool SignatureOutput::write(Format format)
         level, 3,
         QStringLiteral("Sigfile path and name: ") + m_sig.gSigFilePath + m_sig.gSigFileName);
 
-    const QString lineEnd = rtf ? QStringLiteral("\\par") + kLineEnd : kLineEnd;
+    const QString lineEnd = rtf ? QStringLiteral("\\par") + kLineEnd : platformLineEnd();
     QString text;
     if (rtf) text += QLatin1String(kRtfHeader) + kLineEnd + QLatin1String(kRtfOpening) + kLineEnd;
     for (const SignaturePart& part : composeSignature(m_fields, m_quips.gQuip)) {
         if (part.enabled) {
-            text += part.text + lineEnd;
+            text += (rtf ? part.text : inPlatformLines(part.text)) + lineEnd;
             if (part.field == 0 && m_trace.BeepOnQuip) m_dialogs.beep();
         }
         m_trace.line(level, 4, part.traceText());
@@ -159,16 +180,25 @@ void SignatureOutput::reportUnwritable(Format format, const QString& path, const
     m_tray.ModifyTrayIcon(TrayPicture::Program);
     m_trace.line(levelOf(format == Format::Rtf), 2,
                  QStringLiteral("Sigfile not written: ") + reason);
-    m_dialogs.message(QStringLiteral("Can't write to the signature file %1: %2").arg(path, reason),
+    m_dialogs.message(Text::tr("Can't write to the signature file %1: %2").arg(path, reason),
                       MsgStyle::Exclamation, QString());
+}
+
+QString SignatureOutput::platformLineEnd() const
+{
+    // Text handed to other programs of this platform (the plain signature, the clipboard) ends
+    // its lines the platform's way: text-mode mail programs show a stray ^M at each line of
+    // CR LF. The RTF document keeps CR LF, as its readers expect everywhere.
+    return kPlatformEndsInCrLf ? m_crLf : QStringLiteral("\n");
 }
 
 void SignatureOutput::CopyToClipBd()
 {
     const TraceScope traced(m_trace, TraceLevel::CopyToClipBd);
-    QString text = QStringLiteral("--") + m_crLf;
+    const QString lineEnd = platformLineEnd();
+    QString text = QStringLiteral("--") + lineEnd;
     for (const SignaturePart& part : composeSignature(m_fields, m_quips.gQuip)) {
-        if (part.enabled) text += part.text + m_crLf;
+        if (part.enabled) text += inPlatformLines(part.text) + lineEnd;
         m_trace.line(TraceLevel::CopyToClipBd, 4, part.traceText());
     }
     m_clipboard.setText(text);

@@ -60,6 +60,7 @@ private:
     enum class Format { Plain, Rtf };
     bool write(Format format);
     void reportUnwritable(Format format, const QString& path, const QString& reason);
+    QString platformLineEnd() const;
 
     QuipFile& m_quips;
     const Fields& m_fields;

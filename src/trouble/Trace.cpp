@@ -36,9 +36,9 @@ void Trace::turnOn()
     const int16_t number = m_fileNumbers.next();
     m_file.setFileName(logPath());
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_dialogs.message(QStringLiteral("Can't write the troubleshooting log %1: %2")
-                              .arg(logPath(), m_file.errorString()),
-                          MsgStyle::Exclamation, QString());
+        m_dialogs.message(
+            tr("Can't write the troubleshooting log %1: %2").arg(logPath(), m_file.errorString()),
+            MsgStyle::Exclamation, QString());
         return;
     }
     gLogFileNum = m_fileNumbers.take();

@@ -71,7 +71,7 @@ ChooserWindow::ChooserWindow(const ChooserInstance& instance, Choosers& choosers
     : QDialog(parent), m_instance(instance), m_choosers(choosers)
 {
     setObjectName(QString::fromLatin1(instance.name));
-    setWindowTitle(QString::fromLatin1(instance.caption));
+    setWindowTitle(tr(instance.caption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     buildControls();
@@ -90,9 +90,10 @@ void ChooserWindow::buildControls()
 {
     const Twips t = Twips::forScreen(screen());
 
-    Label1 = placed(new QLabel(QStringLiteral("File Name:"), this), "Label1", t, kLabel1);
+    Label1 = placed(new QLabel(tr("File Name:"), this), "Label1", t, kLabel1);
     txtFileName = placed(new QLineEdit(this), "txtFileName", t, kFileName);
     Label1->setBuddy(txtFileName);
+    txtFileName->setAccessibleName(tr("File name"));
 
     // The files of the current directory. The view lays out rows of one height without asking
     // every item.
@@ -103,15 +104,16 @@ void ChooserWindow::buildControls()
     filFiles->setUniformItemSizes(true);
     filFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     filFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    filFiles->setAccessibleName(tr("Files"));
 
-    lblFileType =
-        placed(new QLabel(QStringLiteral("File Type:"), this), "lblFileType", t, kFileTypeLabel);
+    lblFileType = placed(new QLabel(tr("File Type:"), this), "lblFileType", t, kFileTypeLabel);
     cboFileType = placed(new QComboBox(this), "cboFileType", t, kFileType);
     cboFileType->setEditable(false);
     lblFileType->setBuddy(cboFileType);
+    cboFileType->setAccessibleName(tr("File type"));
 
-    lblDirectories = placed(new QLabel(QStringLiteral("Directories:"), this), "lblDirectories", t,
-                            kDirectoriesLabel);
+    lblDirectories =
+        placed(new QLabel(tr("Directories:"), this), "lblDirectories", t, kDirectoriesLabel);
     lblDirName = placed(new QLabel(this), "lblDirName", t, kDirName);
     lblDirName->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -124,13 +126,15 @@ void ChooserWindow::buildControls()
     dirDirectory->setUniformRowHeights(true);
     dirDirectory->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lblDirectories->setBuddy(dirDirectory);
+    dirDirectory->setAccessibleName(tr("Directories"));
 
-    chkShowHidden = placed(new QCheckBox(QStringLiteral("Show hidden files"), this),
-                           "chkShowHidden", t, kShowHidden);
+    chkShowHidden =
+        placed(new QCheckBox(tr("Show hidden files"), this), "chkShowHidden", t, kShowHidden);
+    chkShowHidden->setAccessibleName(tr("Show hidden files"));
 
-    cmdOK = placed(new QPushButton(QStringLiteral("&OK"), this), "cmdOK", t, kOK);
+    cmdOK = placed(new QPushButton(tr("&OK"), this), "cmdOK", t, kOK);
     cmdOK->setDefault(true);
-    cmdCancel = placed(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel", t, kCancel);
+    cmdCancel = placed(new QPushButton(tr("&Cancel"), this), "cmdCancel", t, kCancel);
 
     setTabOrder(txtFileName, filFiles);
     setTabOrder(filFiles, cboFileType);
@@ -168,8 +172,7 @@ void ChooserWindow::load()
     txtFileName->setText(start.fileName);
     {
         const QSignalBlocker blocker(cboFileType);
-        for (const ChooserFileType& type : m_instance.types)
-            cboFileType->addItem(QString::fromLatin1(type.caption));
+        for (const ChooserFileType& type : m_instance.types) cboFileType->addItem(tr(type.caption));
         cboFileType->setCurrentIndex(start.fileType);
     }
     onTypeClicked(cboFileType->currentIndex());

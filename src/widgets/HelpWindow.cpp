@@ -27,7 +27,7 @@ HelpWindow::HelpWindow(const QString& helpFile, QWidget* owner)
     txtHelp->setSource(local.isFile() ? QUrl::fromLocalFile(local.absoluteFilePath())
                                       : builtInHelp());
     const QString title = txtHelp->documentTitle();
-    setWindowTitle(title.isEmpty() ? QStringLiteral("Wittlet Help") : title);
+    setWindowTitle(title.isEmpty() ? tr("Wittlet Help") : title);
 }
 
 QUrl HelpWindow::builtInHelp()

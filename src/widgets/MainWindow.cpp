@@ -10,7 +10,10 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QValidator>
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "fields/FieldRows.h"
@@ -79,7 +82,7 @@ MainWindow::MainWindow(MainWindowModels models, QWidget* parent)
     wireFieldRows();
 
     const Twips t = Twips::forScreen(screen());
-    centralWidget()->setFixedSize(t.px(kClientWidth), t.px(kClientHeight));
+    centralWidget()->setFixedSize(t.px(kClientWidth), rowScaled(kClientHeight));
     setFixedSize(sizeHint());
 
     setWindowTitle(m_models.window.caption());
@@ -105,6 +108,11 @@ MainWindow::~MainWindow()
     qApp->removeEventFilter(this);
 }
 
+int MainWindow::rowScaled(double twips) const
+{
+    return int(std::lround(twips / Twips::forScreen(screen()).perPixel() * m_rowScale));
+}
+
 void MainWindow::buildRows()
 {
     auto* central = new QWidget(this);
@@ -112,23 +120,38 @@ void MainWindow::buildRows()
     setCentralWidget(central);
     const Twips t = Twips::forScreen(screen());
 
+    // A field row is as tall as designed, or as its font needs when that is more (a larger
+    // system font), so that no text is clipped. The designed rows overlap by their frames; grown
+    // rows stand apart, and every vertical place and height of the window grows in step. At
+    // the default font the rows, and the window, keep their size in twips.
+    const int designed = t.px(288);
+    const int frame = central->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const int tight = QFontMetrics(central->font()).height() + 2 * frame;
+    // A grown row also leaves the line edit its own margin above and below the text.
+    const int rowHeight = tight <= designed ? designed : tight + 2;
+    if (rowHeight > designed) m_rowScale = rowHeight * t.perPixel() / 240.0;
+    const int boxDrop = (rowHeight - designed) / 2;  // the check box stays beside the middle
+
     for (int i = 0; i < 16; ++i) {
         const QString n = QString::number(i + 1);
         auto* box = new QCheckBox(central);
         box->setObjectName(QStringLiteral("chkField") + n);
-        box->setGeometry(t.rect(168, kRowTop[i], 252, 252));
+        box->setGeometry(t.px(168), rowScaled(kRowTop[i]) + boxDrop, t.px(252), t.px(252));
         box->setChecked(i == 0);
+        box->setAccessibleName(tr("Field %1").arg(i + 1));
         chkField[size_t(i)] = box;
 
-        auto* edit = new QLineEdit(QStringLiteral("Field ") + n, central);
+        auto* edit = new QLineEdit(tr("Field %1").arg(i + 1), central);
         edit->setObjectName(QStringLiteral("TextField") + n);
-        edit->setGeometry(t.rect(480, kRowTop[i], 7692, 288));
+        edit->setGeometry(t.px(480), rowScaled(kRowTop[i]), t.px(7692), rowHeight);
+        edit->setAccessibleName(tr("Field %1").arg(i + 1));
         TextField[size_t(i)] = edit;
     }
 
     txtQuip = new QuipEdit(central);
     txtQuip->setObjectName(QStringLiteral("txtQuip"));
-    txtQuip->setGeometry(t.rect(480, 2160, 7695, 1080));
+    txtQuip->setGeometry(t.px(480), rowScaled(2160), t.px(7695), rowScaled(1080));
+    txtQuip->setAccessibleName(tr("Quip"));
     QFont quipFont(QStringLiteral("MS Sans Serif"));
     quipFont.setPointSizeF(9.75);
     txtQuip->setFont(quipFont);
@@ -140,8 +163,9 @@ void MainWindow::buildRows()
 
     chkQuip = new QCheckBox(central);
     chkQuip->setObjectName(QStringLiteral("chkQuip"));
-    chkQuip->setGeometry(t.rect(170, 2560, 252, 252));
+    chkQuip->setGeometry(t.px(170), rowScaled(2560) + boxDrop, t.px(252), t.px(252));
     chkQuip->setChecked(true);
+    chkQuip->setAccessibleName(tr("Quip Field"));
 
     Image1 = new QLabel(central);
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -63,6 +63,8 @@ protected:
 
 private:
     void buildRows();
+    // A vertical place or height of the design in pixels, with the rows grown for the font.
+    int rowScaled(double twips) const;
     void buildMenus();
     void mirror(const QString& name);
     void applyPosition();
@@ -72,6 +74,7 @@ private:
     void applyVisible(bool visible);
 
     MainWindowModels m_models;
+    double m_rowScale = 1.0;  // how much taller than designed the font makes the rows
     QHash<QString, QAction*> m_actions;
     QHash<QString, QMenu*> m_menus;
 };

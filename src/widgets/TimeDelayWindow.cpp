@@ -22,27 +22,28 @@ TimeDelayWindow::TimeDelayWindow(TimeDelay& model, QWidget* parent)
     : QDialog(parent), m_model(model)
 {
     setObjectName(QStringLiteral("frmTimeDelay"));
-    setWindowTitle(QStringLiteral("Set the Time Delay"));
+    setWindowTitle(tr("Set the Time Delay"));
     // A fixed single border: no minimize or maximize button.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setModal(false);
     const Twips t = Twips::forScreen(screen());
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new QPushButton(tr("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(t.rect(120, 480, 972, 372));
     cmdOK->setDefault(true);  // Enter presses it
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new QPushButton(tr("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(t.rect(1320, 480, 972, 372));
-    lblDelay = new QLabel(QStringLiteral("Enter delay amount, in minutes:"), this);
+    lblDelay = new QLabel(tr("Enter delay amount, in minutes:"), this);
     lblDelay->setObjectName(QStringLiteral("lblDelay"));
     lblDelay->setGeometry(t.rect(120, 1080, kWidth - 120, 255));
     txtTimeDelay = new QLineEdit(this);
     txtTimeDelay->setObjectName(QStringLiteral("txtTimeDelay"));
     txtTimeDelay->setGeometry(t.rect(720, 1440, 972, 288));
     lblDelay->setBuddy(txtTimeDelay);
+    txtTimeDelay->setAccessibleName(tr("Time delay in minutes"));
     setFixedSize(t.px(kWidth), t.px(kHeight));
 
     txtTimeDelay->setText(m_model.text());

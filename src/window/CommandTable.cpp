@@ -150,7 +150,7 @@ CommandTable::CommandTable()
         e.kind = row.kind;
         e.name = QString::fromLatin1(row.name);
         e.parent = QString::fromLatin1(row.parent);
-        e.caption = QString::fromLatin1(row.caption);
+        e.caption = tr(row.caption);
         e.shortcut = QString::fromLatin1(row.shortcut);
         e.checkable = row.checkable;
         e.checked = row.checked;

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 #include "app/Application.h"
@@ -204,6 +205,86 @@ private slots:
         QVERIFY(window.action("mnuWatchSentFile")->isChecked());
         QVERIFY(window.Image1->isHidden());
         QVERIFY(window.findChild<QuipEdit*>("txtQuip"));
+    }
+
+    // Every check box and text box carries a name that a screen reader can say.
+    void everyInputHasAnAccessibleName()
+    {
+        Window w;
+        for (int i = 0; i < 16; ++i) {
+            QCOMPARE(w.window.chkField[size_t(i)]->accessibleName(),
+                     QString("Field %1").arg(i + 1));
+            QCOMPARE(w.window.TextField[size_t(i)]->accessibleName(),
+                     QString("Field %1").arg(i + 1));
+        }
+        QCOMPARE(w.window.txtQuip->accessibleName(), QString("Quip"));
+        QCOMPARE(w.window.chkQuip->accessibleName(), QString("Quip Field"));
+        int inputs = 0;
+        for (QWidget* input : w.window.centralWidget()->findChildren<QWidget*>()) {
+            if (!qobject_cast<QLineEdit*>(input) && !qobject_cast<QCheckBox*>(input) &&
+                !qobject_cast<QPlainTextEdit*>(input))
+                continue;
+            ++inputs;
+            QVERIFY2(!input->accessibleName().isEmpty(), qPrintable(input->objectName()));
+        }
+        QCOMPARE(inputs, 34);
+    }
+
+    // The rows take their height from the font: at the default font the window keeps its size
+    // in twips; with a larger font no field row is shorter than its font's line height, and the
+    // rows, the quip box and the window grow together without overlapping.
+    void rowsFollowTheFont_data()
+    {
+        QTest::addColumn<double>("points");  // 0: the default font
+        QTest::newRow("default font") << 0.0;
+        QTest::newRow("14 pt") << 14.0;
+        QTest::newRow("20 pt") << 20.0;
+    }
+    void rowsFollowTheFont()
+    {
+        QFETCH(double, points);
+        const QFont before = QApplication::font();
+        QFont font = before;
+        if (points > 0) font.setPointSizeF(points);
+        QApplication::setFont(font);
+        struct Restore {
+            QFont font;
+            ~Restore() { QApplication::setFont(font); }
+        } restore{before};
+
+        FakePlatform p;
+        Application app(p.platform());
+        MainWindow window(mainWindowModels(app));
+        const Twips t = Twips::forScreen(window.screen());
+        const QWidget* central = window.centralWidget();
+        if (points == 0) {
+            QCOMPARE(central->size(), QSize(t.px(8445), t.px(5385)));
+            QCOMPARE(window.TextField[0]->geometry(), t.rect(480, 120, 7692, 288));
+            QCOMPARE(window.TextField[15]->geometry(), t.rect(480, 5040, 7692, 288));
+            QCOMPARE(window.txtQuip->geometry(), t.rect(480, 2160, 7695, 1080));
+            QCOMPARE(window.chkField[8]->geometry(), t.rect(168, 3360, 252, 252));
+        } else {
+            QVERIFY(central->height() > t.px(5385));
+            QCOMPARE(central->width(), t.px(8445));
+        }
+        for (int i = 0; i < 16; ++i) {
+            const QLineEdit* row = window.TextField[size_t(i)];
+            QCOMPARE(row->font().pointSizeF(), font.pointSizeF());
+            QVERIFY2(row->height() >= QFontMetrics(row->font()).height(),
+                     qPrintable(QString("row %1: %2 px for a line of %3 px")
+                                    .arg(i + 1)
+                                    .arg(row->height())
+                                    .arg(QFontMetrics(row->font()).height())));
+            const QCheckBox* box = window.chkField[size_t(i)];
+            QVERIFY(box->geometry().top() >= row->geometry().top());
+            QVERIFY(box->geometry().bottom() <= row->geometry().bottom());
+            // Designed rows overlap by their frames; grown ones stand apart.
+            if (i > 0 && points > 0)
+                QVERIFY(row->y() > window.TextField[size_t(i - 1)]->geometry().bottom());
+        }
+        QVERIFY(window.TextField[7]->geometry().bottom() < window.txtQuip->y());
+        QVERIFY(window.txtQuip->geometry().bottom() < window.TextField[8]->y());
+        QVERIFY(window.TextField[15]->geometry().bottom() < central->height());
     }
 
     void theIconsShipWithTheProgram()

@@ -207,7 +207,7 @@ private slots:
         app.fields.gQuipEnabled = "1";
         app.startUp();
         QVERIFY(!app.ended());
-        QCOMPARE(readAll(p.file("sig.txt")), QByteArray(">>  <<\r\n"));
+        QCOMPARE(readAll(p.file("sig.txt")), sigLines({">>  <<"}));
         QVERIFY(app.quips.isOpen());
         QVERIFY(app.window.visible());
     }

@@ -309,6 +309,38 @@ private slots:
         QVERIFY(!w->findChild<QWidget*>("drvDrive"));
     }
 
+    // Every input of every chooser carries a name that a screen reader can say.
+    void everyInputHasAnAccessibleName_data()
+    {
+        QTest::addColumn<ChooserId>("id");
+        QTest::newRow("signature file") << ChooserId::SigFile;
+        QTest::newRow("sent file") << ChooserId::SentFile;
+        QTest::newRow("select fields file") << ChooserId::SelectFieldsFile;
+        QTest::newRow("save fields file") << ChooserId::SaveFieldsFile;
+    }
+    void everyInputHasAnAccessibleName()
+    {
+        QFETCH(ChooserId, id);
+        Fixture f;
+        ChooserWindow* w = f.show(id);
+        QVERIFY(w);
+        QCOMPARE(w->txtFileName->accessibleName(), QString("File name"));
+        QCOMPARE(w->filFiles->accessibleName(), QString("Files"));
+        QCOMPARE(w->cboFileType->accessibleName(), QString("File type"));
+        QCOMPARE(w->dirDirectory->accessibleName(), QString("Directories"));
+        QCOMPARE(w->chkShowHidden->accessibleName(), QString("Show hidden files"));
+        int inputs = 0;
+        for (QWidget* input : w->findChildren<QWidget*>()) {
+            if (!qobject_cast<QLineEdit*>(input) && !qobject_cast<QCheckBox*>(input) &&
+                !qobject_cast<QComboBox*>(input) && !qobject_cast<QAbstractItemView*>(input))
+                continue;
+            if (input->parentWidget() != w) continue;  // the parts inside a control
+            ++inputs;
+            QVERIFY2(!input->accessibleName().isEmpty(), qPrintable(input->objectName()));
+        }
+        QCOMPARE(inputs, 5);
+    }
+
     // Asking whether a chooser is on the screen (start-up does, before its signature write)
     // builds no window: one built then would list its folder as it was before that write.
     void aVisibilityQueryBuildsNoWindow()

@@ -2,8 +2,10 @@
 # The first start of Wittlet as a user meets it, in a real window on a virtual desktop:
 #   first_start.sh WITTLET_BINARY pick|cancel
 # pick:   no settings yet -> the signature-file chooser opens modally -> the user types the name of
-#         a file in the folder shown and presses Enter -> the main window appears and the signature
-#         file holds the first signature; Exit from the File menu ends the program.
+#         a file in the folder shown and presses Enter -> a copy of what the file held is kept
+#         beside it, and the question whether its lines become the (empty) fields is answered
+#         Yes -> the main window appears and the signature file holds the first signature, the
+#         old line first; Exit from the File menu ends the program.
 # cancel: the user presses Esc in that chooser -> the failure message appears -> OK ends the
 #         program without saving the settings.
 set -euo pipefail
@@ -48,21 +50,31 @@ if [ "$mode" = cancel ]; then
   kill -0 "$pid" 2>/dev/null && fail "the program did not end"
   grep -q '^VPos=' "$settings" 2>/dev/null && fail "the settings were saved"
   holds "$root/mail/sig.txt" $'an old signature\r\n' || fail "the signature file changed"
+  [ -e "$root/mail/sig.txt.before-wittlet" ] && fail "a copy was kept of a file not chosen"
   echo "PASS: cancel at the first chooser ends the program"
   exit 0
 fi
 
-main=
+question=
 for _ in 1 2 3; do
   sleep 0.5
   press "$chooser" key ctrl+a  # whatever an earlier try typed is replaced
   xdotool type --delay 20 "sig.txt"
   xdotool key Return
+  question=$(wait_window '^Wittlet$') && break
+done
+[ -n "$question" ] || fail "no question whether the file's lines become the fields"
+holds "$root/mail/sig.txt.before-wittlet" $'an old signature\r\n' || fail "no copy of the old signature"
+main=
+for _ in 1 2 3; do
+  sleep 0.5
+  press "$question" key Return 2>/dev/null || true  # Yes is the default button
   main=$(wait_window "Wittlet version 2.1") && break
 done
 [ -n "$main" ] || fail "the main window did not appear"
-# A new collection holds one empty quip; the new fields file enables the quip line only.
-expected=$'>>  <<\r\n'
+# The old line is field 1 now; a new collection holds one empty quip. The plain signature ends
+# its lines the platform's way (LF here).
+expected=$'an old signature\n>>  <<\n'
 for _ in $(seq 1 50); do holds "$root/mail/sig.txt" "$expected" && break; sleep 0.1; done
 holds "$root/mail/sig.txt" "$expected" || fail "signature file holds: $(od -c "$root/mail/sig.txt")"
 
@@ -78,4 +90,5 @@ done
 kill -0 "$pid" 2>/dev/null && fail "Exit did not end the program"
 grep -q "^Path=$root/mail/\$" "$settings" || fail "the signature directory was not stored"
 grep -q '^Name=sig.txt$' "$settings" || fail "the signature name was not stored"
-echo "PASS: the first start writes the first signature into the chosen file"
+holds "$root/mail/sig.txt.before-wittlet" $'an old signature\r\n' || fail "the copy changed"
+echo "PASS: the first start keeps the old signature and writes the first signature into the chosen file"

@@ -24,7 +24,14 @@ inline QString killTestFileName(bool rtf)
 
 inline QByteArray killTestSignature(char letter, bool rtf)
 {
-    const QByteArray line = QByteArray(kKillTestFieldLength, letter) + (rtf ? "\\par\r\n" : "\r\n");
+    // The plain signature ends its lines the platform's way, the RTF document in CR LF.
+#ifdef Q_OS_WIN
+    const char* plainEnd = "\r\n";
+#else
+    const char* plainEnd = "\n";
+#endif
+    const QByteArray line =
+        QByteArray(kKillTestFieldLength, letter) + (rtf ? "\\par\r\n" : plainEnd);
     QByteArray bytes;
     if (rtf)
         bytes += QByteArray(SignatureOutput::kRtfHeader) + "\r\n" + SignatureOutput::kRtfOpening +

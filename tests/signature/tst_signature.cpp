@@ -118,7 +118,7 @@ private slots:
         const QString name = QTest::currentDataTag();
 
         QVERIFY(r.app->signature.WriteSig());
-        QCOMPARE(r.sig(), golden("signature", name + ".txt"));
+        QCOMPARE(r.sig(), withSigLineEnds(golden("signature", name + ".txt")));
         QVERIFY(!r.app->quips.isOpen());  // the caller opens it again
 
         r.app->quips.ReopenQuip();
@@ -129,7 +129,8 @@ private slots:
 
         r.app->quips.ReopenQuip();
         r.app->signature.CopyToClipBd();
-        QCOMPARE(r.p.clipboard.text.toLatin1(), golden("signature", name + ".clip"));
+        QCOMPARE(r.p.clipboard.text.toLatin1(),
+                 withSigLineEnds(golden("signature", name + ".clip")));
         QVERIFY(r.app->quips.isOpen());  // the clipboard leaves the quip file alone
         QVERIFY(r.p.dialogs.messages.empty());
     }
@@ -140,7 +141,30 @@ private slots:
         QCOMPARE(qstrlen(SignatureOutput::kRtfOpening), 26u);
         QCOMPARE(qstrlen(SignatureOutput::kRtfClosing), 7u);
         QCOMPARE(golden("signature", "all-disabled.rtf").count("\r\n"), 4);
-        QCOMPARE(golden("signature", "all-disabled.clip"), QByteArray("--\r\n"));
+        QCOMPARE(golden("signature", "all-disabled.clip"), QByteArray("--\n"));
+    }
+
+    // The plain signature and the clipboard end every line the platform's way, also the line
+    // break inside a quip (stored as CR LF); the RTF document keeps CR LF.
+    void lineEnds()
+    {
+        Running r;
+        r.app->quips.gQuip.setFromText("two\r\nlines");
+        QVERIFY(r.app->signature.WriteSig());
+        QCOMPARE(r.sig(), sigLines({"Field 1", ">> two", "lines <<"}));
+        QCOMPARE(r.sig().count('\r'), kSigLineEnd == "\n" ? 0 : 3);
+
+        r.app->quips.ReopenQuip();
+        r.app->sig.gSigFileName = "sig.rtf";
+        QVERIFY(r.app->signature.WriteSigRTF());
+        const QByteArray rtf = r.sig();
+        QCOMPARE(rtf.count("\r\n"), 7);
+        QCOMPARE(rtf.count('\n'), 7);  // every line end is CR LF
+        QVERIFY(rtf.contains("\r\nField 1\\par\r\n>> two\r\nlines <<\\par\r\n"));
+
+        r.app->quips.ReopenQuip();
+        r.app->signature.CopyToClipBd();
+        QCOMPARE(r.p.clipboard.text, QString(sigLines({"--", "Field 1", ">> two", "lines <<"})));
     }
 
     void theFormatFlagAloneChoosesTheWriter_data()
@@ -168,7 +192,7 @@ private slots:
         Running r;
         QVERIFY(writeAll(r.sigFile(), QByteArray(10000, 'x')));
         QVERIFY(r.app->commands.trigger("mnuWriteSig"));
-        QCOMPARE(r.sig(), QByteArray("Field 1\r\n>> Second quip <<\r\n"));
+        QCOMPARE(r.sig(), sigLines({"Field 1", ">> Second quip <<"}));
     }
 
     void encodings()
@@ -180,12 +204,12 @@ private slots:
         r.app->fields.gQuipEnabled = "0";
         QVERIFY(r.app->signature.WriteSig());
         QStringEncoder system(QStringConverter::System);
-        QCOMPARE(r.sig(), QByteArray(system.encode(r.app->fields.text(1) + "\r\n")));
+        QCOMPARE(r.sig(), QByteArray(system.encode(r.app->fields.text(1)) + kSigLineEnd));
         r.app->sig.gSigFileName = "sig.rtf";
         QVERIFY(r.app->signature.WriteSigRTF());
         QVERIFY(r.sig().contains("Caf\xe9 \x80 5\\par\r\n"));
         r.app->signature.CopyToClipBd();
-        QCOMPARE(r.p.clipboard.text, "--\r\n" + r.app->fields.text(1) + "\r\n");
+        QCOMPARE(r.p.clipboard.text, "--" + kSigLineEnd + r.app->fields.text(1) + kSigLineEnd);
     }
 
     void beepAfterTheQuipLine_data()
@@ -423,7 +447,7 @@ private slots:
         r.app->quipBox.setText("Edited in the box");
         const int16_t number = r.app->quips.gFileNum;
         QVERIFY(r.app->commands.trigger("mnuWriteSig"));
-        QCOMPARE(r.sig(), QByteArray("Field 1\r\n>> Second quip <<\r\n"));
+        QCOMPARE(r.sig(), sigLines({"Field 1", ">> Second quip <<"}));
         QVERIFY(r.app->quips.isOpen());
         QCOMPARE(r.app->quips.gFileNum, number);
         QCOMPARE(r.app->quips.gCurrentRecord, 2);
@@ -436,7 +460,7 @@ private slots:
         Running r;
         r.app->quipBox.setText("Edited in the box");
         QVERIFY(r.app->commands.trigger("mnuWriteSigExit"));
-        QCOMPARE(r.sig(), QByteArray("Field 1\r\n>> Edited in the box <<\r\n"));
+        QCOMPARE(r.sig(), sigLines({"Field 1", ">> Edited in the box <<"}));
         QCOMPARE(readAll(r.p.file("quip.dat")).mid(250, 17), QByteArray("Edited in the box"));
         QVERIFY(r.app->ended());
         QCOMPARE(r.p.process.ends, 1);
@@ -451,7 +475,7 @@ private slots:
         Running r;
         r.undefine("0", "0");
         QVERIFY(r.app->commands.trigger("mnuEdit_CopyToClipBd"));
-        QCOMPARE(r.p.clipboard.text, QString("--\r\nField 1\r\n>> Second quip <<\r\n"));
+        QCOMPARE(r.p.clipboard.text, QString(sigLines({"--", "Field 1", ">> Second quip <<"})));
         QCOMPARE(r.p.clipboard.sets, 1);
         QVERIFY(!r.app->ended());
         QVERIFY(r.p.dialogs.messages.empty());
@@ -484,11 +508,11 @@ private slots:
         QVERIFY(r.app->commands.trigger(command));
         QCOMPARE(r.app->quips.gCurrentRecord, record);
         QCOMPARE(r.app->quipBox.text(), quip);  // shown anew
-        const QString expected = "Field 1\r\n>> " + quip + " <<\r\n";
+        const QByteArray expected = sigLines({"Field 1", ">> " + quip + " <<"});
         if (command == "mnuPopWrite")
-            QCOMPARE(r.sig(), expected.toLatin1());
+            QCOMPARE(r.sig(), expected);
         else
-            QCOMPARE(r.p.clipboard.text, "--\r\n" + expected);
+            QCOMPARE(r.p.clipboard.text, QString("--" + kSigLineEnd + expected));
         QVERIFY(r.app->quips.isOpen());
         QVERIFY(readAll(r.p.file("quip.dat")).indexOf("Unsaved edit") < 0);
     }

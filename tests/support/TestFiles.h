@@ -37,6 +37,28 @@ inline QByteArray crlfLines(const QStringList& lines)
     return bytes;
 }
 
+// The line end of text handed to other programs of this platform: the plain signature and the
+// clipboard. The RTF signature, quip.dat, the fields file and the trace keep CR LF everywhere.
+#ifdef Q_OS_WIN
+inline const QByteArray kSigLineEnd = "\r\n";
+#else
+inline const QByteArray kSigLineEnd = "\n";
+#endif
+
+// Lines of a plain signature or of the clipboard, each ended the platform's way.
+inline QByteArray sigLines(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& l : lines) bytes += l.toUtf8() + kSigLineEnd;
+    return bytes;
+}
+
+// A plain signature kept with LF line ends (the golden files), as this platform writes it.
+inline QByteArray withSigLineEnds(QByteArray lf)
+{
+    return lf.replace("\n", kSigLineEnd);
+}
+
 }  // namespace wittlet::test
 
 #include <unistd.h>
