@@ -2,16 +2,18 @@
 # Installs the Debian/Ubuntu packages that building Wittlet needs, when they are missing.
 #   scripts/deps.sh build   compiler, CMake, Ninja, Qt 6
 #   scripts/deps.sh test    the above and what the desktop tests use (Xvfb, a tray host, xdotool,
-#                           a window manager to minimize with, strace to see the program's file looks)
-#   scripts/deps.sh bench   the above and Google Benchmark
+#                           a window manager to minimize with, strace to see the program's file looks,
+#                           mutt to take a printed signature as a mail program does)
+#   scripts/deps.sh bench   the above and Google Benchmark, and fortune to time a printed signature
+#                           against
 #   scripts/deps.sh format  clang-format, for the format check
 set -euo pipefail
 
 packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev)
 case "${1:-build}" in
   build) ;;
-  test) packages+=(xvfb xauth x11-utils xdotool trayer dbus e2fsprogs openbox strace) ;;
-  bench) packages+=(libbenchmark-dev) ;;
+  test) packages+=(xvfb xauth x11-utils xdotool trayer dbus e2fsprogs openbox strace mutt) ;;
+  bench) packages+=(libbenchmark-dev fortune-mod fortunes-min) ;;
   format) packages=(clang-format) ;;
   *) echo "usage: $0 build|test|bench|format" >&2; exit 2 ;;
 esac

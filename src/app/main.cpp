@@ -7,6 +7,7 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/CommandRequests.h"
 #include "app/HeadlessRun.h"
 #include "app/MainWindowWiring.h"
 #include "platform/DataDir.h"
@@ -143,11 +144,15 @@ int main(int argc, char* argv[])
         return 1;
     }
     if (dataDir == wittlet::perUserDataDir()) reportDoubledDataDir(dataDir, settings, dialogs);
-    QObject::connect(&instance, &wittlet::SingleInstance::handedOver, &app,
-                     [&app](const QStringList& arguments) {
-                         std::fprintf(stderr, "Wittlet: a later start handed over.\n");
-                         app.handOver(arguments);
-                     });
+    // A later start asks for the window, or runs a command here (a signature printed for a mail
+    // program) and takes its output back.
+    wittlet::CommandRequests requests(app);
+    instance.setResponder([&requests](const QStringList& arguments) {
+        wittlet::CommandLine asked;
+        if (asked.parse(arguments) && asked.command().isEmpty())
+            std::fprintf(stderr, "Wittlet: a later start handed over.\n");
+        return requests.answer(arguments).toBytes();
+    });
 
     // Every end that the system announces goes through ShutDown, so nothing typed is lost: the
     // end of the session, the end signals, the display going away, and a quit of the event loop
