@@ -244,8 +244,7 @@ void Application::ShutDown()
     quips.SaveCurrentRecord();
     quips.closeQuip();
     // The commands that run without a window (--current) take up the quip on show from here.
-    if (quips.gCurrentRecord >= 1)
-        CurrentRecordFile::write(platform.programDir, quips.gCurrentRecord);
+    CurrentRecordFile::update(platform.programDir, quips.gCurrentRecord);
     // Reached before start-up has read the fields file (the tray's Exit while the first
     // chooser waits), the fields in memory are not the file's: writing them would empty it.
     if (m_fieldsRead) fieldsFile.SaveFields();

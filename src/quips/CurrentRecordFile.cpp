@@ -31,4 +31,10 @@ bool write(const QString& dataDir, int32_t record, QString* reason)
     return saved;
 }
 
+void update(const QString& dataDir, int32_t record)
+{
+    if (record < 1 || !QFile::exists(path(dataDir)) || read(dataDir) == record) return;
+    write(dataDir, record);
+}
+
 }  // namespace wittlet::CurrentRecordFile

@@ -16,6 +16,9 @@ QString path(const QString& dataDir);
 std::optional<int32_t> read(const QString& dataDir);
 // Keeps record; false when it could not be written (*reason says why), the old file stays.
 bool write(const QString& dataDir, int32_t record, QString* reason = nullptr);
+// Keeps record where a record is kept already (a command has run here before): a data directory
+// whose user never runs the commands gets no file of theirs.
+void update(const QString& dataDir, int32_t record);
 
 }  // namespace CurrentRecordFile
 }  // namespace wittlet

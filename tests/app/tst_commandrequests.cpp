@@ -245,6 +245,23 @@ private slots:
         QCOMPARE(w.app->quipBox.text(), QString("second quip"));
     }
 
+    // The window's quip at its end is the current one for the next command, where commands
+    // are in use; a data directory where no command ever ran gets no file for them.
+    void theWindowLeavesItsQuipToLaterCommands()
+    {
+        {
+            WindowInstance w({0.5f});
+            w.app->ShutDown();
+            QVERIFY(!QFile::exists(CurrentRecordFile::path(w.p.programDir())));
+        }
+        WindowInstance w({0.9f});
+        QVERIFY(CurrentRecordFile::write(w.p.programDir(), 1));
+        w.app->ShutDown();
+        QCOMPARE(CurrentRecordFile::read(w.p.programDir()), std::optional<int32_t>(3));
+        OwnProcess own(w.p, {0.1f});
+        QCOMPARE(own.run({"--print-signature", "--current"}).out, expectedSignature("third quip"));
+    }
+
     // A start without a command shows the window; a command line that does not read is
     // refused with status 2 and the reason.
     void otherStartsThroughTheWindow()
