@@ -3,7 +3,7 @@
 # process of `wittlet --print-signature` against `fortune` (package fortune-mod), which mail
 # programs run for the same purpose, on the same machine in one run. The runs interleave (fortune,
 # Wittlet, fortune, ...) so that both meet the same machine; the medians and their ratio come at
-# the end. Three ways of Wittlet:
+# the end, of the real time and of the CPU time. Three ways of Wittlet:
 #   own       no Wittlet runs: the command reads the collection, picks, rewrites the signature file
 #             (flushed to the disk) and prints;
 #   current   --print-signature --current: the same without a pick or a write;
@@ -45,16 +45,16 @@ printf '[SigFile]\nPath=%s/\nName=sig.txt\n' "$root/mail" >"$XDG_CONFIG_HOME/Wit
 awk -v n="$quips" 'BEGIN { for (i = 1; i <= n; i++) printf "%-250s", "Quip number " i " of the print measurement." }' \
   >"$root/program/quip.dat"
 
-# Microseconds of one whole process, its output thrown away.
+# One whole process, its output thrown away: "real_us cpu_us" (the CPU time, user and system,
+# is what the process itself cost; the real time also holds the waits of a busy machine).
 elapsed() {
-  local t0 t1
-  t0=$EPOCHREALTIME
-  "$@" >/dev/null
-  t1=$EPOCHREALTIME
-  echo $(( (${t1/./} - ${t0/./}) ))
+  local TIMEFORMAT='%3R %3U %3S' line
+  line=$( { time "$@" >/dev/null 2>&1; } 2>&1 )
+  awk -v l="$line" 'BEGIN { split(l, t, " "); printf "%d %d\n", t[1] * 1e6, (t[2] + t[3]) * 1e6 }'
 }
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-ms() { awk -v us="$1" 'BEGIN { printf "%.2f ms", us / 1000 }'; }
+ms() { awk -v us="$1" 'BEGIN { printf "%.1f ms", us / 1000 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1f", a / b; else print "-" }'; }
 
 # One round of a way: runs pairs, fortune and Wittlet in turn, the order swapped every pair.
 measure() {
@@ -68,11 +68,14 @@ measure() {
       witt+=("$(elapsed "$@")"); fort+=("$(elapsed "$fortune")")
     fi
   done
-  local mf mw
-  mf=$(printf '%s\n' "${fort[@]}" | median)
-  mw=$(printf '%s\n' "${witt[@]}" | median)
-  printf '%-8s wittlet %s   fortune %s   ratio %s\n' "$name" "$(ms "$mw")" "$(ms "$mf")" \
-    "$(awk -v a="$mw" -v b="$mf" 'BEGIN { printf "%.2f", a / b }')"
+  local fr wr fc wc
+  fr=$(printf '%s\n' "${fort[@]}" | cut -d' ' -f1 | median)
+  wr=$(printf '%s\n' "${witt[@]}" | cut -d' ' -f1 | median)
+  fc=$(printf '%s\n' "${fort[@]}" | cut -d' ' -f2 | median)
+  wc=$(printf '%s\n' "${witt[@]}" | cut -d' ' -f2 | median)
+  printf '%-8s real: wittlet %s, fortune %s, ratio %s   cpu: wittlet %s, fortune %s, ratio %s\n' \
+    "$name" "$(ms "$wr")" "$(ms "$fr")" "$(ratio "$wr" "$fr")" \
+    "$(ms "$wc")" "$(ms "$fc")" "$(ratio "$wc" "$fc")"
 }
 
 echo "Collection of $quips quips, $runs runs per way, medians of the whole process:"
