@@ -9,6 +9,7 @@
 #include "platform/ProcessControl.h"
 #include "platform/RandomSource.h"
 #include "platform/SettingsStore.h"
+#include "quips/CurrentRecordFile.h"
 
 namespace wittlet {
 
@@ -251,6 +252,8 @@ void Application::ShutDown()
     m_ended = true;
     quips.SaveCurrentRecord();
     quips.closeQuip();
+    // The commands that run without a window (--current) take up the quip on show from here.
+    CurrentRecordFile::update(platform.programDir, quips.gCurrentRecord);
     // Reached before start-up has read the fields file (the tray's Exit while the first
     // chooser waits), the fields in memory are not the file's: writing them would empty it.
     if (m_fieldsRead) fieldsFile.SaveFields();

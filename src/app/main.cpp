@@ -1,10 +1,14 @@
 #include <QApplication>
 #include <QIcon>
 #include <QSessionManager>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/Application.h"
+#include "app/CommandLine.h"
+#include "app/CommandRequests.h"
+#include "app/HeadlessRun.h"
 #include "app/MainWindowWiring.h"
 #include "platform/DataDir.h"
 #include "platform/Dialogs.h"
@@ -48,16 +52,59 @@ void reportDoubledDataDir(const QString& dataDir, wittlet::SettingsStore& settin
         QString());
 }
 
+void nameTheApplication()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Wittlet"));
+    QCoreApplication::setApplicationName(QStringLiteral("Wittlet"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(WITTLET_VERSION));
+}
+
+QStringList argumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+int usageError(const wittlet::CommandLine& commandLine)
+{
+    std::fprintf(stderr, "wittlet: %s\nTry 'wittlet --help' for the options.\n",
+                 commandLine.error().toLocal8Bit().constData());
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    // The command line is read before Qt's application object is made: the help, the version
+    // and the commands need no display, and a signature printed for a mail program should not
+    // pay for a connection to the window system.
+    wittlet::CommandLine commandLine;
+    const QStringList arguments = argumentsOf(argc, argv);
+    const bool parsed = commandLine.parse(arguments);
+    if (parsed && commandLine.headless()) {
+        QCoreApplication core(argc, argv);
+        nameTheApplication();
+        return wittlet::runHeadless(commandLine, QCoreApplication::arguments());
+    }
+    // Qt's own options (-platform, -session, -style ...) take one dash and a word; only they
+    // wait for the application object, which takes them out.
+    const auto qtStyle = [](const QString& a) {
+        return a.size() > 2 && a.startsWith(QLatin1Char('-')) && a.at(1) != QLatin1Char('-');
+    };
+    if (!parsed && std::none_of(arguments.begin() + 1, arguments.end(), qtStyle))
+        return usageError(commandLine);
+
     QApplication qtApp(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Wittlet"));
-    QApplication::setApplicationName(QStringLiteral("Wittlet"));
+    nameTheApplication();
     // The window's class is the application name, "Wittlet", as the .desktop file's StartupWMClass
     // says; the desktop file's name lets the desktop match the windows to it on Wayland as well.
     QGuiApplication::setDesktopFileName(QStringLiteral(WITTLET_APP_ID));
+    // Qt has taken its own options (-platform, -session ...) out by now; the rest must be ours.
+    if (!commandLine.parse(QCoreApplication::arguments())) return usageError(commandLine);
+    if (commandLine.headless())
+        return wittlet::runHeadless(commandLine, QCoreApplication::arguments());
     // The program lives on in the tray when its window is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -100,11 +147,15 @@ int main(int argc, char* argv[])
         return 1;
     }
     if (dataDir == wittlet::perUserDataDir()) reportDoubledDataDir(dataDir, settings, dialogs);
-    QObject::connect(&instance, &wittlet::SingleInstance::handedOver, &app,
-                     [&app](const QStringList& arguments) {
-                         std::fprintf(stderr, "Wittlet: a later start handed over.\n");
-                         app.handOver(arguments);
-                     });
+    // A later start asks for the window, or runs a command here (a signature printed for a mail
+    // program) and takes its output back.
+    wittlet::CommandRequests requests(app);
+    instance.setResponder([&requests](const QStringList& arguments) {
+        wittlet::CommandLine asked;
+        if (asked.parse(arguments) && asked.command().isEmpty())
+            std::fprintf(stderr, "Wittlet: a later start handed over.\n");
+        return requests.answer(arguments).toBytes();
+    });
 
     // Every end that the system announces goes through ShutDown, so nothing typed is lost: the
     // end of the session, the end signals, the display going away, and a quit of the event loop

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <atomic>
 #include <csignal>
 #include <thread>
 
@@ -93,6 +94,62 @@ private slots:
         QCOMPARE(later, SingleInstance::Claim::HandedOver);
         QCOMPARE(handedOver.first().first().toStringList(),
                  QStringList({"wittlet", "--an argument", QString::fromUtf8("\xc3\xa4")}));
+    }
+
+    // The holder's answer to a later start goes back whole, however large; a later start of its
+    // own gets an empty answer where the holder has none to give.
+    void aLaterClaimTakesTheHoldersAnswer()
+    {
+        QTemporaryDir dir;
+        SingleInstance first(dir.path());
+        QCOMPARE(first.claim({"wittlet"}), SingleInstance::Claim::First);
+        first.setResponder([](const QStringList& arguments) {
+            return arguments.join('|').toUtf8().repeated(arguments.size() > 2 ? 100000 : 1);
+        });
+        for (const QStringList& arguments :
+             {QStringList{"wittlet", "--print-signature"}, QStringList{"wittlet", "a", "b"}}) {
+            SingleInstance::Claim later = SingleInstance::Claim::Failed;
+            QByteArray reply;
+            std::atomic<bool> done = false;
+            std::thread second([&] {
+                SingleInstance instance(dir.path());
+                later = instance.claim(arguments, 60000, SingleInstance::Serve::LockOnly);
+                reply = instance.reply();
+                done = true;
+            });
+            // A large answer leaves the holder in pieces, from its event loop.
+            QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+            second.join();
+            QCOMPARE(later, SingleInstance::Claim::HandedOver);
+            QCOMPARE(reply,
+                     arguments.join('|').toUtf8().repeated(arguments.size() > 2 ? 100000 : 1));
+        }
+    }
+
+    // A command that holds the directory without listening: a later start can neither hand over
+    // nor take the lock, and says so when its time is up; once the command lets go, the next
+    // start holds the directory.
+    void aCommandHoldsTheDirectoryWithoutListening()
+    {
+        QTemporaryDir dir;
+        auto command = std::make_unique<SingleInstance>(dir.path());
+        QCOMPARE(
+            command->claim({"wittlet", "--print-signature"}, 3000, SingleInstance::Serve::LockOnly),
+            SingleInstance::Claim::First);
+        SingleInstance::Claim later = SingleInstance::Claim::First;
+        QString error;
+        std::thread second([&] {
+            SingleInstance instance(dir.path());
+            later = instance.claim({"wittlet"}, 200);
+            error = instance.errorString();
+        });
+        second.join();
+        QCOMPARE(later, SingleInstance::Claim::Failed);
+        QVERIFY2(error.contains("does not answer"), qPrintable(error));
+
+        command->release();
+        SingleInstance next(dir.path());
+        QCOMPARE(next.claim({"wittlet"}), SingleInstance::Claim::First);
     }
 
     // A process that held the directory and was killed leaves its lock and socket behind: the
@@ -191,7 +248,7 @@ private slots:
 
         QProcess second;
         second.setProcessEnvironment(env);
-        second.start(program + "/wittlet", {"--from-the-second"});
+        second.start(program + "/wittlet", {});
         QVERIFY(second.waitForStarted());
         QVERIFY(endsWithStatusZero(second));
         QByteArray said;

@@ -8,6 +8,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QPointer>
 #include <QThread>
 
 namespace wittlet {
@@ -41,10 +42,11 @@ QString SingleInstance::serverName(const QString& dataDir)
     return QStringLiteral("wittlet-") + QString::fromLatin1(hash.toHex().left(32));
 }
 
-SingleInstance::Claim SingleInstance::claim(const QStringList& arguments, int timeoutMs)
+SingleInstance::Claim SingleInstance::claim(const QStringList& arguments, int timeoutMs,
+                                            Serve serve)
 {
     startClaim();
-    return finishClaim(arguments, timeoutMs);
+    return finishClaim(arguments, timeoutMs, serve);
 }
 
 void SingleInstance::startClaim()
@@ -56,13 +58,14 @@ void SingleInstance::startClaim()
     m_firstTry = std::async(std::launch::async, [lock = m_lock.get()] { return lock->tryLock(0); });
 }
 
-SingleInstance::Claim SingleInstance::finishClaim(const QStringList& arguments, int timeoutMs)
+SingleInstance::Claim SingleInstance::finishClaim(const QStringList& arguments, int timeoutMs,
+                                                  Serve serve)
 {
     const QDeadlineTimer deadline(timeoutMs);
     bool locked = m_firstTry.get();
     for (;;) {
         if (locked) {
-            if (listen()) return Claim::First;
+            if (serve == Serve::LockOnly || listen()) return Claim::First;
             m_lock->unlock();
             return Claim::Failed;
         }
@@ -77,7 +80,8 @@ SingleInstance::Claim SingleInstance::finishClaim(const QStringList& arguments, 
                           .arg(QDir::toNativeSeparators(m_dataDir));
             return Claim::Failed;
         }
-        // The holder is between taking the lock and listening, or ending: try both again.
+        // The holder is between taking the lock and listening, ending, or a command that holds
+        // the lock without listening: try both again.
         QThread::msleep(20);
         locked = m_lock->tryLock(0);
     }
@@ -126,7 +130,15 @@ bool SingleInstance::handOver(const QStringList& arguments, int timeoutMs)
     while (socket.bytesAvailable() < 1)
         if (!socket.waitForReadyRead(int(deadline.remainingTime()))) return false;
     char answer = 0;
-    return socket.getChar(&answer) && answer == kAcknowledged;
+    if (!socket.getChar(&answer) || answer != kAcknowledged) return false;
+    // The acknowledgement is followed by the holder's answer, whole.
+    QDataStream fromSocket(&socket);
+    for (;;) {
+        fromSocket.startTransaction();
+        fromSocket >> m_reply;
+        if (fromSocket.commitTransaction()) return true;
+        if (!socket.waitForReadyRead(int(deadline.remainingTime()))) return false;
+    }
 }
 
 void SingleInstance::onConnection()
@@ -149,9 +161,17 @@ void SingleInstance::readArguments(QLocalSocket* socket)
     QStringList arguments;
     QDataStream fromMessage(message);
     fromMessage >> arguments;
-    socket->putChar(kAcknowledged);
-    socket->flush();
-    socket->disconnectFromServer();
+    // The answer may open a window of its own (a message) and run the event loop meanwhile;
+    // the socket may be gone by its end.
+    const QPointer<QLocalSocket> guard(socket);
+    const QByteArray answer = m_responder ? m_responder(arguments) : QByteArray();
+    if (guard) {
+        socket->putChar(kAcknowledged);
+        QDataStream toSocket(socket);
+        toSocket << answer;
+        socket->flush();
+        socket->disconnectFromServer();
+    }
     emit handedOver(arguments);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -14,7 +15,8 @@ namespace wittlet {
 // One instance of the program per data directory: two instances on one quip.dat would write
 // over each other's records and fields. The first start holds a lock file in the directory and
 // listens on a local socket named after it; a later start hands its command line over through
-// that socket and ends. A lock left by a process that was killed is taken over.
+// that socket, takes the answer (a command's output) and ends. A lock left by a process that was
+// killed is taken over.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -24,18 +26,32 @@ public:
         Failed,      // neither: errorString() says why
     };
 
+    // What the holder of the directory does with it: the window instance listens for later
+    // starts; a command that runs without a window only holds the lock while it works, so a
+    // later start waits until it is done (or until its own time is up).
+    enum class Serve { Listen, LockOnly };
+
     explicit SingleInstance(const QString& dataDir, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // Takes the directory, or hands arguments over to the process that has it. Waits at most
     // timeoutMs for that process to answer.
-    Claim claim(const QStringList& arguments, int timeoutMs = 3000);
+    Claim claim(const QStringList& arguments, int timeoutMs = 3000, Serve serve = Serve::Listen);
     // The same in two halves, so the program can build its window meanwhile: the first takes
     // the lock file on a thread of its own (a lock file is flushed to the disk, which takes a
     // while); the second waits for it and goes on as claim() does.
     void startClaim();
-    Claim finishClaim(const QStringList& arguments, int timeoutMs = 3000);
+    Claim finishClaim(const QStringList& arguments, int timeoutMs = 3000,
+                      Serve serve = Serve::Listen);
     QString errorString() const { return m_error; }
+    // After HandedOver: what the holder answered.
+    QByteArray reply() const { return m_reply; }
+    // What the holder answers a later start (its arguments); without it, nothing but the
+    // acknowledgement. The answer is made at once, in the event loop.
+    void setResponder(std::function<QByteArray(const QStringList&)> responder)
+    {
+        m_responder = std::move(responder);
+    }
     // Stops listening and lets the directory go (the process is about to end).
     void release();
 
@@ -59,6 +75,8 @@ private:
     std::future<bool> m_firstTry;
     QLocalServer* m_server = nullptr;
     QString m_error;
+    QByteArray m_reply;
+    std::function<QByteArray(const QStringList&)> m_responder;
 };
 
 }  // namespace wittlet

@@ -1,0 +1,163 @@
+#include "CommandRequests.h"
+
+#include "app/Application.h"
+#include "app/CommandLine.h"
+#include "app/HeadlessPlatform.h"
+#include "platform/RandomSource.h"
+#include "quips/CurrentRecordFile.h"
+
+namespace wittlet {
+
+const std::array<CommandRequests::Entry, 2> CommandRequests::kRunners{{
+    {"print-signature", &CommandRequests::printSignature},
+    {"write-signature", &CommandRequests::writeSignature},
+}};
+
+CommandRequests::CommandRequests(Application& app) : m_app(app) {}
+
+CommandRequests::CommandRequests(Application& app, HeadlessDialogs& dialogs)
+    : m_app(app), m_headless(&dialogs)
+{
+}
+
+void CommandRequests::load()
+{
+    // The start-up's reading steps; the settings name the fields file. A signature file that is
+    // not chosen yet stays undefined: the chooser waits for the window's first start.
+    m_app.registry.GetRegistry();
+    m_app.fieldsFile.GetFields();
+    m_app.platform.random.seedFromClock();
+    m_app.quips.OpenQuip();
+}
+
+CommandReply CommandRequests::answer(const QStringList& arguments)
+{
+    CommandLine commandLine;
+    if (!commandLine.parse(arguments))
+        return CommandReply{2, QString(), QStringLiteral("wittlet: ") + commandLine.error() + '\n'};
+    if (commandLine.command().isEmpty()) {
+        // A start that asks for nothing more means "show me Wittlet".
+        m_app.handOver(arguments);
+        return CommandReply{};
+    }
+    return run(commandLine);
+}
+
+CommandReply CommandRequests::run(const CommandLine& commandLine)
+{
+    for (const Entry& entry : kRunners)
+        if (commandLine.command() == QLatin1String(entry.command)) {
+            if (const QString why = notReady(); !why.isEmpty()) return CommandReply::failure(why);
+            CommandReply reply = (this->*entry.run)(commandLine);
+            finish();
+            reply.err += messages();
+            return reply;
+        }
+    return CommandReply::failure(QStringLiteral("wittlet: --%1 is not a command of this Wittlet.")
+                                     .arg(commandLine.command()));
+}
+
+QString CommandRequests::signatureText(const Fields& fields, const QuipRecord& quip)
+{
+    QString text;
+    for (const SignaturePart& part : composeSignature(fields, quip))
+        if (part.enabled) text += part.text + QLatin1Char('\n');
+    // A quip's line break is stored as CR LF; a mail program reading standard output wants LF.
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
+CommandReply CommandRequests::printSignature(const CommandLine& commandLine)
+{
+    keepTyping();
+    if (commandLine.isSet(QStringLiteral("current")))
+        takeCurrent();
+    else
+        change();
+    return CommandReply{0, signatureText(m_app.fields, m_app.quips.gQuip), QString()};
+}
+
+CommandReply CommandRequests::writeSignature(const CommandLine& commandLine)
+{
+    if (!m_app.sig.defined())
+        return CommandReply::failure(
+            QStringLiteral("wittlet: no signature file is chosen yet; start Wittlet and choose "
+                           "one."));
+    keepTyping();
+    if (commandLine.isSet(QStringLiteral("current"))) {
+        takeCurrent();
+        // As "Write to Sig file" does: the quip on show, written again.
+        if (m_app.signature.writeSignature()) m_app.quips.ReopenQuip();
+    } else {
+        change();
+    }
+    // Nothing but a failure speaks during a write.
+    const bool failed = m_headless && !m_headless->messages.isEmpty();
+    return CommandReply{failed ? 1 : 0, QString(), QString()};
+}
+
+QString CommandRequests::notReady() const
+{
+    if (m_headless) return QString();
+    if (m_app.ended())
+        return QStringLiteral("wittlet: Wittlet is ending; the command did not run.");
+    // The first start waits for the user to choose the signature file; the fields are not read.
+    if (!m_app.started())
+        return QStringLiteral(
+            "wittlet: Wittlet is starting (its window waits for you); the command did not run.");
+    return QString();
+}
+
+void CommandRequests::keepTyping()
+{
+    if (m_headless) return;
+    // The box holds what ShowCurrentRecord put there unless the user typed: then the typing is
+    // saved, as any move away from the record saves it. An untouched record is not rewritten.
+    if (m_app.quipBox.text() != m_app.quips.gQuip.trimmed()) m_app.quips.SaveCurrentRecord();
+}
+
+void CommandRequests::takeCurrent()
+{
+    // The window instance holds the current quip in gQuip already.
+    if (!m_headless) return;
+    const std::optional<int32_t> kept = CurrentRecordFile::read(m_app.platform.programDir);
+    // No quip kept yet: one is picked, and is the current one from now on.
+    m_app.quips.gCurrentRecord =
+        kept ? std::min(*kept, m_app.quips.gLastRecord) : m_app.current.RandomPick();
+    m_app.current.ShowCurrentRecord();
+}
+
+void CommandRequests::change()
+{
+    if (m_app.sig.defined()) {
+        m_app.changeTimer.ChgSigAuto();
+        return;
+    }
+    // Without a signature file the change has nothing to rewrite; the pick is the same.
+    m_app.quips.gCurrentRecord = m_app.current.RandomPick();
+    m_app.current.ShowCurrentRecord();
+}
+
+void CommandRequests::finish()
+{
+    if (!m_headless) return;
+    const int32_t record = m_app.quips.gCurrentRecord;
+    QString reason;
+    if (record >= 1 && CurrentRecordFile::read(m_app.platform.programDir) != record &&
+        !CurrentRecordFile::write(m_app.platform.programDir, record, &reason))
+        m_headless->messages << QStringLiteral("The current quip cannot be kept in %1: %2")
+                                    .arg(CurrentRecordFile::path(m_app.platform.programDir),
+                                         reason);
+    m_app.quips.closeQuip();
+}
+
+QString CommandRequests::messages() const
+{
+    QString text;
+    if (m_headless)
+        for (const QString& message : m_headless->messages)
+            text += QStringLiteral("wittlet: ") + message + QLatin1Char('\n');
+    return text;
+}
+
+}  // namespace wittlet

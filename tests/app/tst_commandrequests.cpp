@@ -1,0 +1,383 @@
+#include <QtTest>
+
+#include "app/Application.h"
+#include "app/CommandLine.h"
+#include "app/CommandReply.h"
+#include "app/CommandRequests.h"
+#include "app/HeadlessPlatform.h"
+#include "quips/CurrentRecordFile.h"
+#include "support/FakePlatform.h"
+#include "support/TestFiles.h"
+
+using namespace wittlet;
+using namespace wittlet::test;
+
+namespace {
+
+const QStringList kQuips{"first quip", "second quip", "third quip"};
+
+// Fields 1 and 3 enabled before the quip, field 9 after it; field 2 disabled.
+QByteArray fieldsFile()
+{
+    QByteArray bytes = "\"1\",\"Jane Doe\"\r\n\"0\",\"hidden\"\r\n\"1\",\"jane@example.org\"\r\n";
+    for (int n = 4; n <= 8; ++n) bytes += "\"0\",\"\"\r\n";
+    bytes += "\"1\",\"after the quip\"\r\n";
+    for (int n = 10; n <= 16; ++n) bytes += "\"0\",\"\"\r\n";
+    return bytes + "\"1\"\r\n";
+}
+
+QString expectedSignature(const QString& quip)
+{
+    return "Jane Doe\njane@example.org\n>> " + quip + " <<\nafter the quip\n";
+}
+
+// A program directory with three quips, the fields above and a signature file.
+struct Collection {
+    FakePlatform p;
+    QString sigFile;
+    Collection()
+    {
+        writeAll(p.file("quip.dat"), quipRecords(kQuips));
+        writeAll(p.file("fields.dat"), fieldsFile());
+        sigFile = p.defineSignatureFile();
+    }
+};
+
+// The window instance: started, showing the quip that the first random value picks.
+struct WindowInstance : Collection {
+    std::unique_ptr<Application> app;
+    std::unique_ptr<CommandRequests> requests;
+    explicit WindowInstance(std::deque<float> values)
+    {
+        p.random.values = std::move(values);
+        app = std::make_unique<Application>(p.platform());
+        app->startUp();
+        requests = std::make_unique<CommandRequests>(*app);
+    }
+};
+
+// A command's own process, with the headless platform and its own settings file.
+struct OwnProcess {
+    HeadlessDialogs dialogs;
+    HeadlessTray tray;
+    HeadlessClipboard clipboard;
+    HeadlessProcessControl process;
+    HeadlessDesktop desktop;
+    ScriptedRandom random;
+    Application app;
+    CommandRequests requests;
+    OwnProcess(FakePlatform& p, std::deque<float> values)
+        : app(Platform{dialogs, tray, clipboard, process, random, *p.settings, desktop,
+                       p.programDir()}),
+          requests(app, dialogs)
+    {
+        random.values = std::move(values);
+        requests.load();
+    }
+    CommandReply run(const QStringList& options)
+    {
+        CommandLine commandLine;
+        if (!commandLine.parse(QStringList{"wittlet"} + options))
+            return CommandReply::failure(commandLine.error());
+        return requests.run(commandLine);
+    }
+};
+
+}  // namespace
+
+class CommandRequestsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("parsed");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("headless");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("nothing: the window") << QStringList{} << true << "" << false << "";
+        QTest::newRow("help") << QStringList{"--help"} << true << "" << true << "";
+        QTest::newRow("-h") << QStringList{"-h"} << true << "" << true << "";
+        QTest::newRow("version") << QStringList{"--version"} << true << "" << true << "";
+        QTest::newRow("print") << QStringList{"--print-signature"} << true << "print-signature"
+                               << true << "";
+        QTest::newRow("print current") << QStringList{"--current", "--print-signature"} << true
+                                       << "print-signature" << true << "";
+        QTest::newRow("write current") << QStringList{"--write-signature", "--current"} << true
+                                       << "write-signature" << true << "";
+        QTest::newRow("current alone")
+            << QStringList{"--current"} << false << "" << false
+            << "--current goes only with --print-signature or --write-signature.";
+        QTest::newRow("two commands")
+            << QStringList{"--print-signature", "--write-signature"} << false << "" << false
+            << "Only one of --print-signature, --write-signature at a time.";
+        QTest::newRow("unknown option")
+            << QStringList{"--bogus"} << false << "" << false << "Unknown option 'bogus'.";
+        QTest::newRow("a stray argument")
+            << QStringList{"quip.txt"} << false << "" << false << "Unexpected argument 'quip.txt'.";
+    }
+    void theCommandLine()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(bool, parsed);
+        QFETCH(QString, command);
+        QFETCH(bool, headless);
+        QFETCH(QString, error);
+        CommandLine commandLine;
+        QCOMPARE(commandLine.parse(QStringList{"wittlet"} + options), parsed);
+        QCOMPARE(commandLine.error(), error);
+        if (!parsed) return;
+        QCOMPARE(commandLine.command(), command);
+        QCOMPARE(commandLine.headless(), headless);
+    }
+
+    // Every option of the table is in the help, with its line.
+    void theHelpListsEveryOption()
+    {
+        CommandLine commandLine;
+        const QString help = commandLine.helpText();
+        for (const CommandLineOption& option : kCommandLineOptions)
+            QVERIFY2(help.contains(QLatin1String("--") + QLatin1String(option.name)), option.name);
+        QVERIFY(help.contains("--help") && help.contains("--version"));
+        QCOMPARE(CommandLine::versionText(), QString("Wittlet " WITTLET_VERSION));
+    }
+
+    void aReplyCrossesTheChannelWhole()
+    {
+        const CommandReply sent{3, QString::fromUtf8("out \xc3\xa9\n"), "err\n"};
+        CommandReply got;
+        QVERIFY(CommandReply::fromBytes(sent.toBytes(), &got));
+        QCOMPARE(got.status, 3);
+        QCOMPARE(got.out, sent.out);
+        QCOMPARE(got.err, sent.err);
+        // A reply cut short, or bytes of some other program, are no reply.
+        QVERIFY(!CommandReply::fromBytes(sent.toBytes().chopped(3), &got));
+        QVERIFY(!CommandReply::fromBytes("hello, world", &got));
+        QVERIFY(!CommandReply::fromBytes(QByteArray(), &got));
+    }
+
+    // The printed signature is the plain signature's lines with LF: fields 1 to 8, the quip,
+    // fields 9 to 16, disabled ones left out, the quip trimmed of spaces, its own line breaks
+    // LF too.
+    void theSignatureText_data()
+    {
+        QTest::addColumn<QString>("quip");
+        QTest::addColumn<QString>("quipEnabled");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "  a quip  "
+                               << "1" << expectedSignature("a quip");
+        QTest::newRow("line break") << "two\r\nlines"
+                                    << "1" << expectedSignature("two\nlines");
+        QTest::newRow("quip disabled")
+            << "a quip"
+            << "0" << QString("Jane Doe\njane@example.org\nafter the quip\n");
+        QTest::newRow("empty record") << ""
+                                      << "1" << expectedSignature("");
+    }
+    void theSignatureText()
+    {
+        QFETCH(QString, quip);
+        QFETCH(QString, quipEnabled);
+        QFETCH(QString, expected);
+        Fields fields;
+        fields.gFieldEnabled.fill("0");
+        fields.enabled(1) = fields.enabled(3) = fields.enabled(9) = "1";
+        fields.text(1) = "Jane Doe";
+        fields.text(2) = "hidden";
+        fields.text(3) = "jane@example.org";
+        fields.text(9) = "after the quip";
+        fields.gQuipEnabled = quipEnabled;
+        QuipRecord record;
+        record.setFromText(quip);
+        QCOMPARE(CommandRequests::signatureText(fields, record), expected);
+    }
+
+    // Through the window instance a print is an automatic change: a random quip, shown in the
+    // window, written into the signature file, and printed. The collection stays as it was.
+    void aPrintThroughTheWindowIsAnAutomaticChange()
+    {
+        WindowInstance w({0.1f, 0.9f});
+        QCOMPARE(w.app->quipBox.text(), QString("first quip"));
+        const QByteArray collection = readAll(w.p.file("quip.dat"));
+
+        const CommandReply reply = w.requests->answer({"wittlet", "--print-signature"});
+        QCOMPARE(reply.status, 0);
+        QCOMPARE(reply.err, QString());
+        QCOMPARE(reply.out, expectedSignature("third quip"));
+        QCOMPARE(w.app->quips.gCurrentRecord, 3);
+        QCOMPARE(w.app->quipBox.text(), QString("third quip"));
+        QVERIFY(readAll(w.sigFile).contains(">> third quip <<"));
+        QCOMPARE(readAll(w.p.file("quip.dat")), collection);
+        QVERIFY(w.app->quips.isOpen());
+
+        // --current prints the quip on show and moves nothing.
+        const CommandReply current =
+            w.requests->answer({"wittlet", "--print-signature", "--current"});
+        QCOMPARE(current.out, expectedSignature("third quip"));
+        QCOMPARE(w.app->quips.gCurrentRecord, 3);
+    }
+
+    // What the user typed into the quip box is saved before a command moves away from it, as
+    // any move saves it; --current prints it.
+    void typingInTheWindowIsKept()
+    {
+        WindowInstance w({0.5f});
+        w.app->quipBox.setText("typed just now");
+        const CommandReply reply =
+            w.requests->answer({"wittlet", "--print-signature", "--current"});
+        QCOMPARE(reply.out, expectedSignature("typed just now"));
+        QCOMPARE(readAll(w.p.file("quip.dat")),
+                 quipRecords({"first quip", "typed just now", "third quip"}));
+    }
+
+    void aWriteThroughTheWindowRewritesTheSignatureFile()
+    {
+        WindowInstance w({0.1f, 0.5f});
+        QFile::remove(w.sigFile);
+        CommandReply reply = w.requests->answer({"wittlet", "--write-signature", "--current"});
+        QCOMPARE(reply.status, 0);
+        QCOMPARE(reply.out, QString());
+        QVERIFY(readAll(w.sigFile).contains(">> first quip <<"));
+        reply = w.requests->answer({"wittlet", "--write-signature"});
+        QCOMPARE(reply.status, 0);
+        QVERIFY(readAll(w.sigFile).contains(">> second quip <<"));
+        QCOMPARE(w.app->quipBox.text(), QString("second quip"));
+    }
+
+    // The window's quip at its end is the current one for the next command, where commands
+    // are in use; a data directory where no command ever ran gets no file for them.
+    void theWindowLeavesItsQuipToLaterCommands()
+    {
+        {
+            WindowInstance w({0.5f});
+            w.app->ShutDown();
+            QVERIFY(!QFile::exists(CurrentRecordFile::path(w.p.programDir())));
+        }
+        WindowInstance w({0.9f});
+        QVERIFY(CurrentRecordFile::write(w.p.programDir(), 1));
+        w.app->ShutDown();
+        QCOMPARE(CurrentRecordFile::read(w.p.programDir()), std::optional<int32_t>(3));
+        OwnProcess own(w.p, {0.1f});
+        QCOMPARE(own.run({"--print-signature", "--current"}).out, expectedSignature("third quip"));
+    }
+
+    // A start without a command shows the window; a command line that does not read is
+    // refused with status 2 and the reason.
+    void otherStartsThroughTheWindow()
+    {
+        WindowInstance w({0.1f});
+        w.app->window.setVisible(false);
+        CommandReply reply = w.requests->answer({"wittlet"});
+        QCOMPARE(reply.status, 0);
+        QVERIFY(w.app->window.visible());
+        reply = w.requests->answer({"wittlet", "--current"});
+        QCOMPARE(reply.status, 2);
+        QVERIFY(reply.err.contains("--current goes only with"));
+    }
+
+    // While start-up waits in the first chooser the fields are not read: a command is refused
+    // with a reason rather than printing an empty signature.
+    void aCommandWhileTheWindowStartsIsRefused()
+    {
+        FakePlatform p;
+        Application app(p.platform());
+        CommandRequests requests(app);
+        std::optional<CommandReply> reply;
+        p.dialogs.onShowModal = [&](ChooserId) {
+            reply = requests.answer({"wittlet", "--print-signature"});
+        };
+        app.startUp();
+        QVERIFY(reply.has_value());
+        QCOMPARE(reply->status, 1);
+        QVERIFY(reply->err.contains("starting"));
+        QCOMPARE(reply->out, QString());
+    }
+
+    // Without a window instance the command does the same on the files, and keeps the current
+    // quip for the next command.
+    void aPrintInItsOwnProcess()
+    {
+        Collection c;
+        const QByteArray collection = readAll(c.p.file("quip.dat"));
+        {
+            OwnProcess own(c.p, {0.5f});
+            const CommandReply reply = own.run({"--print-signature"});
+            QCOMPARE(reply.status, 0);
+            QCOMPARE(reply.err, QString());
+            QCOMPARE(reply.out, expectedSignature("second quip"));
+            QVERIFY(!own.app.quips.isOpen());
+        }
+        QVERIFY(readAll(c.sigFile).contains(">> second quip <<"));
+        QCOMPARE(CurrentRecordFile::read(c.p.programDir()), std::optional<int32_t>(2));
+        QCOMPARE(readAll(c.p.file("quip.dat")), collection);
+        {
+            OwnProcess own(c.p, {0.9f});
+            QCOMPARE(own.run({"--print-signature", "--current"}).out,
+                     expectedSignature("second quip"));
+        }
+        // A collection that shrank since: the last record stands in for one beyond its end.
+        QVERIFY(CurrentRecordFile::write(c.p.programDir(), 7));
+        {
+            OwnProcess own(c.p, {0.9f});
+            QCOMPARE(own.run({"--print-signature", "--current"}).out,
+                     expectedSignature("third quip"));
+        }
+        QCOMPARE(CurrentRecordFile::read(c.p.programDir()), std::optional<int32_t>(3));
+    }
+
+    // No current quip kept yet: --current picks one and keeps it.
+    void theFirstCurrentIsPicked()
+    {
+        Collection c;
+        OwnProcess own(c.p, {0.9f});
+        QCOMPARE(own.run({"--print-signature", "--current"}).out, expectedSignature("third quip"));
+        QCOMPARE(CurrentRecordFile::read(c.p.programDir()), std::optional<int32_t>(3));
+    }
+
+    // Without a signature file the print still prints; the write has nothing to write and says
+    // so with status 1.
+    void noSignatureFileChosenYet()
+    {
+        FakePlatform p;
+        writeAll(p.file("quip.dat"), quipRecords(kQuips));
+        writeAll(p.file("fields.dat"), fieldsFile());
+        {
+            OwnProcess own(p, {0.1f});
+            const CommandReply reply = own.run({"--print-signature"});
+            QCOMPARE(reply.status, 0);
+            QCOMPARE(reply.out, expectedSignature("first quip"));
+        }
+        OwnProcess own(p, {0.1f});
+        const CommandReply reply = own.run({"--write-signature"});
+        QCOMPARE(reply.status, 1);
+        QVERIFY2(reply.err.contains("no signature file is chosen yet"), qPrintable(reply.err));
+    }
+
+    // A signature file that cannot be written: the write fails with the reason on standard
+    // error; the print still prints (the mail program gets its signature) and says why the file
+    // was not rewritten.
+    void anUnwritableSignatureFile()
+    {
+        FakePlatform p;
+        writeAll(p.file("quip.dat"), quipRecords(kQuips));
+        writeAll(p.file("fields.dat"), fieldsFile());
+        p.settings->WriteSetting("SigFile", "Path", p.file("missing folder") + "/");
+        p.settings->WriteSetting("SigFile", "Name", "sig.txt");
+        {
+            OwnProcess own(p, {0.1f});
+            const CommandReply reply = own.run({"--write-signature"});
+            QCOMPARE(reply.status, 1);
+            QVERIFY2(reply.err.startsWith("wittlet: Can't write to the signature file"),
+                     qPrintable(reply.err));
+        }
+        OwnProcess own(p, {0.1f});
+        const CommandReply reply = own.run({"--print-signature"});
+        QCOMPARE(reply.status, 0);
+        QCOMPARE(reply.out, expectedSignature("first quip"));
+        QVERIFY(reply.err.contains("Can't write to the signature file"));
+    }
+};
+
+QTEST_GUILESS_MAIN(CommandRequestsTest)
+#include "tst_commandrequests.moc"
