@@ -3,7 +3,7 @@
 #   scripts/deps.sh build   compiler, CMake, Ninja, Qt 6
 #   scripts/deps.sh test    the above and what the desktop tests use (Xvfb, a tray host, xdotool,
 #                           a window manager to minimize with, strace to see the program's file looks,
-#                           libxml2-utils to check the HTML signature)
+#                           fortune files to import, libxml2-utils to check the HTML signature)
 #   scripts/deps.sh bench   the above and Google Benchmark
 #   scripts/deps.sh format  clang-format, for the format check
 set -euo pipefail
@@ -11,7 +11,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev)
 case "${1:-build}" in
   build) ;;
-  test) packages+=(xvfb xauth x11-utils xdotool trayer dbus e2fsprogs openbox strace libxml2-utils) ;;
+  test) packages+=(xvfb xauth x11-utils xdotool trayer dbus e2fsprogs openbox strace fortunes-min libxml2-utils) ;;
   bench) packages+=(libbenchmark-dev) ;;
   format) packages=(clang-format) ;;
   *) echo "usage: $0 build|test|bench|format" >&2; exit 2 ;;

@@ -42,6 +42,9 @@ const Row kRows[] = {
     I("mnuFile_SelectFile", "mnuFile", "Select Fields File"),
     I("mnuFile_SaveAs", "mnuFile", "Save Fields File As"),
     S("mnuFile"),
+    I("mnuFile_ImportQuips", "mnuFile", "Import Quips\u2026"),
+    I("mnuFile_ExportQuips", "mnuFile", "Export Quips\u2026"),
+    S("mnuFile"),
     I("mnuWriteSigExit", "mnuFile", "Write to Sig file and Exit"),
     I("mnuExit", "mnuFile", "E&xit"),
 
@@ -147,7 +150,7 @@ CommandTable::CommandTable()
         e.kind = row.kind;
         e.name = QString::fromLatin1(row.name);
         e.parent = QString::fromLatin1(row.parent);
-        e.caption = QString::fromLatin1(row.caption);
+        e.caption = QString::fromUtf8(row.caption);
         e.shortcut = QString::fromLatin1(row.shortcut);
         e.checkable = row.checkable;
         e.checked = row.checked;
