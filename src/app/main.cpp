@@ -1,10 +1,13 @@
 #include <QApplication>
 #include <QIcon>
 #include <QSessionManager>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/Application.h"
+#include "app/CommandLine.h"
+#include "app/HeadlessRun.h"
 #include "app/MainWindowWiring.h"
 #include "platform/DataDir.h"
 #include "platform/Dialogs.h"
@@ -48,13 +51,56 @@ void reportDoubledDataDir(const QString& dataDir, wittlet::SettingsStore& settin
         QString());
 }
 
+void nameTheApplication()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Wittlet"));
+    QCoreApplication::setApplicationName(QStringLiteral("Wittlet"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(WITTLET_VERSION));
+}
+
+QStringList argumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+int usageError(const wittlet::CommandLine& commandLine)
+{
+    std::fprintf(stderr, "wittlet: %s\nTry 'wittlet --help' for the options.\n",
+                 commandLine.error().toLocal8Bit().constData());
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    // The command line is read before Qt's application object is made: the help, the version
+    // and the commands need no display, and a signature printed for a mail program should not
+    // pay for a connection to the window system.
+    wittlet::CommandLine commandLine;
+    const QStringList arguments = argumentsOf(argc, argv);
+    const bool parsed = commandLine.parse(arguments);
+    if (parsed && commandLine.headless()) {
+        QCoreApplication core(argc, argv);
+        nameTheApplication();
+        return wittlet::runHeadless(commandLine, QCoreApplication::arguments());
+    }
+    // Qt's own options (-platform, -session, -style ...) take one dash and a word; only they
+    // wait for the application object, which takes them out.
+    const auto qtStyle = [](const QString& a) {
+        return a.size() > 2 && a.startsWith(QLatin1Char('-')) && a.at(1) != QLatin1Char('-');
+    };
+    if (!parsed && std::none_of(arguments.begin() + 1, arguments.end(), qtStyle))
+        return usageError(commandLine);
+
     QApplication qtApp(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Wittlet"));
-    QApplication::setApplicationName(QStringLiteral("Wittlet"));
+    nameTheApplication();
+    // Qt has taken its own options (-platform, -session ...) out by now; the rest must be ours.
+    if (!commandLine.parse(QCoreApplication::arguments())) return usageError(commandLine);
+    if (commandLine.headless())
+        return wittlet::runHeadless(commandLine, QCoreApplication::arguments());
     // The program lives on in the tray when its window is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
 

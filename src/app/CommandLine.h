@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace wittlet {
+
+// One option of the program's command line. A command does its work without a window and ends
+// the process; a modifier changes how a command works and stands only beside one of the commands
+// it names. Help and version are Qt's own and come on top of these.
+struct CommandLineOption {
+    enum class Kind { Command, Modifier };
+
+    const char* name;  // the long name, without the dashes
+    Kind kind;
+    const char* valueName;    // empty for a switch; otherwise the option takes a value
+    const char* description;  // the line the help shows
+    const char* modifies;     // a modifier: the commands it goes with, separated by spaces
+};
+
+// The options, in the order the help lists them. A new command is one more row here and one
+// more entry in the table of whoever runs it.
+inline constexpr std::array kCommandLineOptions{
+    CommandLineOption{"print-signature", CommandLineOption::Kind::Command, "",
+                      "Compose the signature with a quip picked at random, as the automatic "
+                      "change does (the signature file is rewritten with it), print it to "
+                      "standard output and end.",
+                      ""},
+    CommandLineOption{"write-signature", CommandLineOption::Kind::Command, "",
+                      "Rewrite the signature file with a quip picked at random, as the automatic "
+                      "change does, and end.",
+                      ""},
+    CommandLineOption{"current", CommandLineOption::Kind::Modifier, "",
+                      "With --print-signature or --write-signature: use the current quip "
+                      "instead of picking another.",
+                      "print-signature write-signature"},
+};
+
+// The command line of one start: the window (no command), the help, the version, or one
+// command with its modifiers. The same arguments are read again by a running instance that a
+// later start hands them to.
+class CommandLine {
+public:
+    CommandLine();
+
+    // False when the arguments (the program's name first) ask for something unknown or
+    // contradictory; error() says what, in words for standard error.
+    bool parse(const QStringList& arguments);
+    QString error() const { return m_error; }
+
+    bool helpRequested() const { return m_help; }
+    bool versionRequested() const { return m_version; }
+    // The command's name, empty when the start asks for the window.
+    QString command() const { return m_command; }
+    bool isSet(const QString& name) const;
+    QString value(const QString& name) const;
+    // Help, version and the commands need no window and no display.
+    bool headless() const { return m_help || m_version || !m_command.isEmpty(); }
+
+    // The help as --help prints it. Needs the QCoreApplication (it names the executable).
+    QString helpText() const;
+    // "Wittlet 2.1", as --version prints it.
+    static QString versionText();
+
+private:
+    QCommandLineParser m_parser;
+    QString m_error;
+    QString m_command;
+    bool m_help = false;
+    bool m_version = false;
+};
+
+}  // namespace wittlet
