@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "app/CommandLine.h"
+#include "app/QuipTransferRun.h"
+#include "platform/DataDir.h"
 
 namespace wittlet {
 namespace {
@@ -29,6 +31,9 @@ int runHeadless(const CommandLine& commandLine, const QStringList& arguments)
         writeOut(stdout, CommandLine::versionText() + QLatin1Char('\n'));
         return 0;
     }
+    if (commandLine.command() == QLatin1String("import") ||
+        commandLine.command() == QLatin1String("export"))
+        return runQuipTransfer(commandLine, programDir());
     writeOut(stderr,
              QStringLiteral("wittlet: --%1 is not available yet.\n").arg(commandLine.command()));
     return 1;
