@@ -58,8 +58,8 @@ QString lineEnd()
 // What a reader of the fragment sees, read by an XML reader (stricter than an HTML one: every
 // reference must be known and every element closed, so the fragment is put inside a root
 // element and <br> is read as an empty element). Each <br> comes out as "|br|", the line ends
-// written after a <br> and at the end are dropped, and a no-break space reads as a space. Elements other than
-// <br> and anything the reader refuses fail the test through *failure.
+// written after a <br> and at the end are dropped, and a no-break space reads as a space. Elements
+// other than <br> and anything the reader refuses fail the test through *failure.
 QString readAsXml(const QByteArray& html, QString* failure)
 {
     QByteArray xml = html;
