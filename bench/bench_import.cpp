@@ -8,7 +8,8 @@
 //                     quip.tmp, flush it to the disk and rename it over quip.dat
 //   import_beside_100k  the same into a collection that already holds 100,000 other quips (their
 //                     copy and the duplicate check on them included)
-// At the end the ratio of each import to wc -l is printed. Target: an import of 100,000 quips in
+// At the end the ratio of each import to wc -l is printed (of the medians, with
+// --benchmark_repetitions). Target: an import of 100,000 quips in
 // well under a second.
 //
 // Options: --quips=N changes the count; every --benchmark_* option goes to Google Benchmark.
@@ -117,13 +118,17 @@ void import_beside_100k(benchmark::State& state)
 // The console's report, and the mean real time of each benchmark for the ratios.
 class Collecting : public benchmark::ConsoleReporter {
 public:
+    Collecting() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions, the median; otherwise the one run.
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+            if (run.iterations > 0 &&
+                (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
+                seconds[run.run_name.function_name] =
+                    run.real_accumulated_time / double(run.iterations);
     }
 };
 

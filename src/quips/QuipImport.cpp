@@ -44,26 +44,33 @@ bool looksBinary(const QByteArray& bytes)
     return controls * 10 > bytes.size();
 }
 
-// Lines without their line ends (LF, CR LF, or CR alone in a file that has no LF).
-QStringList splitLines(const QString& text)
+// Lines without their line ends (LF, CR LF, or CR alone in a file that has no LF), as views into
+// the text: a file of a hundred thousand quips is not copied line by line.
+std::vector<QStringView> splitLines(const QString& text)
 {
     const QChar end = text.contains(QLatin1Char('\n')) ? QLatin1Char('\n') : QLatin1Char('\r');
-    QStringList lines = text.split(end);
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // after the last end
-    for (QString& line : lines)
+    std::vector<QStringView> lines;
+    const QStringView all(text);
+    qsizetype from = 0;
+    while (from < all.size()) {
+        qsizetype to = all.indexOf(end, from);
+        if (to < 0) to = all.size();
+        QStringView line = all.mid(from, to - from);
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        lines.push_back(line);
+        from = to + 1;
+    }
     return lines;
 }
 
-bool isSeparator(const QString& line)
+bool isSeparator(QStringView v)
 {
-    QStringView v(line);
     while (!v.isEmpty() && (v.back() == QLatin1Char(' ') || v.back() == QLatin1Char('\t')))
         v.chop(1);
     return v == QLatin1String("%") || v == QLatin1String("%%");
 }
 
-bool isBlank(const QString& line)
+bool isBlank(QStringView line)
 {
     return std::all_of(line.begin(), line.end(), [](QChar c) { return c.isSpace(); });
 }
@@ -161,24 +168,29 @@ std::optional<QString> QuipImport::decode(const QByteArray& bytes, QString* enco
 
 std::vector<QuipImport::Entry> QuipImport::entries(const QString& text, bool* fortune)
 {
-    const QStringList lines = splitLines(text);
+    const std::vector<QStringView> lines = splitLines(text);
     *fortune = std::any_of(lines.begin(), lines.end(), isSeparator);
     std::vector<Entry> found;
     if (!*fortune) {
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            if (!isBlank(lines[i])) found.push_back({trimSpaces(lines[i]), i + 1});
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (!isBlank(lines[i]))
+                found.push_back({trimSpaces(lines[i].toString()), qint64(i) + 1});
         return found;
     }
     // An entry is the lines between two separators, without blank lines at its ends.
-    qsizetype first = 0;
-    auto close = [&](qsizetype end) {
+    size_t first = 0;
+    auto close = [&](size_t end) {
         while (first < end && isBlank(lines[first])) ++first;
         while (end > first && isBlank(lines[end - 1])) --end;
-        if (first < end)
-            found.push_back({trimSpaces(lines.mid(first, end - first).join(QStringLiteral("\r\n"))),
-                             first + 1});
+        if (first >= end) return;
+        QString joined;
+        for (size_t i = first; i < end; ++i) {
+            if (i > first) joined += QStringLiteral("\r\n");
+            joined += lines[i];
+        }
+        found.push_back({trimSpaces(joined), qint64(first) + 1});
     };
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < lines.size(); ++i) {
         if (!isSeparator(lines[i])) continue;
         close(i);
         first = i + 1;
