@@ -191,7 +191,7 @@ private slots:
 
         QProcess second;
         second.setProcessEnvironment(env);
-        second.start(program + "/wittlet", {"--from-the-second"});
+        second.start(program + "/wittlet", {});
         QVERIFY(second.waitForStarted());
         QVERIFY(endsWithStatusZero(second));
         QByteArray said;
