@@ -3,7 +3,8 @@
 #   scripts/deps.sh build   compiler, CMake, Ninja, Qt 6
 #   scripts/deps.sh test    the above and what the desktop tests use (Xvfb, a tray host, xdotool,
 #                           a window manager to minimize with, strace to see the program's file looks,
-#                           mutt to take a printed signature as a mail program does) and what the
+#                           mutt to take a printed signature as a mail program does, fortune files
+#                           to import, libxml2-utils to check the HTML signature) and what the
 #                           installation checks use (the desktop-file and AppStream validators,
 #                           dpkg-shlibdeps for the package's dependencies)
 #   scripts/deps.sh bench   the above and Google Benchmark, and fortune to time a printed signature
@@ -15,8 +16,8 @@ packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev)
 case "${1:-build}" in
   build) ;;
   test) packages+=(xvfb xauth x11-utils xdotool trayer dbus e2fsprogs openbox strace mutt
-                   desktop-file-utils appstream dpkg-dev file) ;;
-  bench) packages+=(libbenchmark-dev fortune-mod fortunes-min) ;;
+                   fortunes-min libxml2-utils desktop-file-utils appstream dpkg-dev file) ;;
+  bench) packages+=(libbenchmark-dev fortune-mod) ;;
   format) packages=(clang-format) ;;
   *) echo "usage: $0 build|test|bench|format" >&2; exit 2 ;;
 esac

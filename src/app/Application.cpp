@@ -24,6 +24,7 @@ Application::Application(const Platform& platform_)
       current(quips, quipBox, window, tray, trace, platform.dialogs, platform.random),
       editor(quips, quipBox, current, platform.dialogs, fileNumbers),
       search(quips, current, commands, platform.dialogs),
+      transfer(quips, quipBox, current, editor, platform.dialogs),
       fieldRows(fields, commands),
       fieldsFile(fields, fieldRows, fileNumbers, trace, platform.dialogs, tmrShowFields,
                  platform.programDir),
@@ -108,6 +109,8 @@ void Application::wireCommands()
     on("mnuDelete", [this] { editor.deleteRecord(); });
     on("mnuFind", [this] { search.find(); });
     on("mnuFindNext", [this] { search.findNext(); });
+    on("mnuFile_ImportQuips", [this] { transfer.importQuips(); });
+    on("mnuFile_ExportQuips", [this] { transfer.exportQuips(); });
     // The chooser's OK stores the choice; nothing follows its closing.
     on("mnuModSigFileDef", [this] { platform.dialogs.showChooserModal(ChooserId::SigFile); });
     // The fields in use are saved, then tmrShowFields loads the file in use once the chooser is

@@ -22,6 +22,7 @@
 #include "quips/QuipEditor.h"
 #include "quips/QuipFile.h"
 #include "quips/QuipSearch.h"
+#include "quips/QuipTransfer.h"
 #include "settings/Registry.h"
 #include "signature/SigFileChoice.h"
 #include "signature/SigFileKeeper.h"
@@ -88,6 +89,7 @@ public:
     CurrentQuip current;
     QuipEditor editor;
     QuipSearch search;
+    QuipTransfer transfer;  // import and export of quips
 
     // The signature fields: in memory, in the window's seventeen rows, in the fields file.
     Fields fields;

@@ -32,6 +32,13 @@ inline constexpr std::array kCommandLineOptions{
                       "Rewrite the signature file with a quip picked at random, as the automatic "
                       "change does, and end.",
                       ""},
+    CommandLineOption{"import", CommandLineOption::Kind::Command, "FILE",
+                      "Add the quips of FILE, a fortune file (entries between lines holding %) "
+                      "or a text file with one quip a line, in UTF-8 or Windows-1252, to the end "
+                      "of the collection; report what was imported and skipped, and end.",
+                      ""},
+    CommandLineOption{"export", CommandLineOption::Kind::Command, "FILE",
+                      "Write the collection to FILE as a fortune file in UTF-8, and end.", ""},
     CommandLineOption{"current", CommandLineOption::Kind::Modifier, "",
                       "With --print-signature or --write-signature: use the current quip "
                       "instead of picking another.",

@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/CommandRequests.h"
 #include "app/HeadlessPlatform.h"
+#include "app/QuipTransferRun.h"
 #include "platform/DataDir.h"
 #include "platform/RandomSource.h"
 #include "platform/SettingsStore.h"
@@ -65,6 +66,11 @@ int runHeadless(const CommandLine& commandLine, const QStringList& arguments)
         writeOut(stdout, CommandLine::versionText() + QLatin1Char('\n'));
         return 0;
     }
+    // Import and export claim the data directory themselves: with a window running they are
+    // refused, not handed over (the window has its File menu for them).
+    if (commandLine.command() == QLatin1String("import") ||
+        commandLine.command() == QLatin1String("export"))
+        return runQuipTransfer(commandLine, programDir());
 
     const QString dataDir = programDir();
     SingleInstance instance(dataDir);

@@ -16,13 +16,21 @@ constexpr std::array<ChooserFileType, 4> kMailFileTypes{{
     {"Doc files (*.doc)", "*.doc"},
     {"Doc files (*.rtf)", "*.rtf"},
 }};
+// The signature file may also be an HTML fragment; a sent-mail file never is.
+constexpr std::array<ChooserFileType, 5> kSigFileTypes{{
+    kMailFileTypes[0],
+    kMailFileTypes[1],
+    kMailFileTypes[2],
+    kMailFileTypes[3],
+    {"HTML files (*.htm;*.html)", "*.htm;*.html"},
+}};
 constexpr std::array<ChooserFileType, 2> kSelectFieldsTypes{{kTextFiles, kAllFiles}};
 constexpr std::array<ChooserFileType, 2> kSaveFieldsTypes{{kAllFiles, kTextFiles}};
 
 // In the order of ChooserId.
 constexpr std::array<ChooserInstance, 4> kInstances{{
     {ChooserId::SigFile, "frmSigFile", "Select your Email client's signature file", 975, 2700,
-     "SigFile", kMailFileTypes, 1},
+     "SigFile", kSigFileTypes, 1},
     {ChooserId::SentFile, "frmSentFile", "Select your Email client's sent file", 570, 3630,
      "SentFile", kMailFileTypes, 0},
     {ChooserId::SelectFieldsFile, "frmSelectFieldsFile", "Select the fields file to use", 810, 2550,

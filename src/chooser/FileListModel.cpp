@@ -78,8 +78,8 @@ QStringList FileListModel::listFiles(const QString& directory, const QString& pa
     QDir::Filters filters = QDir::Files | QDir::NoDotAndDotDot;
     if (showHidden) filters |= QDir::Hidden;
     // Name patterns match without regard to case, as file names did where the patterns come
-    // from ("*.txt" lists NOTES.TXT).
-    QDirIterator it(directory, {pattern}, filters);
+    // from ("*.txt" lists NOTES.TXT). One type may stand for several patterns ("*.htm;*.html").
+    QDirIterator it(directory, pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts), filters);
     while (it.hasNext()) {
         names << it.nextFileInfo().fileName();
         if (stop && names.size() % 1024 == 0 && stop()) return names;

@@ -35,6 +35,27 @@ public:
     virtual void showChooserModal(ChooserId id) = 0;
     virtual void showChooserModeless(ChooserId id) = 0;
     virtual bool isChooserVisible(ChooserId id) const = 0;
+
+    // A file picked in the platform's own file dialog, to read from or (forSaving) to write to;
+    // std::nullopt when the user cancels. filter is Qt's: "Text files (*.txt);;All files (*)".
+    // Answers Cancel where no dialog can be shown.
+    virtual std::optional<QString> chooseFile(const QString& caption, const QString& filter,
+                                              bool forSaving)
+    {
+        Q_UNUSED(caption);
+        Q_UNUSED(filter);
+        Q_UNUSED(forSaving);
+        return std::nullopt;
+    }
+    // The progress of a long operation: done of total. Shown once the operation has taken a
+    // moment, gone when done reaches total. False when the user asks to stop.
+    virtual bool progress(const QString& text, qint64 done, qint64 total)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(done);
+        Q_UNUSED(total);
+        return true;
+    }
 };
 
 }  // namespace wittlet

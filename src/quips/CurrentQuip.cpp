@@ -63,14 +63,29 @@ void CurrentQuip::ShowCurrentRecord()
     m_window.setCaption(recordCaption(m_quips.gCurrentRecord, m_quips.gLastRecord));
 }
 
+namespace {
+
+// One of 1 .. count, uniform for r uniform in [0, 1).
+int32_t drawOneOf(int32_t count, double r)
+{
+    const auto pick = static_cast<int32_t>(std::floor(double(count) * r)) + 1;
+    return std::min(pick, count);
+}
+
+}  // namespace
+
 int32_t CurrentQuip::RandomPick()
 {
     // Uniform over every record 1 .. gLastRecord. (The classic formula (n - 1) * r + 1 could
     // never pick the last record, and with two quips always picked the first.)
-    const double r = m_random.next();
     const auto last = std::max<int32_t>(1, m_quips.gLastRecord);
-    const auto pick = static_cast<int32_t>(std::floor(double(last) * r)) + 1;
-    return std::min(pick, last);
+    const int32_t pick = drawOneOf(last, m_random.next());
+    const int32_t shown = m_quips.gCurrentRecord;
+    if (last < 2 || pick != shown) return pick;
+    // A "new" quip that is the one on show looks like no change at all: one more draw, over the
+    // other records only, keeps the pick uniform over them.
+    const int32_t other = drawOneOf(last - 1, m_random.next());
+    return other < shown ? other : other + 1;
 }
 
 void CurrentQuip::beginning()

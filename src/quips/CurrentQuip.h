@@ -24,6 +24,7 @@ public:
     static QString tipText(const QString& shownQuip);
 
     void ShowCurrentRecord();
+    // A record uniform over the collection, never the one on show while there are others.
     int32_t RandomPick();
 
     // The Go To commands.

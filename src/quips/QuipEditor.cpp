@@ -32,13 +32,13 @@ QuipEditor::QuipEditor(QuipFile& quips, QuipBox& quipBox, CurrentQuip& current, 
 {
 }
 
-QString QuipEditor::tmpPath() const
+QString QuipEditor::tmpPathFor(const QuipFile& quips)
 {
     // Beside the file that quip.dat names, so that the rename stays on its file system and a
     // symbolic link quip.dat stays a link to the changed file.
-    const QString target = finalTarget(m_quips.path());
-    if (target == m_quips.path())
-        return m_quips.programDir() + pathSeparator() + QStringLiteral("quip.tmp");
+    const QString target = finalTarget(quips.path());
+    if (target == quips.path())
+        return quips.programDir() + pathSeparator() + QStringLiteral("quip.tmp");
     return QDir::toNativeSeparators(QFileInfo(target).absolutePath()) + pathSeparator() +
            QStringLiteral("quip.tmp");
 }

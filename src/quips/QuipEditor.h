@@ -28,7 +28,9 @@ public:
     void addNew();
     void deleteRecord();
 
-    QString tmpPath() const;
+    QString tmpPath() const { return tmpPathFor(m_quips); }
+    // Where a rewrite of the collection is written before it replaces quip.dat.
+    static QString tmpPathFor(const QuipFile& quips);
 
     // The size of the blocks in which a deletion copies the collection: whole records, about a
     // megabyte.

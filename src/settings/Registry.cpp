@@ -221,6 +221,13 @@ void Registry::applySigFile()
         sig.gRtfFormat = true;
         m_trace.line(kGet, 3, QStringLiteral("Using rtf signature format."));
     }
+    // An HTML signature the same way, by its ending in any case (names from Windows often
+    // come in capitals).
+    if (sig.gSigFileName.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) ||
+        sig.gSigFileName.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)) {
+        sig.htmlFormat = true;
+        m_trace.line(kGet, 3, QStringLiteral("Using html signature format."));
+    }
 }
 
 void Registry::SaveRegistry()

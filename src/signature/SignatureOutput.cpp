@@ -11,6 +11,7 @@
 #include "platform/FileNumbers.h"
 #include "platform/SafeSave.h"
 #include "quips/QuipFile.h"
+#include "signature/HtmlSignature.h"
 #include "signature/SignatureSettings.h"
 #include "tray/TrayIcon.h"
 #include "trouble/Trace.h"
@@ -99,6 +100,7 @@ bool SignatureOutput::WriteSigRTF()
 
 bool SignatureOutput::writeSignature()
 {
+    if (m_sig.htmlFormat) return write(Format::Html);
     return m_sig.gRtfFormat ? WriteSigRTF() : WriteSig();
 }
 
@@ -140,23 +142,33 @@ bool SignatureOutput::write(Format format)
         level, 3,
         QStringLiteral("Sigfile path and name: ") + m_sig.gSigFilePath + m_sig.gSigFileName);
 
+    const bool html = format == Format::Html;
     const QString lineEnd = rtf ? QStringLiteral("\\par") + kLineEnd : platformLineEnd();
     QString text;
+    QStringList htmlLines;
     if (rtf) text += QLatin1String(kRtfHeader) + kLineEnd + QLatin1String(kRtfOpening) + kLineEnd;
     for (const SignaturePart& part : composeSignature(m_fields, m_quips.gQuip)) {
         if (part.enabled) {
-            text += (rtf ? part.text : inPlatformLines(part.text)) + lineEnd;
+            if (html)
+                htmlLines << HtmlSignature::line(part.text);
+            else
+                text += (rtf ? part.text : inPlatformLines(part.text)) + lineEnd;
             if (part.field == 0 && m_trace.BeepOnQuip) m_dialogs.beep();
         }
         m_trace.line(level, 4, part.traceText());
     }
     if (rtf) text += QLatin1String(kRtfClosing) + kLineEnd + QLatin1String(kRtfEnd) + kLineEnd;
+    // An HTML signature is UTF-8, whatever the platform's encoding, and its lines end the
+    // platform's way.
+    if (html) text = HtmlSignature::fragment(htmlLines, platformLineEnd());
 
     // The RTF document declares Windows-1252; the plain text is read by other programs of this
     // platform in its own encoding.
     QByteArray bytes;
     if (rtf) {
         bytes = Cp1252::encode(text);
+    } else if (html) {
+        bytes = text.toUtf8();
     } else {
         QStringEncoder encoder(QStringConverter::System);
         bytes = encoder.encode(text);

@@ -51,13 +51,13 @@ public:
     // caller does nothing more.
     bool WriteSig();
     bool WriteSigRTF();
-    // The signature write every caller uses: gRtfFormat chooses the writer.
+    // The signature write every caller uses: htmlFormat, then gRtfFormat, choose the writer.
     bool writeSignature();
 
     void CopyToClipBd();
 
 private:
-    enum class Format { Plain, Rtf };
+    enum class Format { Plain, Rtf, Html };
     bool write(Format format);
     void reportUnwritable(Format format, const QString& path, const QString& reason);
     QString platformLineEnd() const;

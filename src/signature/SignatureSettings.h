@@ -10,6 +10,7 @@ struct SignatureSettings {
     QString gSigFilePath = QStringLiteral("0");  // ends in the separator when chosen
     QString gSigFileName = QStringLiteral("0");
     bool gRtfFormat = false;  // set only when the settings are loaded
+    bool htmlFormat = false;  // the same, for a name ending in .htm or .html
 
     bool defined() const
     {

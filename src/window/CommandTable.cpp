@@ -42,6 +42,9 @@ const Row kRows[] = {
     I("mnuFile_SelectFile", "mnuFile", "Select Fields File"),
     I("mnuFile_SaveAs", "mnuFile", "Save Fields File As"),
     S("mnuFile"),
+    I("mnuFile_ImportQuips", "mnuFile", "Import Quips\u2026"),
+    I("mnuFile_ExportQuips", "mnuFile", "Export Quips\u2026"),
+    S("mnuFile"),
     I("mnuWriteSigExit", "mnuFile", "Write to Sig file and Exit"),
     I("mnuExit", "mnuFile", "E&xit"),
 

@@ -70,6 +70,8 @@ private slots:
 
         QCOMPARE(describe(w.window.menu("mnuFile")),
                  QStringList({"Select Fields File", "Save Fields File As", "-",
+                              QString::fromUtf8("Import Quips\u2026"),
+                              QString::fromUtf8("Export Quips\u2026"), "-",
                               "Write to Sig file and Exit", "E&xit"}));
         QCOMPARE(describe(w.window.menu("mnuEdit")),
                  QStringList({"&Add New|Ctrl+A", "&Delete|Shift+Del", "-", "&Find|Ctrl+F",

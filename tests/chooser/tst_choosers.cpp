@@ -67,7 +67,8 @@ private slots:
         QTest::newRow("frmSigFile")
             << ChooserId::SigFile << "frmSigFile"
             << "Select your Email client's signature file" << QPoint(975, 2700) << "SigFile"
-            << mailTypes << mailPatterns << 1;
+            << mailTypes + QStringList{"HTML files (*.htm;*.html)"}
+            << mailPatterns + QStringList{"*.htm;*.html"} << 1;
         QTest::newRow("frmSentFile") << ChooserId::SentFile << "frmSentFile"
                                      << "Select your Email client's sent file" << QPoint(570, 3630)
                                      << "SentFile" << mailTypes << mailPatterns << 0;

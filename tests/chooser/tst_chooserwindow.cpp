@@ -228,8 +228,8 @@ private slots:
         const QStringList mail{"All Files (*.*)", "Text files (*.txt)", "Doc files (*.doc)",
                                "Doc files (*.rtf)"};
         QTest::newRow("frmSigFile")
-            << ChooserId::SigFile << "Select your Email client's signature file" << mail << 1
-            << kText << 0;
+            << ChooserId::SigFile << "Select your Email client's signature file"
+            << mail + QStringList{"HTML files (*.htm;*.html)"} << 1 << kText << 0;
         QTest::newRow("frmSentFile")
             << ChooserId::SentFile << "Select your Email client's sent file" << mail << 0 << kAll
             << 0;

@@ -56,6 +56,9 @@ private slots:
             << "*.txt" << true
             << QStringList{".hidden.txt", "alpha.txt", "b.txt", "NOTES.TXT", "Zeta.txt"};
         QTest::newRow("doc files") << "*.doc" << false << QStringList{"a.doc"};
+        QTest::newRow("two patterns in one type")
+            << "*.doc;*.TXT" << false
+            << QStringList{"a.doc", "alpha.txt", "b.txt", "NOTES.TXT", "Zeta.txt"};
         QTest::newRow("none match") << "*.rtf" << false << QStringList{};
         QTest::newRow("no pattern") << "" << false << QStringList{};
     }

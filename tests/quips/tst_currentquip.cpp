@@ -114,6 +114,79 @@ private slots:
         QCOMPARE(app.current.RandomPick(), pick);
     }
 
+    void randomPickNeverRepeatsTheShownQuip_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QList<float>>("draws");
+        QTest::addColumn<int>("pick");
+        // The first draw is over every record; only when it hits the one on show comes a second,
+        // over the others.
+        QTest::newRow("miss: no second draw") << 3 << 2 << QList<float>{0.0f, 0.9f} << 1;
+        QTest::newRow("hit, other low") << 3 << 2 << QList<float>{0.5f, 0.0f} << 1;
+        QTest::newRow("hit, other high") << 3 << 2 << QList<float>{0.5f, 0.5f} << 3;
+        QTest::newRow("hit first") << 3 << 1 << QList<float>{0.1f, 0.0f} << 2;
+        QTest::newRow("hit last") << 3 << 3 << QList<float>{0.99f, 0.99999994f} << 2;
+        QTest::newRow("two records") << 2 << 1 << QList<float>{0.2f, 0.7f} << 2;
+        QTest::newRow("one record stays") << 1 << 1 << QList<float>{0.5f, 0.5f} << 1;
+        QTest::newRow("nothing shown yet") << 3 << 0 << QList<float>{0.0f, 0.9f} << 1;
+    }
+    void randomPickNeverRepeatsTheShownQuip()
+    {
+        QFETCH(int, records);
+        QFETCH(int, shown);
+        QFETCH(QList<float>, draws);
+        QFETCH(int, pick);
+        FakePlatform p;
+        p.random.values.assign(draws.begin(), draws.end());
+        p.random.values.push_back(-1.0f);  // a third draw would show as a pick out of range
+        Application app(p.platform());
+        app.quips.gLastRecord = records;
+        app.quips.gCurrentRecord = shown;
+        QCOMPARE(app.current.RandomPick(), pick);
+    }
+
+    // Random Quip over and over on three records, drawn from the program's own generator with a
+    // fixed seed: the quip on show never comes again at once, and from each quip the other two
+    // follow about equally often.
+    void randomQuipSharesThePicksEvenly()
+    {
+        StdRandomSource seeded(20250613u);
+        FakePlatform p;
+        writeAll(p.file("quip.dat"), quipRecords({"one", "two", "three"}));
+        Platform platform = p.platform();
+        Application app(Platform{platform.dialogs, platform.tray, platform.clipboard,
+                                 platform.process, seeded, platform.settings, platform.desktop,
+                                 platform.programDir});
+        app.quips.OpenQuip();
+        app.quips.gCurrentRecord = 1;
+        app.current.ShowCurrentRecord();
+        int follows[4][4] = {};
+        for (int i = 0; i < 10000; ++i) {
+            const int before = app.quips.gCurrentRecord;
+            QVERIFY(app.commands.trigger("mnuRandomQuip"));
+            const int after = app.quips.gCurrentRecord;
+            QVERIFY2(after >= 1 && after <= 3, qPrintable(QString::number(after)));
+            QVERIFY2(after != before, qPrintable(QString("pick %1 repeats").arg(i)));
+            ++follows[before][after];
+        }
+        QCOMPARE(app.quipBox.text(),
+                 QStringList({"one", "two", "three"})[app.quips.gCurrentRecord - 1]);
+        // Two outcomes, one degree of freedom: 10.83 is the 0.1 % bound.
+        for (int from = 1; from <= 3; ++from) {
+            const int a = follows[from][from % 3 + 1];
+            const int b = follows[from][(from + 1) % 3 + 1];
+            QVERIFY2(a + b > 2000,
+                     qPrintable(QString("quip %1 shown %2 times").arg(from).arg(a + b)));
+            const double chi2 = double(a - b) * double(a - b) / double(a + b);
+            QVERIFY2(chi2 < 10.83, qPrintable(QString("after quip %1: %2 against %3, chi2 %4")
+                                                  .arg(from)
+                                                  .arg(a)
+                                                  .arg(b)
+                                                  .arg(chi2)));
+        }
+    }
+
     void recordNumber_data()
     {
         QTest::addColumn<std::optional<QString>>("answer");

@@ -438,6 +438,38 @@ private slots:
         QVERIFY(s.app->sig.gRtfFormat);
     }
 
+    // An HTML signature follows the name as RTF does, by its ending, here in any case.
+    void htmlFormat_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("html");
+        QTest::addColumn<bool>("rtf");
+        QTest::newRow("sig.html") << "sig.html" << true << false;
+        QTest::newRow("sig.htm") << "sig.htm" << true << false;
+        QTest::newRow("SIG.HTM") << "SIG.HTM" << true << false;
+        QTest::newRow("sig.Html") << "sig.Html" << true << false;
+        QTest::newRow("sig.html.txt") << "sig.html.txt" << false << false;
+        QTest::newRow("myhtml") << "myhtml" << false << false;
+        QTest::newRow("sig.rtf") << "sig.rtf" << false << true;
+    }
+    void htmlFormat()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, html);
+        Stored s({{"SigFile/Path", "/mail/"}, {"SigFile/Name", name}});
+        s.app->registry.GetRegistry();
+        QCOMPARE(s.app->sig.htmlFormat, html);
+        QTEST(s.app->sig.gRtfFormat, "rtf");
+    }
+
+    void aChosenHtmlFileAtFirstStartSelectsHtml()
+    {
+        Stored s;
+        s.chooserAnswers("signature.html");
+        s.app->registry.GetRegistry();
+        QVERIFY(s.app->sig.htmlFormat);
+    }
+
     void saveRegistryWritesSevenKeys()
     {
         Stored s;

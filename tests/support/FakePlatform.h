@@ -93,6 +93,30 @@ public:
         std::erase(visibleChoosers, id);
         if (visible) visibleChoosers.push_back(id);
     }
+
+    // The platform's file dialog: "caption|filter|open" or "…|save" recorded, the scripted
+    // paths answered in order (nullopt, or none left, answers Cancel).
+    QStringList fileDialogs;
+    std::deque<std::optional<QString>> fileAnswers;
+    std::optional<QString> chooseFile(const QString& caption, const QString& filter,
+                                      bool forSaving) override
+    {
+        fileDialogs << caption + QLatin1Char('|') + filter + QLatin1Char('|') +
+                           (forSaving ? QStringLiteral("save") : QStringLiteral("open"));
+        if (fileAnswers.empty()) return std::nullopt;
+        const std::optional<QString> answer = fileAnswers.front();
+        fileAnswers.pop_front();
+        return answer;
+    }
+
+    // Every progress report as done and total; stopAt > 0 answers Stop from that report on.
+    std::vector<std::pair<qint64, qint64>> progressReports;
+    size_t stopAt = 0;
+    bool progress(const QString&, qint64 done, qint64 total) override
+    {
+        progressReports.emplace_back(done, total);
+        return stopAt == 0 || progressReports.size() < stopAt;
+    }
 };
 
 class FakeTray final : public Tray {

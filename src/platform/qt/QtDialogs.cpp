@@ -1,8 +1,10 @@
 #include "QtDialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <algorithm>
 
 namespace wittlet {
 
@@ -58,6 +60,37 @@ void QtDialogs::showChooserModeless(ChooserId id)
 bool QtDialogs::isChooserVisible(ChooserId id) const
 {
     return m_choosers.isVisible && m_choosers.isVisible(id);
+}
+
+std::optional<QString> QtDialogs::chooseFile(const QString& caption, const QString& filter,
+                                             bool forSaving)
+{
+    const QString path = forSaving
+                             ? QFileDialog::getSaveFileName(m_parent, caption, QString(), filter)
+                             : QFileDialog::getOpenFileName(m_parent, caption, QString(), filter);
+    if (path.isEmpty()) return std::nullopt;
+    return path;
+}
+
+bool QtDialogs::progress(const QString& text, qint64 done, qint64 total)
+{
+    if (done >= total) {
+        if (m_progress) m_progress->deleteLater();  // the next operation starts afresh
+        m_progress = nullptr;
+        return true;
+    }
+    if (!m_progress) {
+        // Window-modal: the window stays as it is while the operation runs, and each step lets
+        // the dialog paint and take the Stop button. A short operation never shows it.
+        m_progress = new QProgressDialog(text, QStringLiteral("Stop"), 0, 1000, m_parent);
+        m_progress->setWindowModality(Qt::WindowModal);
+        m_progress->setMinimumDuration(400);
+        m_progress->setAutoReset(false);
+        m_progress->setAutoClose(false);
+    }
+    m_progress->setLabelText(text);
+    m_progress->setValue(int(std::clamp<qint64>(done * 1000 / std::max<qint64>(total, 1), 0, 999)));
+    return !m_progress->wasCanceled();
 }
 
 }  // namespace wittlet

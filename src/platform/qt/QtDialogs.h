@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QProgressDialog>
 #include <QWidget>
 #include <functional>
 
@@ -29,8 +30,13 @@ public:
     void showChooserModeless(ChooserId id) override;
     bool isChooserVisible(ChooserId id) const override;
 
+    std::optional<QString> chooseFile(const QString& caption, const QString& filter,
+                                      bool forSaving) override;
+    bool progress(const QString& text, qint64 done, qint64 total) override;
+
 private:
     QPointer<QWidget> m_parent;
+    QPointer<QProgressDialog> m_progress;
     ChooserHooks m_choosers;
 };
 
