@@ -5,6 +5,7 @@
 #                           a window manager to minimize with, strace to see the program's file looks)
 #   scripts/deps.sh bench   the above and Google Benchmark
 #   scripts/deps.sh format  clang-format, for the format check
+#   scripts/deps.sh tidy    clang-tidy, for scripts/tidy.sh
 set -euo pipefail
 
 packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev)
@@ -13,7 +14,8 @@ case "${1:-build}" in
   test) packages+=(xvfb xauth x11-utils xdotool trayer dbus e2fsprogs openbox strace) ;;
   bench) packages+=(libbenchmark-dev) ;;
   format) packages=(clang-format) ;;
-  *) echo "usage: $0 build|test|bench|format" >&2; exit 2 ;;
+  tidy) packages=(clang-tidy) ;;
+  *) echo "usage: $0 build|test|bench|format|tidy" >&2; exit 2 ;;
 esac
 
 missing=()
