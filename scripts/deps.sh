@@ -10,6 +10,7 @@
 #   scripts/deps.sh bench   the above and Google Benchmark, and fortune to time a printed signature
 #                           against
 #   scripts/deps.sh format  clang-format, for the format check
+#   scripts/deps.sh tidy    clang-tidy, for scripts/tidy.sh
 set -euo pipefail
 
 packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev)
@@ -19,7 +20,8 @@ case "${1:-build}" in
                    fortunes-min libxml2-utils desktop-file-utils appstream dpkg-dev file) ;;
   bench) packages+=(libbenchmark-dev fortune-mod) ;;
   format) packages=(clang-format) ;;
-  *) echo "usage: $0 build|test|bench|format" >&2; exit 2 ;;
+  tidy) packages=(clang-tidy) ;;
+  *) echo "usage: $0 build|test|bench|format|tidy" >&2; exit 2 ;;
 esac
 
 missing=()

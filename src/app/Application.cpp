@@ -91,10 +91,11 @@ void Application::wireCommands()
     // takes both. The flags act whether the trace is on or not.
     for (auto [name, flag] : {std::pair{"mnuTbl_TmrBeep", &Trace::TimerBeep},
                               std::pair{"mnuTbl_BeepQuip", &Trace::BeepOnQuip}}) {
-        on(name, [this, item = QString::fromLatin1(name), flag] {
+        // Copied: clang 14 (under clang-tidy) cannot capture a structured binding itself.
+        on(name, [this, item = QString::fromLatin1(name), member = flag] {
             const bool marked = !commands.entry(item).checked;
             commands.setChecked(item, marked);
-            trace.*flag = marked;
+            trace.*member = marked;
         });
     }
     for (int row = 1; row <= FieldRows::kRowCount; ++row)

@@ -147,13 +147,11 @@ QString FieldItemReader::next()
     }
     // Consume the one delimiter that ends the item: a comma or a line end (CR LF counts once).
     if (m_pos < m_text.size()) {
-        if (m_text.at(m_pos) == QLatin1Char(',')) {
+        if (m_text.at(m_pos) == QLatin1Char(',') || m_text.at(m_pos) == QLatin1Char('\n')) {
             ++m_pos;
         } else if (m_text.at(m_pos) == QLatin1Char('\r')) {
             ++m_pos;
             if (m_pos < m_text.size() && m_text.at(m_pos) == QLatin1Char('\n')) ++m_pos;
-        } else if (m_text.at(m_pos) == QLatin1Char('\n')) {
-            ++m_pos;
         }
     }
     return value;
@@ -172,7 +170,7 @@ FieldsFileBytes readFieldsFileBytes(const QString& path)
         return result;
     }
     const QString tooLarge = QStringLiteral("it is larger than %1 MiB, more than any fields file")
-                                 .arg(kLargestFieldsFile / (1024 * 1024));
+                                 .arg(kLargestFieldsFile / 1024 / 1024);
     if (info.size() > kLargestFieldsFile) {
         result.reason = tooLarge;
         return result;

@@ -59,7 +59,7 @@ private:
 
 // The largest file read as a fields file. Sixteen lines of a signature come nowhere near it;
 // a larger file is refused without being read, so that no file can exhaust the memory.
-constexpr qint64 kLargestFieldsFile = 64 * 1024 * 1024;
+constexpr qint64 kLargestFieldsFile = qint64(64) * 1024 * 1024;
 
 // The bytes of a fields file, or why it was not read.
 struct FieldsFileBytes {

@@ -113,8 +113,8 @@ void FieldsFile::GetFields()
         const QStringList items = readFieldItems(bytes);
         const int fieldsInFile = count == kOldFormatItems ? 8 : Fields::kCount;
         for (int n = 1; n <= fieldsInFile; ++n) {
-            m_fields.enabled(n) = items.at(2 * (n - 1));
-            m_fields.text(n) = items.at(2 * (n - 1) + 1);
+            m_fields.enabled(n) = items.at(qsizetype(2) * (n - 1));
+            m_fields.text(n) = items.at(qsizetype(2) * (n - 1) + 1);
         }
         if (count == kOldFormatItems) {
             // Eight fields and no quip flag; fields 9 to 16 are ShowFields' to replace.

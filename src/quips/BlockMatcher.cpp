@@ -103,6 +103,8 @@ qint64 testCandidates(quint64 mask, qint64 i, qint64* next, Test& test)
             *next = resume;
             return -1;
         }
+        // The analyzer misses that countr_zero is never negative: resume - i lies in 1..63.
+        // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult)
         mask &= ~((quint64(1) << (resume - i)) - 1);
     }
     return -1;

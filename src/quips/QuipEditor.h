@@ -34,7 +34,7 @@ public:
 
     // The size of the blocks in which a deletion copies the collection: whole records, about a
     // megabyte.
-    static constexpr qint64 kBlockBytes = 4096 * 250;
+    static constexpr qint64 kBlockBytes = qint64(4096) * 250;
 
 private:
     // Writes the collection without record gCurrentRecord into quip.tmp; false with *failure

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 #include "chooser/ChooserView.h"
 
@@ -11,8 +12,8 @@ namespace wittlet::test {
 // an OK routine hid it.
 class FakeChooserView final : public ChooserView {
 public:
-    FakeChooserView(QString directory = QString(), QString name = QString())
-        : directory(std::move(directory)), name(std::move(name))
+    FakeChooserView(QString startDirectory = QString(), QString startName = QString())
+        : directory(std::move(startDirectory)), name(std::move(startName))
     {
     }
 
