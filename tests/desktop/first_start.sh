@@ -78,16 +78,7 @@ expected=$'an old signature\n>>  <<\n'
 for _ in $(seq 1 50); do holds "$root/mail/sig.txt" "$expected" && break; sleep 0.1; done
 holds "$root/mail/sig.txt" "$expected" || fail "signature file holds: $(od -c "$root/mail/sig.txt")"
 
-for _ in 1 2 3; do
-  sleep 0.5
-  press "$main" key alt+f 2>/dev/null || true
-  sleep 0.5
-  xdotool key x
-  for _ in $(seq 1 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null || break
-  xdotool key Escape  # close a menu left open before trying again
-done
-kill -0 "$pid" 2>/dev/null && fail "Exit did not end the program"
+exit_by_menu "$main" "$pid" || fail "Exit did not end the program"
 grep -q "^Path=$root/mail/\$" "$settings" || fail "the signature directory was not stored"
 grep -q '^Name=sig.txt$' "$settings" || fail "the signature name was not stored"
 holds "$root/mail/sig.txt.before-wittlet" $'an old signature\r\n' || fail "the copy changed"

@@ -39,15 +39,6 @@ if [ -n "$shot" ] && command -v import >/dev/null; then
   import -window root "$shot" || echo "note: no screenshot taken"
 fi
 
-for _ in 1 2 3; do
-  sleep 0.5
-  press "$main" key alt+f 2>/dev/null || true
-  sleep 0.5
-  xdotool key x
-  for _ in $(seq 1 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null || break
-  xdotool key Escape
-done
-kill -0 "$pid" 2>/dev/null && fail "Exit did not end the program"
+exit_by_menu "$main" "$pid" || fail "Exit did not end the program"
 [ -z "$(find_window '^Wittlet Help$')" ] || fail "the help window stayed open"
 echo "PASS: F1 shows the help window, and Exit closes it"

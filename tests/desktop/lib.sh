@@ -15,3 +15,18 @@ wait_window() {
 
 # Window id, then xdotool's arguments: gives the window the keyboard first.
 press() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; shift; xdotool "$@"; }
+
+# Main window id, then process id: File > Exit, up to three tries (a loaded desktop may lose the
+# first keys). Succeeds once the program has ended.
+exit_by_menu() {
+  for _ in 1 2 3; do
+    sleep 0.5
+    press "$1" key alt+f 2>/dev/null || true
+    sleep 0.5
+    xdotool key x
+    for _ in $(seq 1 30); do kill -0 "$2" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$2" 2>/dev/null || return 0
+    xdotool key Escape  # close a menu left open before trying again
+  done
+  return 1
+}

@@ -88,14 +88,5 @@ else
   echo "note: running as root, the prefix is writable: the per-user data directory is not checked"
 fi
 
-for _ in 1 2 3; do
-  sleep 0.5
-  press "$main" key alt+f 2>/dev/null || true
-  sleep 0.5
-  xdotool key x
-  for _ in $(seq 1 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null || break
-  xdotool key Escape
-done
-kill -0 "$pid" 2>/dev/null && fail "Exit did not end the program"
+exit_by_menu "$main" "$pid" || fail "Exit did not end the program"
 echo "PASS: the installed program finds its read-me, licence and help in $prefix/share/wittlet"
