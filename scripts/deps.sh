@@ -3,6 +3,8 @@
 #   scripts/deps.sh build   compiler, CMake, Ninja, Qt 6
 #   scripts/deps.sh test    the above and what the desktop tests use (Xvfb, a tray host, xdotool,
 #                           a window manager to minimize with, strace to see the program's file looks)
+#                           and what the installation checks use (the desktop-file and AppStream
+#                           validators, dpkg-shlibdeps for the package's dependencies)
 #   scripts/deps.sh bench   the above and Google Benchmark
 #   scripts/deps.sh format  clang-format, for the format check
 set -euo pipefail
@@ -10,7 +12,8 @@ set -euo pipefail
 packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev)
 case "${1:-build}" in
   build) ;;
-  test) packages+=(xvfb xauth x11-utils xdotool trayer dbus e2fsprogs openbox strace) ;;
+  test) packages+=(xvfb xauth x11-utils xdotool trayer dbus e2fsprogs openbox strace
+                   desktop-file-utils appstream dpkg-dev file) ;;
   bench) packages+=(libbenchmark-dev) ;;
   format) packages=(clang-format) ;;
   *) echo "usage: $0 build|test|bench|format" >&2; exit 2 ;;

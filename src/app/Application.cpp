@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include <QCoreApplication>
+
 #include <utility>
 #include "platform/DataDir.h"
 
@@ -37,7 +39,8 @@ Application::Application(const Platform& platform_)
       sentFileChoice(tmrSelSentFile, autoChange, commands, platform.settings, trace,
                      platform.dialogs),
       timeDelay(autoChange, tmrTimer, platform.settings, trace, platform.dialogs),
-      visibility(window, windowOptions, commands, platform.tray)
+      visibility(window, windowOptions, commands, platform.tray),
+      startAtLogin(commands, autostart, platform.dialogs, QCoreApplication::applicationFilePath())
 {
     tmrTimer.setObjectName(QStringLiteral("tmrTimer"));
     tmrTimer.setInterval(10000);
@@ -52,6 +55,8 @@ Application::Application(const Platform& platform_)
     wireChoosers();
     wireTroubleshooting();
     wireHelp();
+    // The mark shows the autostart entry as the program finds it at start.
+    startAtLogin.refresh();
 }
 
 Application::~Application() = default;
@@ -66,6 +71,7 @@ void Application::wireCommands()
     on("mnuPopShow", [this] { visibility.showWindow(); });
     on("mnuWittletStartMin", [this] { visibility.mnuWittletStartMinClick(); });
     on("mnuOptions_ShowTask", [this] { visibility.mnuShowTaskClick(); });
+    on("mnuStartAtLogin", [this] { startAtLogin.click(); });
     on("mnuTimerEnable", [this] { changeTimer.mnuTimerEnableClick(); });
     on("mnuSetTime", [this] { timeDelay.mnuSetTimeClick(); });
     on("mnuWatchSentFile", [this] { changeTimer.mnuWatchSentFileClick(); });

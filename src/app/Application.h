@@ -15,6 +15,7 @@
 #include "fields/FieldsFile.h"
 #include "fields/FieldsFileChoice.h"
 #include "help/Help.h"
+#include "platform/Autostart.h"
 #include "platform/FileNumbers.h"
 #include "quips/CurrentQuip.h"
 #include "quips/QuipBox.h"
@@ -31,6 +32,7 @@
 #include "trouble/Trace.h"
 #include "trouble/TroubleMenu.h"
 #include "window/CommandTable.h"
+#include "window/StartAtLogin.h"
 #include "window/WindowModel.h"
 #include "window/WindowOptions.h"
 
@@ -109,6 +111,10 @@ public:
     SentFileChoice sentFileChoice;
     TimeDelay timeDelay;
     WindowVisibility visibility;
+
+    // "Start Wittlet at login": the platform's autostart entry and the item that mirrors it.
+    SystemAutostart autostart;
+    StartAtLogin startAtLogin;
 
     // Runs fn only while the program has not ended.
     template <typename Fn>

@@ -55,6 +55,9 @@ int main(int argc, char* argv[])
     QApplication qtApp(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Wittlet"));
     QApplication::setApplicationName(QStringLiteral("Wittlet"));
+    // The window's class is the application name, "Wittlet", as the .desktop file's StartupWMClass
+    // says; the desktop file's name lets the desktop match the windows to it on Wayland as well.
+    QGuiApplication::setDesktopFileName(QStringLiteral(WITTLET_APP_ID));
     // The program lives on in the tray when its window is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -35,7 +35,14 @@ void Help::HelpFileSetup(QObject* owner)
 
 void Help::contents()
 {
-    m_desktop.helpContents(helpOwner, helpFile);
+    m_desktop.helpContents(helpOwner, helpDocument());
+}
+
+QString Help::helpDocument() const
+{
+    if (QFileInfo(helpFile).isFile()) return helpFile;
+    const QString installed = findDocument(QString::fromLatin1(kHelpDocument));
+    return installed.isEmpty() ? helpFile : installed;
 }
 
 void Help::quit()

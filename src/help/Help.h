@@ -40,10 +40,15 @@ public:
 
     // The first of the document directories that holds fileName, or an empty text.
     QString findDocument(const QString& fileName) const;
+    // What the contents show: the help file when it is there (a copy beside the executable),
+    // else the help document of the share directory, else the help file's name (the help window
+    // then shows the copy built into the program).
+    QString helpDocument() const;
     const QUrl& supportUrl() const { return m_supportUrl; }
 
     static constexpr const char* kReadMe = "Wittlet readme.txt";
     static constexpr const char* kLicense = "Wittlet License.txt";
+    static constexpr const char* kHelpDocument = "wittlet.html";
 
 private:
     void openDocument(const QString& fileName);

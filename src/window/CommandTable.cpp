@@ -92,6 +92,9 @@ const Row kRows[] = {
     M("mnuTimer", "mnuOptions", "Timer"),
     C("mnuTimerEnable", "mnuTimer", "Enabled"),
     I("mnuSetTime", "mnuTimer", "Set Time Delay"),
+    // Added last, so the menu's earlier items keep their order.
+    S("mnuOptions"),
+    C("mnuStartAtLogin", "mnuOptions", "Start Wittlet at login"),
 
     M("mnuTblShoot", "", "Troubleshooting"),
     I("mnuTbl_TurnOff", "mnuTblShoot", "Turn Off Troubleshooting"),

@@ -112,6 +112,39 @@ private slots:
                  QStringList({"open:" + fileUrl(shareDir.filePath("Wittlet License.txt"))}));
     }
 
+    // The contents show the help file beside the executable when there is one, else the help
+    // document that an installation put in the share directory, else the built-in copy (the help
+    // file's name is passed on and the help window falls back).
+    void contentsFindTheInstalledHelpDocument_data()
+    {
+        QTest::addColumn<bool>("besideExecutable");
+        QTest::addColumn<bool>("inShare");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("beside the executable") << true << true << "exe";
+        QTest::newRow("installed") << false << true << "share";
+        QTest::newRow("neither: the built-in copy") << false << false << "exe";
+    }
+    void contentsFindTheInstalledHelpDocument()
+    {
+        QFETCH(bool, besideExecutable);
+        QFETCH(bool, inShare);
+        QFETCH(QString, shown);
+        QTemporaryDir exeDir, shareDir;
+        const QString helpFile = Help::helpFileName(exeDir.path());
+        const QString installed = shareDir.filePath("wittlet.html");
+        if (besideExecutable) QVERIFY(writeAll(helpFile, "<html></html>"));
+        if (inShare) QVERIFY(writeAll(installed, "<html></html>"));
+        FakeDialogs dialogs;
+        FakeDesktop desktop;
+        Help help(exeDir.path(), desktop, dialogs, {exeDir.path(), shareDir.path()}, QUrl());
+        QObject owner;
+        help.HelpFileSetup(&owner);
+        help.contents();
+        QCOMPARE(help.helpFile, helpFile);
+        QCOMPARE(desktop.calls,
+                 QStringList({"contents:" + (shown == "exe" ? helpFile : installed)}));
+    }
+
     void aMissingDocumentIsNamedInAMessage_data()
     {
         QTest::addColumn<bool>("about");
