@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Start-up speed: the time from the start to the first window on the screen (the X server's
-# MapNotify), of Wittlet with a collection of 1,000,000 quips and of a minimal Qt window built
-# beside it, in interleaved runs on the project's virtual desktop (Xvfb with a tray host).
-# Prints every run, the medians and their ratio.
+# MapNotify), of Wittlet with a collection of 1,000,000 quips and of two floors built beside it:
+# a minimal Qt window, which draws no text, and a window with a menu bar and one line of text,
+# which pays for the font database as any window with text must. Interleaved runs on the
+# project's virtual desktop (Xvfb with a tray host). Prints every run, the medians and the ratios.
 #   bench/startup_ratio.sh [BUILD_DIR [RUNS [QUIPS]]]
-# BUILD_DIR holds bin/wittlet, bin/bench_minimal_window and bin/bench_mapwait (default
+# BUILD_DIR holds bin/wittlet, bin/bench_minimal_window, bin/bench_text_window and
+# bin/bench_mapwait (default
 # build-bench: cmake --preset bench -G Ninja && cmake --build --preset bench). RUNS pairs
 # (default 21); TMPDIR chooses the disk of the collection.
 set -euo pipefail
@@ -18,7 +20,7 @@ if [ -z "${WITTLET_STARTUP_INSIDE:-}" ]; then
   exec "$here/../tests/desktop/with-desktop.sh" "$0" "$build" "$runs" "$quips"
 fi
 
-for f in wittlet bench_minimal_window bench_mapwait; do
+for f in wittlet bench_minimal_window bench_text_window bench_mapwait; do
   [ -x "$build/bin/$f" ] || { echo "missing $build/bin/$f"; exit 1; }
 done
 root=$(mktemp -d "${TMPDIR:-/tmp}/wittlet-startup.XXXXXX")
@@ -27,6 +29,7 @@ export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/ho
 mkdir -p "$root/program" "$root/mail" "$XDG_CONFIG_HOME/Wittlet"
 cp "$build/bin/wittlet" "$root/program/wittlet"
 cp "$build/bin/bench_minimal_window" "$root/program/minimal"
+cp "$build/bin/bench_text_window" "$root/program/text"
 printf '[SigFile]\nPath=%s/\nName=sig.txt\n' "$root/mail" >"$XDG_CONFIG_HOME/Wittlet/Wittlet.conf"
 python3 - "$root/program/quip.dat" "$quips" <<'PY'
 import sys
@@ -49,16 +52,23 @@ measure() {  # name prefix, program -> milliseconds
 # One run of each first, unmeasured: the libraries come into the page cache.
 measure "Wittlet version" "$root/program/wittlet" >/dev/null
 measure "Minimal window" "$root/program/minimal" >/dev/null
+measure "Text window" "$root/program/text" >/dev/null
 
-w=() m=()
+w=() m=() t=()
 for i in $(seq 1 "$runs"); do
   w+=("$(measure "Wittlet version" "$root/program/wittlet")")
   m+=("$(measure "Minimal window" "$root/program/minimal")")
-  echo "run $i: wittlet ${w[-1]} ms, minimal window ${m[-1]} ms"
+  t+=("$(measure "Text window" "$root/program/text")")
+  echo "run $i: wittlet ${w[-1]} ms, minimal window ${m[-1]} ms, text window ${t[-1]} ms"
 done
 median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 mw=$(median "${w[@]}")
 mm=$(median "${m[@]}")
+mt=$(median "${t[@]}")
 echo "quips: $quips; runs: $runs"
-echo "median: wittlet $mw ms, minimal window $mm ms"
-awk -v a="$mw" -v b="$mm" 'BEGIN { printf "ratio: %.3f\n", a / b }'
+echo "median: wittlet $mw ms, minimal window $mm ms, text window $mt ms"
+awk -v a="$mw" -v b="$mm" -v c="$mt" 'BEGIN {
+  printf "ratio to the minimal window: %.3f\n", a / b
+  printf "ratio to the text window: %.3f\n", a / c
+  printf "the text window to the minimal window: %.3f\n", c / b
+}'
