@@ -9,18 +9,9 @@ shot=${2:-}
 
 root=$(mktemp -d /tmp/wittlet-help.XXXXXX)
 trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$root"' EXIT
-export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/home/.local/share
-mkdir -p "$HOME" "$root/program" "$root/mail" "$XDG_CONFIG_HOME/Wittlet"
-cp "$binary" "$root/program/wittlet"
-# A signature file is defined, so the program starts straight into its main window.
-printf '[SigFile]\nPath=%s/mail/\nName=sig.txt\n' "$root" >"$XDG_CONFIG_HOME/Wittlet/Wittlet.conf"
-
 fail() { echo "FAIL: $*"; cat "$root/wittlet.log" 2>/dev/null; exit 1; }
 . "$(dirname "$0")/lib.sh"
-
-"$root/program/wittlet" >"$root/wittlet.log" 2>&1 &
-pid=$!
-main=$(wait_window "Wittlet version 2.1") || fail "the main window did not appear"
+start_with_sig_file "$binary"
 
 # A window may take a moment to get the keyboard focus on a busy machine: F1 is tried again
 # while no help window has appeared.

@@ -8,19 +8,12 @@ binary=$1
 
 root=$(mktemp -d /tmp/wittlet-print.XXXXXX)
 trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$root"' EXIT
-export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/home/.local/share
-mkdir -p "$HOME" "$root/program" "$root/mail" "$XDG_CONFIG_HOME/Wittlet"
-cp "$binary" "$root/program/wittlet"
-printf '[SigFile]\nPath=%s/mail/\nName=sig.txt\n' "$root" >"$XDG_CONFIG_HOME/Wittlet/Wittlet.conf"
 quips=("alpha quip" "beta quip" "gamma quip")
-printf '%-250s' "${quips[@]}" >"$root/program/quip.dat"
+printf '%-250s' "${quips[@]}" >"$root/quips.dat"
 
 fail() { echo "FAIL: $*"; cat "$root/wittlet.log" 2>/dev/null; exit 1; }
 . "$(dirname "$0")/lib.sh"
-
-"$root/program/wittlet" >"$root/wittlet.log" 2>&1 &
-pid=$!
-main=$(wait_window "Wittlet version 2.1") || fail "the main window did not appear"
+start_with_sig_file "$binary" "$root/quips.dat"
 
 for round in 1 2 3 4 5; do
   out=$("$root/program/wittlet" --print-signature) || fail "round $round: status $?"
