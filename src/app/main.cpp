@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QIcon>
 #include <QSessionManager>
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include "platform/qt/SingleInstance.h"
 #include "widgets/ChooserWindows.h"
 #include "widgets/HelpWindow.h"
+#include "widgets/Icons.h"
 #include "widgets/MainWindow.h"
 #include "widgets/TimeDelayWindow.h"
 
@@ -117,8 +117,7 @@ int main(int argc, char* argv[])
 
     wittlet::MainWindow::registerResources();
     wittlet::QtDialogs dialogs;
-    wittlet::QtTray tray(QIcon(QStringLiteral(":/icons/program.png")),
-                         QIcon(QStringLiteral(":/icons/alternate.png")));
+    wittlet::QtTray tray(wittlet::programIcon(), wittlet::alternateIcon());
     wittlet::QtClipboard clipboard;
     wittlet::QtProcessControl process;
     process.beforeEnd = [&instance] { instance.release(); };

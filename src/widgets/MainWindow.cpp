@@ -19,6 +19,7 @@
 #include "fields/FieldRows.h"
 #include "platform/Dialogs.h"
 #include "quips/QuipBox.h"
+#include "widgets/Icons.h"
 #include "widgets/QuipEdit.h"
 #include "widgets/Twips.h"
 #include "window/CommandTable.h"
@@ -72,7 +73,7 @@ MainWindow::MainWindow(MainWindowModels models, QWidget* parent)
 {
     registerResources();
     setObjectName(QStringLiteral("frmQuip"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/program.png")));
+    setWindowIcon(programIcon());
     // A fixed window with a minimize button and no maximize button.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -170,7 +171,7 @@ void MainWindow::buildRows()
     Image1 = new QLabel(central);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(t.rect(8040, 0, 480, 480));
-    Image1->setPixmap(QIcon(QStringLiteral(":/icons/alternate.png")).pixmap(t.px(480)));
+    Image1->setPixmap(alternateIcon().pixmap(t.px(480)));
     Image1->hide();
 }
 
