@@ -13,9 +13,9 @@
 namespace wittlet {
 namespace {
 
-constexpr TraceLevel kForm = TraceLevel::SelectSentFileForm;
-constexpr TraceLevel kTimer = TraceLevel::SelectSentFileTimer;
-const QString kUndefined = QStringLiteral("0");
+constexpr TraceLevel kChoiceForm = TraceLevel::SelectSentFileForm;
+constexpr TraceLevel kChoiceTimer = TraceLevel::SelectSentFileTimer;
+const QString kSentUndefined = QStringLiteral("0");
 const QString kNotFound = QStringLiteral("Sent file not found; SentFileSize unchanged.");
 
 }  // namespace
@@ -35,7 +35,7 @@ SentFileChoice::SentFileChoice(QTimer& tmrSelSentFile, AutoChangeSettings& autoC
 
 void SentFileChoice::cmdOK(ChooserView& chooser)
 {
-    m_trace.enter(kForm);
+    m_trace.enter(kChoiceForm);
     if (const auto chosen = takeChosenFile(chooser, m_dialogs)) {
         const QString section = QStringLiteral("SentFile");
         const QString path = QStringLiteral("Path");
@@ -46,47 +46,49 @@ void SentFileChoice::cmdOK(ChooserView& chooser)
         m_settings.WriteSetting(section, name, chosen->name);
         m_settings.sync();  // the choice outlives a crash of this run
         AutoChangeSettings& ac = m_autoChange;
-        ac.gSentFilePath = m_settings.ReadSetting(section, path, kUndefined);
-        ac.gSentFileName = m_settings.ReadSetting(section, name, kUndefined);
-        m_trace.line(kForm, 2, QStringLiteral("Saved: ") + ac.gSentFilePath + ac.gSentFileName);
-        if (m_trace.wants(kForm, 3)) {
+        ac.gSentFilePath = m_settings.ReadSetting(section, path, kSentUndefined);
+        ac.gSentFileName = m_settings.ReadSetting(section, name, kSentUndefined);
+        m_trace.line(kChoiceForm, 2,
+                     QStringLiteral("Saved: ") + ac.gSentFilePath + ac.gSentFileName);
+        if (m_trace.wants(kChoiceForm, 3)) {
             const std::optional<QString> size = measureSentFile(ac);
-            m_trace.line(kForm, 3,
+            m_trace.line(kChoiceForm, 3,
                          QStringLiteral("Sent file size = ") +
                              size.value_or(QStringLiteral("(file not found)")));
         }
         chooser.hideChooser();
     }
-    m_trace.leave(kForm);
+    m_trace.leave(kChoiceForm);
 }
 
 void SentFileChoice::tmrSelSentFileTick()
 {
-    m_trace.enter(kTimer);
+    m_trace.enter(kChoiceTimer);
     if (m_dialogs.isChooserVisible(ChooserId::SentFile)) {
-        m_trace.line(kTimer, 3, QStringLiteral("Timer event while Sent File form still visible."));
-        m_trace.leave(kTimer);
+        m_trace.line(kChoiceTimer, 3,
+                     QStringLiteral("Timer event while Sent File form still visible."));
+        m_trace.leave(kChoiceTimer);
         return;
     }
     m_tmrSelSentFile.stop();
     AutoChangeSettings& ac = m_autoChange;
-    if (ac.gSentFileName != kUndefined) {
+    if (ac.gSentFileName != kSentUndefined) {
         // A chosen file that is not there yet keeps the size seen last: the first size it
         // shows later counts as a change.
         if (const std::optional<QString> size = measureSentFile(ac)) {
             ac.SentFileSize = *size;
-            m_trace.line(kTimer, 2, QStringLiteral("SentFileSize = ") + ac.SentFileSize);
+            m_trace.line(kChoiceTimer, 2, QStringLiteral("SentFileSize = ") + ac.SentFileSize);
         } else {
-            m_trace.line(kTimer, 2, kNotFound);
+            m_trace.line(kChoiceTimer, 2, kNotFound);
         }
-        m_trace.line(kTimer, 2, QStringLiteral("gSentFilePath = ") + ac.gSentFilePath);
-        m_trace.line(kTimer, 2, QStringLiteral("gSentFileName = ") + ac.gSentFileName);
+        m_trace.line(kChoiceTimer, 2, QStringLiteral("gSentFilePath = ") + ac.gSentFilePath);
+        m_trace.line(kChoiceTimer, 2, QStringLiteral("gSentFileName = ") + ac.gSentFileName);
     } else {
         m_commands.setChecked(QStringLiteral("mnuWatchSentFile"), false);
         ac.gWatchSentFile = QStringLiteral("0");
-        m_trace.line(kTimer, 2, QStringLiteral("User didn't define the sent file."));
+        m_trace.line(kChoiceTimer, 2, QStringLiteral("User didn't define the sent file."));
     }
-    m_trace.leave(kTimer);
+    m_trace.leave(kChoiceTimer);
 }
 
 }  // namespace wittlet

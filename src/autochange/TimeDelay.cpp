@@ -13,7 +13,7 @@
 namespace wittlet {
 namespace {
 
-constexpr TraceLevel kForm = TraceLevel::TimeDelayForm;
+constexpr TraceLevel kTimeDelayForm = TraceLevel::TimeDelayForm;
 constexpr double kMinimumMinutes = 0.2;
 constexpr double kMillisecondsPerMinute = 60000;
 
@@ -76,20 +76,20 @@ void TimeDelay::mnuSetTimeClick()
 
 void TimeDelay::cmdOK()
 {
-    m_trace.enter(kForm);
+    m_trace.enter(kTimeDelayForm);
     // DelayMinutes prints as a number while it is one, as text once an OK replaced it.
-    m_trace.line(kForm, 2,
+    m_trace.line(kTimeDelayForm, 2,
                  QStringLiteral("Started with time of: ") +
                      (m_delayMinutesEntry ? *m_delayMinutesEntry : minutesTrace(m_delayMinutes)));
     m_delayMinutesEntry = m_text;
-    m_trace.line(kForm, 2, QStringLiteral("User chose: ") + m_text);
+    m_trace.line(kTimeDelayForm, 2, QStringLiteral("User chose: ") + m_text);
 
     if (const std::optional<int32_t> delay = delayMilliseconds(m_text)) {
         m_autoChange.gTimeDelay = *delay;
         m_settings.WriteSetting(QStringLiteral("Options"), QStringLiteral("TimeDelay"),
                                 QString::number(*delay));
         m_settings.sync();
-        m_trace.line(kForm, 2, QStringLiteral("Saved: ") + Trace::num(*delay));
+        m_trace.line(kTimeDelayForm, 2, QStringLiteral("Saved: ") + Trace::num(*delay));
         // The new delay counts from now on.
         m_tmrTimer.setInterval(*delay);
         setVisible(false);
@@ -98,7 +98,7 @@ void TimeDelay::cmdOK()
         // stays in the box for the user to mend.
         m_dialogs.beep();
     }
-    m_trace.leave(kForm);
+    m_trace.leave(kTimeDelayForm);
 }
 
 void TimeDelay::cmdCancel()

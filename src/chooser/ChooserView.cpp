@@ -10,7 +10,7 @@
 namespace wittlet {
 namespace {
 // What the user reads goes through Qt's translation; with none installed it stands as written.
-struct Text {
+struct ChooserViewText {
     Q_DECLARE_TR_FUNCTIONS(ChooserView)
 };
 }  // namespace
@@ -41,7 +41,8 @@ std::optional<ChosenFile> takeChosenFile(ChooserView& chooser, Dialogs& dialogs)
 {
     const QString typed = chooser.fileNameText();
     if (typed.isEmpty()) {
-        dialogs.message(Text::tr("You must first select a file!"), MsgStyle::OkOnly, QString());
+        dialogs.message(ChooserViewText::tr("You must first select a file!"), MsgStyle::OkOnly,
+                        QString());
         return std::nullopt;
     }
     const QString listDirectory = chooser.listDirectory();
@@ -61,9 +62,9 @@ std::optional<ChosenFile> takeChosenFile(ChooserView& chooser, Dialogs& dialogs)
     const bool namesAFolder = QDir::fromNativeSeparators(typed).endsWith(QLatin1Char('/'));
     const QString directory = namesAFolder ? target : info.absolutePath();
     if (namesAFolder || !QFileInfo(directory).isDir()) {
-        dialogs.message(
-            Text::tr("The folder %1 does not exist.").arg(QDir::toNativeSeparators(directory)),
-            MsgStyle::Exclamation, QString());
+        dialogs.message(ChooserViewText::tr("The folder %1 does not exist.")
+                            .arg(QDir::toNativeSeparators(directory)),
+                        MsgStyle::Exclamation, QString());
         return std::nullopt;
     }
     chooser.setListDirectory(directory);

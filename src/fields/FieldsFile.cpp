@@ -20,7 +20,7 @@
 namespace wittlet {
 namespace {
 // What the user reads goes through Qt's translation; with none installed it stands as written.
-struct Text {
+struct FieldsFileText {
     Q_DECLARE_TR_FUNCTIONS(FieldsFile)
 };
 }  // namespace
@@ -82,7 +82,8 @@ void FieldsFile::GetFields()
             m_trace.line(TraceLevel::GetFields, 2,
                          QStringLiteral("No fields file, keeping the fields shown: ") + path);
             m_dialogs.message(
-                Text::tr("The fields file %1 does not exist. The fields shown are kept.").arg(path),
+                FieldsFileText::tr("The fields file %1 does not exist. The fields shown are kept.")
+                    .arg(path),
                 MsgStyle::Exclamation, QString());
         }
         return;
@@ -100,7 +101,7 @@ void FieldsFile::GetFields()
         if (startUp) startWithEmptyFields();
         m_trace.line(TraceLevel::GetFields, 2,
                      QStringLiteral("Can't read the fields file: ") + path);
-        m_dialogs.message(Text::tr("Can't read the fields file %1: %2").arg(path, reason),
+        m_dialogs.message(FieldsFileText::tr("Can't read the fields file %1: %2").arg(path, reason),
                           MsgStyle::Exclamation, QString());
         leaveAlone(path);
         return;
@@ -235,7 +236,7 @@ void FieldsFile::SaveFields()
         m_trace.line(TraceLevel::SaveFields, 2,
                      QStringLiteral("Can't write the fields file: ") + path);
         m_dialogs.message(
-            Text::tr("Can't write the fields file %1: %2").arg(path, file.errorString()),
+            FieldsFileText::tr("Can't write the fields file %1: %2").arg(path, file.errorString()),
             MsgStyle::Exclamation, QString());
     }
 }
@@ -279,19 +280,21 @@ void FieldsFile::saveBesideUnread(const QString& path)
             m_memoryWhenLeft = now;
             m_trace.line(TraceLevel::SaveFields, 2,
                          QStringLiteral("Fields saved to: ") + m_savedInstead);
-            m_dialogs.message(Text::tr("The file %1 was not read as a fields file, so it is "
-                                       "left as it is. The fields shown are saved in %2.")
-                                  .arg(path, m_savedInstead),
-                              MsgStyle::Exclamation, QString());
+            m_dialogs.message(
+                FieldsFileText::tr("The file %1 was not read as a fields file, so it is "
+                                   "left as it is. The fields shown are saved in %2.")
+                    .arg(path, m_savedInstead),
+                MsgStyle::Exclamation, QString());
             return;
         }
-        if (reason.isEmpty()) reason = Text::tr("No free file name");
+        if (reason.isEmpty()) reason = FieldsFileText::tr("No free file name");
     }
     m_trace.line(TraceLevel::SaveFields, 2, QStringLiteral("Can't save the fields shown."));
-    m_dialogs.message(Text::tr("The file %1 was not read as a fields file, so it is left as "
-                               "it is, and the fields shown could not be saved: %2")
-                          .arg(path, reason),
-                      MsgStyle::Exclamation, QString());
+    m_dialogs.message(
+        FieldsFileText::tr("The file %1 was not read as a fields file, so it is left as "
+                           "it is, and the fields shown could not be saved: %2")
+            .arg(path, reason),
+        MsgStyle::Exclamation, QString());
 }
 
 }  // namespace wittlet

@@ -16,7 +16,7 @@
 namespace wittlet {
 namespace {
 // What the user reads goes through Qt's translation; with none installed it stands as written.
-struct Text {
+struct FieldsFileChoiceText {
     Q_DECLARE_TR_FUNCTIONS(FieldsFileChoice)
 };
 }  // namespace
@@ -63,7 +63,7 @@ void FieldsFileChoice::selectCmdOK(ChooserView& chooser)
         const QString reason = QFileInfo::exists(chosen->path())
                                    ? file.reason
                                    : QStringLiteral("there is no such file");
-        m_dialogs.message(Text::tr("The file %1 cannot be read: %2.")
+        m_dialogs.message(FieldsFileChoiceText::tr("The file %1 cannot be read: %2.")
                               .arg(QDir::toNativeSeparators(chosen->path()), reason),
                           MsgStyle::Exclamation, QString());
         return;
@@ -83,8 +83,8 @@ void FieldsFileChoice::selectCmdOK(ChooserView& chooser)
             QStringLiteral("Saved: ") + m_fields.gFieldsFilePath + m_fields.gFieldsFileName);
         chooser.hideChooser();
     } else {
-        m_dialogs.message(Text::tr("File selected is not a valid fields file!"), MsgStyle::OkOnly,
-                          QString());
+        m_dialogs.message(FieldsFileChoiceText::tr("File selected is not a valid fields file!"),
+                          MsgStyle::OkOnly, QString());
     }
 }
 

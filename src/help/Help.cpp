@@ -11,7 +11,7 @@
 namespace wittlet {
 namespace {
 // What the user reads goes through Qt's translation; with none installed it stands as written.
-struct Text {
+struct HelpText {
     Q_DECLARE_TR_FUNCTIONS(Help)
 };
 }  // namespace
@@ -89,7 +89,7 @@ void Help::openDocument(const QString& fileName)
     if (path.isEmpty()) {
         QStringList dirs;
         for (const QString& dir : m_documentDirs) dirs << QDir::toNativeSeparators(dir);
-        m_dialogs.message(Text::tr("Can't find the document \"%1\". It was looked for in:\n%2")
+        m_dialogs.message(HelpText::tr("Can't find the document \"%1\". It was looked for in:\n%2")
                               .arg(fileName, dirs.join(QLatin1Char('\n'))),
                           MsgStyle::Exclamation, QString());
         return;
@@ -101,7 +101,7 @@ void Help::openUrl(const QUrl& url, const QString& what)
 {
     if (!m_desktop.openUrl(url))
         m_dialogs.message(
-            Text::tr("Can't open \"%1\": the desktop has no program for it.").arg(what),
+            HelpText::tr("Can't open \"%1\": the desktop has no program for it.").arg(what),
             MsgStyle::Exclamation, QString());
 }
 

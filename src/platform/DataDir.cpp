@@ -10,7 +10,7 @@
 namespace wittlet {
 namespace {
 // What the user reads goes through Qt's translation; with none installed it stands as written.
-struct Text {
+struct DataDirMoveText {
     Q_DECLARE_TR_FUNCTIONS(DataDirMove)
 };
 }  // namespace
@@ -82,13 +82,13 @@ QString DataDirMove::message() const
 {
     QString text;
     if (!moved.isEmpty())
-        text += Text::tr(
+        text += DataDirMoveText::tr(
                     "Wittlet now keeps its files in %1. These were moved there from "
                     "%2: %3.")
                     .arg(to, from, moved.join(QStringLiteral(", ")));
     if (!left.isEmpty()) {
         if (!text.isEmpty()) text += QStringLiteral("\n\n");
-        text += Text::tr(
+        text += DataDirMoveText::tr(
                     "These files were left in %1, because %2 already holds files of "
                     "the same names: %3.")
                     .arg(from, to, left.join(QStringLiteral(", ")));

@@ -16,7 +16,7 @@
 namespace wittlet {
 namespace {
 // What the user reads goes through Qt's translation; with none installed it stands as written.
-struct Text {
+struct SettingsStoreText {
     Q_DECLARE_TR_FUNCTIONS(SettingsStore)
 };
 }  // namespace
@@ -326,7 +326,7 @@ bool SettingsStore::save(QString* reason)
             m_settings->setValue(it.key(), *it);
         m_settings->sync();
         saved = m_settings->status() == QSettings::NoError;
-        if (!saved) why = Text::tr("The settings store refused the change");
+        if (!saved) why = SettingsStoreText::tr("The settings store refused the change");
     } else {
         // The file as it stands now, so that nothing of it is lost; only a regular file is read
         // (SafeSave refuses anything else with its reason).
@@ -362,7 +362,7 @@ bool SettingsStore::save(Dialogs& dialogs)
 {
     QString reason;
     if (save(&reason)) return true;
-    dialogs.message(Text::tr("Can't save the settings to %1: %2")
+    dialogs.message(SettingsStoreText::tr("Can't save the settings to %1: %2")
                         .arg(QDir::toNativeSeparators(fileName()), reason),
                     MsgStyle::Exclamation, QString());
     return false;

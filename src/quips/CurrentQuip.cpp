@@ -17,7 +17,7 @@
 namespace wittlet {
 namespace {
 // What the user reads goes through Qt's translation; with none installed it stands as written.
-struct Text {
+struct CurrentQuipText {
     Q_DECLARE_TR_FUNCTIONS(CurrentQuip)
 };
 }  // namespace
@@ -137,8 +137,8 @@ bool CurrentQuip::parseNumber(const QString& answer, double* value)
 void CurrentQuip::recordNumber()
 {
     m_quips.SaveCurrentRecord();
-    const std::optional<QString> answer =
-        m_dialogs.prompt(Text::tr("Go to which record?"), Text::tr("Go to record number"));
+    const std::optional<QString> answer = m_dialogs.prompt(
+        CurrentQuipText::tr("Go to which record?"), CurrentQuipText::tr("Go to record number"));
     if (!answer || answer->isEmpty()) return;
     double number = 0;
     if (!parseNumber(*answer, &number)) {
@@ -147,7 +147,8 @@ void CurrentQuip::recordNumber()
     }
     if (number < 1 || number > m_quips.gLastRecord) {
         m_dialogs.beep();
-        m_dialogs.message(Text::tr("Number not in range."), MsgStyle::Exclamation, QString());
+        m_dialogs.message(CurrentQuipText::tr("Number not in range."), MsgStyle::Exclamation,
+                          QString());
         return;
     }
     m_quips.SaveCurrentRecord();

@@ -17,7 +17,7 @@
 namespace wittlet {
 namespace {
 // What the user reads goes through Qt's translation; with none installed it stands as written.
-struct Text {
+struct QuipEditorText {
     Q_DECLARE_TR_FUNCTIONS(QuipEditor)
 };
 }  // namespace
@@ -52,8 +52,8 @@ void QuipEditor::addNew()
         return;
     }
     if (m_quips.gLastRecord >= QuipFile::kMostRecords) {
-        m_dialogs.message(Text::tr("The quip file %1 holds %2 records, the most that the "
-                                   "program can number, so no quip can be added.")
+        m_dialogs.message(QuipEditorText::tr("The quip file %1 holds %2 records, the most that the "
+                                             "program can number, so no quip can be added.")
                               .arg(m_quips.path())
                               .arg(QuipFile::kMostRecords),
                           MsgStyle::Exclamation, QString());
@@ -74,7 +74,7 @@ void QuipEditor::addNew()
 
 void QuipEditor::deleteRecord()
 {
-    if (m_dialogs.message(Text::tr("Delete this record?"), MsgStyle::YesNo, QString()) !=
+    if (m_dialogs.message(QuipEditorText::tr("Delete this record?"), MsgStyle::YesNo, QString()) !=
         MsgResult::Yes) {
         m_quipBox.requestFocus();
         return;
@@ -88,8 +88,8 @@ void QuipEditor::deleteRecord()
     if (leftover.exists() || leftover.isSymLink()) {
         QFile stale(tmp);
         if (!stale.remove()) {
-            reportFailure(
-                Text::tr("The leftover %1 cannot be removed: %2").arg(tmp, stale.errorString()));
+            reportFailure(QuipEditorText::tr("The leftover %1 cannot be removed: %2")
+                              .arg(tmp, stale.errorString()));
             return;
         }
     }
@@ -187,10 +187,11 @@ bool QuipEditor::copyBytes(QFile& out, qint64 from, qint64 to, qint64 fileLength
 
 void QuipEditor::reportFailure(const QString& failure)
 {
-    m_dialogs.message(Text::tr("The record was not deleted, because the quip file %1 cannot "
-                               "be replaced. %2. The collection is unchanged.")
-                          .arg(m_quips.path(), failure),
-                      MsgStyle::Exclamation, QString());
+    m_dialogs.message(
+        QuipEditorText::tr("The record was not deleted, because the quip file %1 cannot "
+                           "be replaced. %2. The collection is unchanged.")
+            .arg(m_quips.path(), failure),
+        MsgStyle::Exclamation, QString());
 }
 
 }  // namespace wittlet

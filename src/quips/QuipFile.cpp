@@ -13,7 +13,7 @@
 namespace wittlet {
 namespace {
 // What the user reads goes through Qt's translation; with none installed it stands as written.
-struct Text {
+struct QuipFileText {
     Q_DECLARE_TR_FUNCTIONS(QuipFile)
 };
 }  // namespace
@@ -94,7 +94,7 @@ bool QuipFile::openFile()
     }
     if (!opened) {
         m_fileNumbers.release(gFileNum);
-        warnOnce(Text::tr("Can't open the quip file %1: %2").arg(path(), m_openError));
+        warnOnce(QuipFileText::tr("Can't open the quip file %1: %2").arg(path(), m_openError));
     } else if (!m_file.writable()) {
         warnOnce(readOnlyWarning());
     }
@@ -163,7 +163,8 @@ bool QuipFile::writeRecord(qint64 record, const QString& comments)
     }
     if (record < 1 || record > kMostRecords) return false;
     if (m_file.write(record, Cp1252::encode(comments))) return true;
-    warnOnce(Text::tr("Can't write to the quip file %1: %2").arg(path(), m_file.errorString()));
+    warnOnce(
+        QuipFileText::tr("Can't write to the quip file %1: %2").arg(path(), m_file.errorString()));
     return false;
 }
 

@@ -14,7 +14,7 @@
 namespace wittlet {
 namespace {
 // What the user reads goes through Qt's translation; with none installed it stands as written.
-struct Text {
+struct QuipSearchText {
     Q_DECLARE_TR_FUNCTIONS(QuipSearch)
 };
 }  // namespace
@@ -74,7 +74,7 @@ void QuipSearch::find()
 {
     m_quips.SaveCurrentRecord();
     const std::optional<QString> answer =
-        m_dialogs.prompt(Text::tr("Search for:"), Text::tr("Search"));
+        m_dialogs.prompt(QuipSearchText::tr("Search for:"), QuipSearchText::tr("Search"));
     SearchPhrase = answer.value_or(QString());
     if (SearchPhrase.isEmpty()) return;
     SearchPhrase = Cp1252::toUpper(SearchPhrase);
@@ -97,8 +97,9 @@ void QuipSearch::search(qint64 from)
         m_commands.setEnabled(QStringLiteral("mnuFindNext"), true);
         return;
     }
-    m_dialogs.message(Text::tr("Phrase ") + SearchPhrase + Text::tr(" not found!"),
-                      MsgStyle::OkOnly, QString());
+    m_dialogs.message(
+        QuipSearchText::tr("Phrase ") + SearchPhrase + QuipSearchText::tr(" not found!"),
+        MsgStyle::OkOnly, QString());
     m_commands.setEnabled(QStringLiteral("mnuFindNext"), false);
 }
 

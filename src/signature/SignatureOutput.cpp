@@ -20,7 +20,7 @@
 namespace wittlet {
 namespace {
 // What the user reads goes through Qt's translation; with none installed it stands as written.
-struct Text {
+struct SignatureOutputText {
     Q_DECLARE_TR_FUNCTIONS(SignatureOutput)
 };
 }  // namespace
@@ -115,8 +115,9 @@ bool SignatureOutput::write(Format format)
     m_trace.line(level, 4, QStringLiteral("Closed gFileNum") + Trace::num(m_quips.gFileNum));
 
     if (!m_sig.defined()) {
-        m_dialogs.message(Text::tr("Can't write to Signature file; path or name invalid."),
-                          MsgStyle::Exclamation, Text::tr("Error in registry setting:"));
+        m_dialogs.message(
+            SignatureOutputText::tr("Can't write to Signature file; path or name invalid."),
+            MsgStyle::Exclamation, SignatureOutputText::tr("Error in registry setting:"));
         // The end routine quits the help before the program ends.
         m_trace.line(
             level, 4,
@@ -192,8 +193,9 @@ void SignatureOutput::reportUnwritable(Format format, const QString& path, const
     m_tray.ModifyTrayIcon(TrayPicture::Program);
     m_trace.line(levelOf(format == Format::Rtf), 2,
                  QStringLiteral("Sigfile not written: ") + reason);
-    m_dialogs.message(Text::tr("Can't write to the signature file %1: %2").arg(path, reason),
-                      MsgStyle::Exclamation, QString());
+    m_dialogs.message(
+        SignatureOutputText::tr("Can't write to the signature file %1: %2").arg(path, reason),
+        MsgStyle::Exclamation, QString());
 }
 
 QString SignatureOutput::platformLineEnd() const

@@ -5,7 +5,7 @@
 namespace wittlet {
 namespace {
 
-using C = TroubleMenu::Cycle;
+using Cy = TroubleMenu::Cycle;
 using L = TraceLevel;
 
 // The menu's items in their order. The Select Fields form's item starts as "0 cmdOK" without the
@@ -13,38 +13,38 @@ using L = TraceLevel;
 // earlier versions are compared line by line, so they stay.
 const std::array<TroubleMenu::Item, TroubleMenu::kItemCount> kItems{{
     {"mnuTbl_CopyToClipBd", "mnuTbl_Main", "0 Copy to Clipboard", "Copy to Clipboard",
-     L::CopyToClipBd, C::FiveStep, "Copy to Clipboard"},
-    {"mnuTbl_MainGetFields", "mnuTbl_Main", "0 Get Fields", "Get Fields", L::GetFields, C::FiveStep,
-     "Get Fields"},
+     L::CopyToClipBd, Cy::FiveStep, "Copy to Clipboard"},
+    {"mnuTbl_MainGetFields", "mnuTbl_Main", "0 Get Fields", "Get Fields", L::GetFields,
+     Cy::FiveStep, "Get Fields"},
     {"mnuTbl_MainSaveFields", "mnuTbl_Main", "0 Save Fields", "Save Fields", L::SaveFields,
-     C::FiveStep, "Save Fields"},
+     Cy::FiveStep, "Save Fields"},
     {"mnuTbl_MainGetReg", "mnuTbl_Main", "0 Get Registry", "Get Registry", L::GetRegistry,
-     C::FourStep, "Get Registry"},
-    {"mnuTbl_MainOpenQuip", "mnuTbl_Main", "0 Open Quip", "Open Quip", L::OpenQuip, C::FourStep,
+     Cy::FourStep, "Get Registry"},
+    {"mnuTbl_MainOpenQuip", "mnuTbl_Main", "0 Open Quip", "Open Quip", L::OpenQuip, Cy::FourStep,
      "Open Quip"},
     {"mnuTbl_MainSaveReg", "mnuTbl_Main", "0 Save Registry", "Save Registry", L::SaveRegistry,
-     C::FiveStep, "Save Registry"},
+     Cy::FiveStep, "Save Registry"},
     {"mnuTbl_MainSelSentFileTmr", "mnuTbl_Main", "0 Select Sent File Timer",
-     "Select Sent File Timer", L::SelectSentFileTimer, C::FiveStep, "Select Sent File Timer"},
+     "Select Sent File Timer", L::SelectSentFileTimer, Cy::FiveStep, "Select Sent File Timer"},
     {"mnuTbl_MainShowCurRec", "mnuTbl_Main", "0 Show Current Record", "Show Current Record",
-     L::ShowCurrentRecord, C::FourStep, "Show Current Record"},
+     L::ShowCurrentRecord, Cy::FourStep, "Show Current Record"},
     {"mnuTbl_MainShowFields", "mnuTbl_Main", "0 Show Fields", "Show Fields", L::ShowFields,
-     C::FiveStep, "Show Fields"},
+     Cy::FiveStep, "Show Fields"},
     {"mnuTbl_MainWrtSigTmr", "mnuTbl_Main", "0 Write Sig Timer", "Write Sig Timer",
-     L::WriteSigTimer, C::FiveStep, "Write Sig Timer"},
-    {"mnuTbl_MainWrtSig", "mnuTbl_Main", "0 Write Sig", "Write Sig", L::WriteSig, C::FiveStep,
+     L::WriteSigTimer, Cy::FiveStep, "Write Sig Timer"},
+    {"mnuTbl_MainWrtSig", "mnuTbl_Main", "0 Write Sig", "Write Sig", L::WriteSig, Cy::FiveStep,
      "Write Sig"},
     {"mnuTbl_MainWrtSigRTF", "mnuTbl_Main", "0 Write Sig RTF", "Write Sig RTF", L::WriteSigRTF,
-     C::FiveStep, "Write Sig RTF"},
-    {"mnuTbl_SaveAsOK", "mnuTbl_SaveAs", "0 cmd OK", "cmd OK", L::SaveFieldsFileAsForm, C::FiveStep,
-     "SaveAs cmd OK"},
-    {"mnuTbl_SF_cmdOK", "mnuTbl_SF", "0 cmdOK", "cmd OK", L::SelectFieldsForm, C::FiveStep,
+     Cy::FiveStep, "Write Sig RTF"},
+    {"mnuTbl_SaveAsOK", "mnuTbl_SaveAs", "0 cmd OK", "cmd OK", L::SaveFieldsFileAsForm,
+     Cy::FiveStep, "SaveAs cmd OK"},
+    {"mnuTbl_SF_cmdOK", "mnuTbl_SF", "0 cmdOK", "cmd OK", L::SelectFieldsForm, Cy::FiveStep,
      "SentFile cmd OK"},
-    {"mnuTbl_SelSendOK", "mnuTbl_SelSend", "0 cmd OK", "cmd OK", L::SelectSentFileForm, C::FiveStep,
-     "SelSend cmd OK"},
-    {"mnuTbl_SelSigOK", "mnuTbl_SelSig", "0 cmd OK", "cmd OK", L::SigFileForm, C::FiveStep,
+    {"mnuTbl_SelSendOK", "mnuTbl_SelSend", "0 cmd OK", "cmd OK", L::SelectSentFileForm,
+     Cy::FiveStep, "SelSend cmd OK"},
+    {"mnuTbl_SelSigOK", "mnuTbl_SelSig", "0 cmd OK", "cmd OK", L::SigFileForm, Cy::FiveStep,
      "SelSig cmd OK"},
-    {"mnuTbl_TimeOK", "mnuTbl_Time", "0 cmd OK", "cmd OK", L::TimeDelayForm, C::FiveStep,
+    {"mnuTbl_TimeOK", "mnuTbl_Time", "0 cmd OK", "cmd OK", L::TimeDelayForm, Cy::FiveStep,
      "Time cmd OK"},
 }};
 

@@ -23,8 +23,8 @@ namespace wittlet {
 namespace {
 
 // Design of the window, in twips, the same for every instance.
-constexpr double kWidth = 7770;
-constexpr double kHeight = 3615;
+constexpr double kChooserWidth = 7770;
+constexpr double kChooserHeight = 3615;
 
 struct Place {
     double left, top, width, height;
@@ -77,7 +77,7 @@ ChooserWindow::ChooserWindow(const ChooserInstance& instance, Choosers& choosers
     buildControls();
 
     const Twips t = Twips::forScreen(screen());
-    setFixedSize(t.px(kWidth), t.px(kHeight));
+    setFixedSize(t.px(kChooserWidth), t.px(kChooserHeight));
     const QPoint origin = screen() ? screen()->geometry().topLeft() : QPoint();
     move(origin + QPoint(t.px(instance.left), t.px(instance.top)));
 

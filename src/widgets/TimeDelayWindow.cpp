@@ -13,8 +13,8 @@ namespace wittlet {
 namespace {
 
 // Design of the window, in twips.
-constexpr double kWidth = 2415;
-constexpr double kHeight = 1875;
+constexpr double kDelayWidth = 2415;
+constexpr double kDelayHeight = 1875;
 
 }  // namespace
 
@@ -38,13 +38,13 @@ TimeDelayWindow::TimeDelayWindow(TimeDelay& model, QWidget* parent)
     cmdCancel->setGeometry(t.rect(1320, 480, 972, 372));
     lblDelay = new QLabel(tr("Enter delay amount, in minutes:"), this);
     lblDelay->setObjectName(QStringLiteral("lblDelay"));
-    lblDelay->setGeometry(t.rect(120, 1080, kWidth - 120, 255));
+    lblDelay->setGeometry(t.rect(120, 1080, kDelayWidth - 120, 255));
     txtTimeDelay = new QLineEdit(this);
     txtTimeDelay->setObjectName(QStringLiteral("txtTimeDelay"));
     txtTimeDelay->setGeometry(t.rect(720, 1440, 972, 288));
     lblDelay->setBuddy(txtTimeDelay);
     txtTimeDelay->setAccessibleName(tr("Time delay in minutes"));
-    setFixedSize(t.px(kWidth), t.px(kHeight));
+    setFixedSize(t.px(kDelayWidth), t.px(kDelayHeight));
 
     txtTimeDelay->setText(m_model.text());
     connect(txtTimeDelay, &QLineEdit::textEdited, &m_model, &TimeDelay::setText);
