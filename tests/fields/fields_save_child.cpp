@@ -12,10 +12,11 @@ using namespace wittlet::test;
 
 namespace {
 
-// Sixteen fields of a megabyte each: a save takes long enough to be cut off in the middle.
+// Sixteen fields of half a megabyte each: a save of 8 MB, whose flush takes most of the time
+// after its last byte, so that the kills keyed to that point land inside the write.
 QStringList bigTexts(char letter)
 {
-    return repeated(QString(1 << 20, QLatin1Char(letter)), 16);
+    return repeated(QString(1 << 19, QLatin1Char(letter)), 16);
 }
 
 }  // namespace
