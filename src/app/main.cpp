@@ -149,11 +149,11 @@ int main(int argc, char* argv[])
     // A later start asks for the window, or runs a command here (a signature printed for a mail
     // program) and takes its output back.
     wittlet::CommandRequests requests(app);
-    instance.setResponder([&requests](const QStringList& arguments) {
+    instance.setResponder([&requests](const QStringList& laterArguments) {
         wittlet::CommandLine asked;
-        if (asked.parse(arguments) && asked.command().isEmpty())
+        if (asked.parse(laterArguments) && asked.command().isEmpty())
             std::fprintf(stderr, "Wittlet: a later start handed over.\n");
-        return requests.answer(arguments).toBytes();
+        return requests.answer(laterArguments).toBytes();
     });
 
     // Every end that the system announces goes through ShutDown, so nothing typed is lost: the
