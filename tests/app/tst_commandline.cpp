@@ -93,6 +93,14 @@ public:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file("sig.txt")).size() > 0, 60000);
     }
 
+    // Ends the window instance as the session would, and checks that it ended well.
+    static void endWindow(QProcess& window)
+    {
+        ::kill(pid_t(window.processId()), SIGTERM);
+        QVERIFY(window.waitForFinished(60000));
+        QCOMPARE(window.exitCode(), 0);
+    }
+
     // Every file under the temporary root with its size and modification time.
     QStringList snapshot() const
     {
@@ -114,6 +122,8 @@ private:
 };
 
 const QString kQuip = QString::fromUtf8("Caf\xc3\xa9 au lait & <tea>");
+// The collection of the tests that print through a window instance.
+const QStringList kWindowQuips{kQuip, "second quip", "third quip"};
 
 // The signature the golden file holds, with another quip in its place.
 QByteArray goldenWith(const QString& quip)
@@ -213,8 +223,7 @@ private slots:
     // answer is the same signature. The window's current quip is the printed one afterwards.
     void printThroughTheWindowInstance()
     {
-        const QStringList quips{kQuip, "second quip", "third quip"};
-        Installation w(quips);
+        Installation w(kWindowQuips);
         const QByteArray collection = readAll(w.program("quip.dat"));
         QProcess window;
         w.startWindow(window);
@@ -225,7 +234,7 @@ private slots:
             QCOMPARE(r.status, 0);
             QCOMPARE(r.err, QByteArray());
             QString printed;
-            for (const QString& quip : quips)
+            for (const QString& quip : kWindowQuips)
                 if (r.out == goldenWith(quip)) printed = quip;
             QVERIFY2(!printed.isEmpty(), r.out.constData());
             // The window instance now has it as its current quip, and in the signature file.
@@ -238,17 +247,14 @@ private slots:
         QVERIFY(!QFile::exists(w.program("current.txt")));
         QCOMPARE(readAll(w.program("quip.dat")), collection);
 
-        ::kill(pid_t(window.processId()), SIGTERM);
-        QVERIFY(window.waitForFinished(60000));
-        QCOMPARE(window.exitCode(), 0);
+        Installation::endWindow(window);
     }
 
     // Ten commands at once against a window instance: each gets a whole signature, and the
     // collection is unchanged.
     void tenConcurrentPrints()
     {
-        const QStringList quips{kQuip, "second quip", "third quip"};
-        Installation w(quips);
+        Installation w(kWindowQuips);
         const QByteArray collection = readAll(w.program("quip.dat"));
         QProcess window;
         w.startWindow(window);
@@ -261,7 +267,7 @@ private slots:
             prints.back()->start(w.program("wittlet"), {"--print-signature"});
         }
         QSet<QByteArray> expected;
-        for (const QString& quip : quips) expected << goldenWith(quip);
+        for (const QString& quip : kWindowQuips) expected << goldenWith(quip);
         for (auto& print : prints) {
             QVERIFY(print->waitForFinished(60000));
             QCOMPARE(print->exitStatus(), QProcess::NormalExit);
@@ -271,9 +277,8 @@ private slots:
         }
         QCOMPARE(readAll(w.program("quip.dat")), collection);
         QCOMPARE(window.state(), QProcess::Running);
-        ::kill(pid_t(window.processId()), SIGTERM);
-        QVERIFY(window.waitForFinished(60000));
-        QCOMPARE(window.exitCode(), 0);
+        Installation::endWindow(window);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(readAll(w.program("quip.dat")), collection);
     }
 };

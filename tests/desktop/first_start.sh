@@ -34,13 +34,8 @@ chooser=$(wait_window "Select your Email client's signature file") || fail "the 
 # A window may take a moment to get the keyboard focus on a busy machine: each step is tried
 # again while its window is still there.
 if [ "$mode" = cancel ]; then
-  message=
-  for _ in 1 2 3; do
-    sleep 0.5
-    press "$chooser" key Escape
-    message=$(wait_window "Error in registry setting:") && break
-  done
-  [ -n "$message" ] || fail "no failure message"
+  message=$(press_for_window "$chooser" Escape "Error in registry setting:") ||
+    fail "no failure message"
   for _ in 1 2 3; do
     sleep 0.5
     press "$message" key Return 2>/dev/null || true
@@ -65,13 +60,9 @@ for _ in 1 2 3; do
 done
 [ -n "$question" ] || fail "no question whether the file's lines become the fields"
 holds "$root/mail/sig.txt.before-wittlet" $'an old signature\r\n' || fail "no copy of the old signature"
-main=
-for _ in 1 2 3; do
-  sleep 0.5
-  press "$question" key Return 2>/dev/null || true  # Yes is the default button
-  main=$(wait_window "Wittlet version 2.1") && break
-done
-[ -n "$main" ] || fail "the main window did not appear"
+# Yes is the default button.
+main=$(press_for_window "$question" Return "Wittlet version 2.1") ||
+  fail "the main window did not appear"
 # The old line is field 1 now; a new collection holds one empty quip. The plain signature ends
 # its lines the platform's way (LF here).
 expected=$'an old signature\n>>  <<\n'

@@ -13,15 +13,7 @@ fail() { echo "FAIL: $*"; cat "$root/wittlet.log" 2>/dev/null; exit 1; }
 . "$(dirname "$0")/lib.sh"
 start_with_sig_file "$binary"
 
-# A window may take a moment to get the keyboard focus on a busy machine: F1 is tried again
-# while no help window has appeared.
-help=
-for _ in 1 2 3; do
-  sleep 0.5
-  press "$main" key F1
-  help=$(wait_window "^Wittlet Help$") && break
-done
-[ -n "$help" ] || fail "F1 showed no help window"
+help=$(press_for_window "$main" F1 "^Wittlet Help$") || fail "F1 showed no help window"
 # The help window belongs to the main window: the window manager is told so.
 owner=$(xprop -id "$help" WM_TRANSIENT_FOR 2>/dev/null || true)
 case $owner in *"window id"*) ;; *) fail "the help window has no owner: $owner" ;; esac

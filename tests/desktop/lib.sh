@@ -16,6 +16,19 @@ wait_window() {
 # Window id, then xdotool's arguments: gives the window the keyboard first.
 press() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; shift; xdotool "$@"; }
 
+# Window id, key, name pattern -> the id of the window that the key brings up. A window may take
+# a moment to get the keyboard focus on a busy machine: the key is pressed again, up to three
+# times, while no such window has shown.
+press_for_window() {
+  local shown
+  for _ in 1 2 3; do
+    sleep 0.5
+    press "$1" key "$2" 2>/dev/null || true
+    shown=$(wait_window "$3") && { echo "$shown"; return 0; }
+  done
+  return 1
+}
+
 # Main window id, then process id: File > Exit, up to three tries (a loaded desktop may lose the
 # first keys). Succeeds once the program has ended.
 exit_by_menu() {

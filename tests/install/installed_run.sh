@@ -71,13 +71,8 @@ open_document a "$readme" || fail "About did not open $readme; opened: $(cat "$O
 open_document l "$license" || fail "License did not open $license; opened: $(cat "$OPENED" 2>/dev/null)"
 echo "opened: $(tr '\n' ' ' <"$OPENED")"
 
-help=
-for _ in 1 2 3; do
-  sleep 0.5
-  press "$main" key F1
-  help=$(wait_window "^Wittlet Help \(installed\)$") && break
-done
-[ -n "$help" ] || fail "F1 did not show the installed help document"
+help=$(press_for_window "$main" F1 "^Wittlet Help \(installed\)$") ||
+  fail "F1 did not show the installed help document"
 echo "F1 shows the installed help document"
 
 if [ "$read_only" = yes ]; then
