@@ -7,6 +7,9 @@
 #   - widgets/ or platform/qt/ includes app/,
 #   - the subsystems' includes run in a circle (two that include each other, or a longer ring).
 # Usage: cmake -DSRC=<the src folder> -P CheckLayers.cmake
+# With -DDOC=<docs/DEVELOPING.md> it also checks the table of which folder includes which that
+# stands in that file between the lines "<!-- include table -->" and "<!-- end include table -->";
+# with -DUPDATE_DOC=ON as well it writes the table anew from the sources instead.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT SRC)
@@ -67,6 +70,8 @@ foreach(file IN LISTS files)
         if(to STREQUAL "" OR to STREQUAL from)
             continue()  # a header of the file's own folder
         endif()
+        list(APPEND folders "${from}" "${to}")
+        list(APPEND uses_${from} "${to}")
 
         if(from STREQUAL "app")
             continue()  # the composition root may include anything
@@ -125,6 +130,58 @@ foreach(s IN LISTS subsystems)
         endforeach()
     endif()
 endforeach()
+
+# The table of the documentation, made from what the sources include: the folders from the
+# bottom up, the ones not named here last.
+if(DOC)
+    set(order platform window trouble tray chooser quips fields signature autochange settings help
+              platform/qt widgets app)
+    list(REMOVE_DUPLICATES folders)
+    list(SORT folders)
+    foreach(f IN LISTS folders)
+        if(NOT f IN_LIST order)
+            list(INSERT order -3 "${f}")  # a new core folder: below the widgets
+        endif()
+    endforeach()
+    set(table "| Folder | Includes |\n|---|---|\n")
+    foreach(f IN LISTS order)
+        if(NOT f IN_LIST folders AND NOT f STREQUAL "platform")
+            continue()
+        endif()
+        set(cells "")
+        foreach(t IN LISTS order)
+            if(t IN_LIST uses_${f})
+                list(APPEND cells "`${t}/`")
+            endif()
+        endforeach()
+        if(NOT cells)
+            set(cells "nothing of ours")
+        endif()
+        list(JOIN cells ", " cells)
+        string(APPEND table "| `${f}/` | ${cells} |\n")
+    endforeach()
+    file(READ "${DOC}" doc)
+    set(begin_mark "<!-- include table -->\n")
+    set(end_mark "<!-- end include table -->")
+    string(FIND "${doc}" "${begin_mark}" begin)
+    string(FIND "${doc}" "${end_mark}" end)
+    if(begin EQUAL -1 OR end EQUAL -1)
+        message(FATAL_ERROR "${DOC} has no include table between ${begin_mark} and ${end_mark}")
+    endif()
+    string(LENGTH "${begin_mark}" mark_length)
+    math(EXPR begin "${begin} + ${mark_length}")
+    math(EXPR length "${end} - ${begin}")
+    string(SUBSTRING "${doc}" ${begin} ${length} documented)
+    if(UPDATE_DOC)
+        string(SUBSTRING "${doc}" 0 ${begin} head)
+        string(SUBSTRING "${doc}" ${end} -1 tail)
+        file(WRITE "${DOC}" "${head}${table}${tail}")
+    elseif(NOT documented STREQUAL table)
+        list(APPEND problems "${DOC}: the include table is not what the sources include; "
+             "write it anew with cmake -DSRC=src -DDOC=${DOC} -DUPDATE_DOC=ON "
+             "-P cmake/CheckLayers.cmake. It should read:\n${table}")
+    endif()
+endif()
 
 if(problems)
     list(JOIN problems "\n  " text)

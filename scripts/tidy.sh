@@ -14,7 +14,7 @@ shift || true
 if [ ! -f "$build/compile_commands.json" ]; then
     # The sources include no generated file, so configuring is enough; nothing is compiled.
     [ "$build" = build-dev ] || { echo "$build/compile_commands.json is missing" >&2; exit 2; }
-    cmake --preset dev -G Ninja >/dev/null
+    cmake --preset dev >/dev/null
 fi
 
 if [ $# -gt 0 ]; then
