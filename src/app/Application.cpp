@@ -209,8 +209,7 @@ void Application::startUp(QObject* mainWindow)
     commands.setEnabled(QStringLiteral("mnuFindNext"), false);
     quips.OpenQuip();
     if (m_ended) return;
-    quips.gCurrentRecord = current.RandomPick();
-    current.ShowCurrentRecord();
+    current.randomQuip();
     if (m_ended) return;
     // The chooser GetRegistry may open is modal and hidden again by now, so the signature is
     // written at every start. The writer leaves the quip file closed.

@@ -134,8 +134,7 @@ void CommandRequests::change()
         return;
     }
     // Without a signature file the change has nothing to rewrite; the pick is the same.
-    m_app.quips.gCurrentRecord = m_app.current.RandomPick();
-    m_app.current.ShowCurrentRecord();
+    m_app.current.randomQuip();
 }
 
 void CommandRequests::finish()

@@ -81,8 +81,7 @@ void ChangeTimer::ChgSigAuto()
     m_.trace.line(kTimer, 2, QStringLiteral("gSigFilePath = ") + m_.sig.gSigFilePath);
     m_.trace.line(kTimer, 2, QStringLiteral("gSigFileName = ") + m_.sig.gSigFileName);
     // Edits in the quip box since the last save are dropped, as with "Random Quip".
-    m_.quips.gCurrentRecord = m_.current.RandomPick();
-    m_.current.ShowCurrentRecord();
+    m_.current.randomQuip();
     if (!m_.output.writeSignature()) return;  // no signature file: the program has ended
     m_.quips.ReopenQuip();
 }

@@ -201,7 +201,7 @@ private slots:
         Run r = w.run({"--print-signature"});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.err, QByteArray());
-        QCOMPARE(r.out, golden("app", "print_signature.txt"));
+        QCOMPARE_GOLDEN(r.out, "app", "print_signature.txt");
         // As an automatic change: the signature file holds the same quip.
         QVERIFY(readAll(w.file("sig.txt")).contains(cp1252(kQuip).prepend(">> ")) ||
                 readAll(w.file("sig.txt")).contains(kQuip.toUtf8().prepend(">> ")));
@@ -210,7 +210,7 @@ private slots:
 
         r = w.run({"--print-signature", "--current"});
         QCOMPARE(r.status, 0);
-        QCOMPARE(r.out, golden("app", "print_signature.txt"));
+        QCOMPARE_GOLDEN(r.out, "app", "print_signature.txt");
 
         QFile::remove(w.file("sig.txt"));
         r = w.run({"--write-signature"});

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "support/FakeChooser.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
 #include "support/TestFiles.h"
 
 using namespace wittlet;
@@ -62,11 +63,6 @@ struct Running {
         return readAll(p.file("debuglog.txt")).replace(dir().toUtf8(), "<Dir>");
     }
 };
-
-QByteArray golden(const QString& name)
-{
-    return readAll(QStringLiteral(WITTLET_TEST_DATA_DIR "/autochange/golden/") + name);
-}
 
 }  // namespace
 
@@ -423,7 +419,7 @@ private slots:
         r.troubleshoot(TraceLevel::WriteSigTimer, level);
         r.app->changeTimer.tmrTimerTick();
         const QString name = QString("tick-%1-%2.log").arg(mode).arg(level);
-        QCOMPARE(r.log(), golden(name));
+        QCOMPARE_GOLDEN(r.log(), "autochange", name);
     }
 };
 

@@ -487,9 +487,11 @@ private slots:
         if (routine == "SaveFields") f.app.fieldsFile.SaveFields();
         if (routine == "GetFields" || routine == "reload") f.app.fieldsFile.GetFields();
         f.app.keyPreview(20);
-        QCOMPARE(
-            readAll(f.p.file("debuglog.txt")),
-            goldenName.isEmpty() ? QByteArray() : golden("fields", goldenName, f.p.programDir()));
+        if (goldenName.isEmpty())
+            QCOMPARE(readAll(f.p.file("debuglog.txt")), QByteArray());
+        else
+            QCOMPARE_GOLDEN(readAll(f.p.file("debuglog.txt")), "fields", goldenName,
+                            f.p.programDir());
     }
 
     void aMissingFileAtStartUpStartsWithEmptyFields()

@@ -281,8 +281,7 @@ private slots:
         else
             f.app.fieldsFileChoice.saveAsCmdOK(chooser);
         f.app.keyPreview(20);
-        QCOMPARE(readAll(f.p.file("debuglog.txt")),
-                 wittlet::test::golden("fields", golden, f.p.programDir()));
+        QCOMPARE_GOLDEN(readAll(f.p.file("debuglog.txt")), "fields", golden, f.p.programDir());
     }
 };
 

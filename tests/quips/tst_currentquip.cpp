@@ -243,8 +243,8 @@ private slots:
             app.keyPreview(20);
             app.quips.OpenQuip();
             app.keyPreview(20);
-            QCOMPARE(readAll(p.file("debuglog.txt")),
-                     golden("quips", QString("openquip-%1.txt").arg(level), p.programDir()));
+            QCOMPARE_GOLDEN(readAll(p.file("debuglog.txt")), "quips",
+                            QString("openquip-%1.txt").arg(level), p.programDir());
         }
         {
             FakePlatform p;
@@ -256,8 +256,8 @@ private slots:
             app.quips.gCurrentRecord = 3;
             app.current.ShowCurrentRecord();
             app.keyPreview(20);
-            QCOMPARE(readAll(p.file("debuglog.txt")),
-                     golden("quips", QString("show-%1.txt").arg(level), p.programDir()));
+            QCOMPARE_GOLDEN(readAll(p.file("debuglog.txt")), "quips",
+                            QString("show-%1.txt").arg(level), p.programDir());
         }
     }
 };

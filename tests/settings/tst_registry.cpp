@@ -587,10 +587,8 @@ private slots:
         s.app->keyPreview(20);
         s.app->registry.GetRegistry();
         s.app->keyPreview(20);
-        QCOMPARE(
-            readAll(s.p.file("debuglog.txt")),
-            golden("settings", QStringLiteral("getregistry-%1.log").arg(QTest::currentDataTag()),
-                   s.dir()));
+        QCOMPARE_GOLDEN(readAll(s.p.file("debuglog.txt")), "settings",
+                        QStringLiteral("getregistry-%1.log").arg(QTest::currentDataTag()), s.dir());
     }
 
     void saveTraceGoldenLines_data()
@@ -620,7 +618,7 @@ private slots:
         s.app->keyPreview(20);
         s.app->registry.SaveRegistry();
         s.app->keyPreview(20);
-        QCOMPARE(readAll(s.p.file("debuglog.txt")), golden("settings", file, s.dir()));
+        QCOMPARE_GOLDEN(readAll(s.p.file("debuglog.txt")), "settings", file, s.dir());
     }
 
     void numbersFromSettingsTexts_data()

@@ -151,7 +151,10 @@ private slots:
         Running r;
         r.set(signature);
         QVERIFY(r.app->commands.trigger("mnuWriteSig"));
-        QByteArray expected = golden("signature", QString(QTest::currentDataTag()) + ".html");
+        QByteArray stored = r.sig();
+        stored.replace(lineEnd().toLatin1(), "\n");
+        QByteArray expected =
+            goldenFor(stored, "signature", QString(QTest::currentDataTag()) + ".html");
         expected.replace("\n", lineEnd().toLatin1());
         QCOMPARE(r.sig(), expected);
         QVERIFY(r.p.dialogs.messages.empty());

@@ -187,8 +187,7 @@ private slots:
         FakeChooserView chooser(p.programDir(), typed);
         app.sigFileChoice.cmdOK(chooser);
         app.keyPreview(20);
-        QCOMPARE(readAll(p.file("debuglog.txt")),
-                 wittlet::test::golden("signature", golden, p.programDir()));
+        QCOMPARE_GOLDEN(readAll(p.file("debuglog.txt")), "signature", golden, p.programDir());
     }
 };
 

@@ -118,19 +118,21 @@ private slots:
         const QString name = QTest::currentDataTag();
 
         QVERIFY(r.app->signature.WriteSig());
-        QCOMPARE(r.sig(), withSigLineEnds(golden("signature", name + ".txt")));
+        QCOMPARE(r.sig(),
+                 withSigLineEnds(goldenFor(withLfLineEnds(r.sig()), "signature", name + ".txt")));
         QVERIFY(!r.app->quips.isOpen());  // the caller opens it again
 
         r.app->quips.ReopenQuip();
         r.app->sig.gSigFileName = "sig.rtf";
         QVERIFY(r.app->signature.WriteSigRTF());
-        QCOMPARE(r.sig(), golden("signature", name + ".rtf"));
+        QCOMPARE_GOLDEN(r.sig(), "signature", name + ".rtf");
         QVERIFY(!r.app->quips.isOpen());
 
         r.app->quips.ReopenQuip();
         r.app->signature.CopyToClipBd();
-        QCOMPARE(r.p.clipboard.text.toLatin1(),
-                 withSigLineEnds(golden("signature", name + ".clip")));
+        const QByteArray clip = r.p.clipboard.text.toLatin1();
+        QCOMPARE(clip,
+                 withSigLineEnds(goldenFor(withLfLineEnds(clip), "signature", name + ".clip")));
         QVERIFY(r.app->quips.isOpen());  // the clipboard leaves the quip file alone
         QVERIFY(r.p.dialogs.messages.empty());
     }
@@ -293,9 +295,15 @@ private slots:
             QVERIFY(!app.signature.writeSignature());
         }
         if (!app.ended()) app.keyPreview(20);
-        QCOMPARE(readAll(p.file("debuglog.txt")),
-                 golden("signature", QStringLiteral("trace-%1-%2.log").arg(output).arg(level),
-                        app.sig.gSigFilePath));
+        // Where this run writes the same trace as the trace test's (its lower levels), the one
+        // golden file there is compared; the failure, and the deepest levels, which name this
+        // run's own fields and file, have files of their own here.
+        const QString name = QStringLiteral("%1-%2.log").arg(output).arg(level);
+        if (QFile::exists(goldenPath("signature", "trace-" + name)))
+            QCOMPARE_GOLDEN(readAll(p.file("debuglog.txt")), "signature", "trace-" + name,
+                            app.sig.gSigFilePath);
+        else
+            QCOMPARE_GOLDEN(readAll(p.file("debuglog.txt")), "trouble", name, app.sig.gSigFilePath);
     }
 
     // An undefined signature file ends the program on the spot: message, trace line, the trace

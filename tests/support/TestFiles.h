@@ -59,6 +59,12 @@ inline QByteArray withSigLineEnds(QByteArray lf)
     return lf.replace("\n", kSigLineEnd);
 }
 
+// The other way: a plain signature as the golden files keep it.
+inline QByteArray withLfLineEnds(QByteArray sig)
+{
+    return sig.replace(kSigLineEnd, "\n");
+}
+
 }  // namespace wittlet::test
 
 #include <unistd.h>

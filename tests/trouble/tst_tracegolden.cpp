@@ -6,6 +6,7 @@
 #include "platform/DataDir.h"
 #include "support/FakeChooser.h"
 #include "support/FakePlatform.h"
+#include "support/Golden.h"
 #include "support/TestFiles.h"
 
 using namespace wittlet;
@@ -16,7 +17,6 @@ namespace {
 // The traces of the program's routines, byte for byte, against the files in golden/: the
 // program directory stands there as <Dir> (with its separator). WITTLET_UPDATE_GOLDEN=1 writes
 // the files anew from the program's output (to be read through before they are committed).
-const QString kGoldenDir = QStringLiteral(WITTLET_TEST_DATA_DIR "/trouble/golden/");
 
 // A fixture collection, fields file and signature file in a temporary program directory.
 struct Fixture {
@@ -196,10 +196,7 @@ private slots:
             QCOMPARE(actual, QByteArray());
             return;
         }
-        const QString file = kGoldenDir + QTest::currentDataTag() + QStringLiteral(".log");
-        if (qEnvironmentVariableIntValue("WITTLET_UPDATE_GOLDEN")) writeAll(file, actual);
-        QVERIFY2(QFile::exists(file), qPrintable(file));
-        QCOMPARE(actual, readAll(file));
+        QCOMPARE_GOLDEN(actual, "trouble", QTest::currentDataTag() + QStringLiteral(".log"));
     }
 };
 
