@@ -199,7 +199,7 @@ void registerAll(Bench& b)
             b.app->quips.gCurrentRecord = 1;
             b.app->current.ShowCurrentRecord();
             b.p.dialogs.promptAnswers = {QString::fromLatin1(kNeedle)};
-            b.app->commands.trigger(QStringLiteral("mnuFind"));
+            b.app->commands.trigger(Command::mnuFind);
             if (b.app->quips.gCurrentRecord != b.count) state.SkipWithError("not found");
             b.forgetDialogs();
         }
@@ -207,7 +207,7 @@ void registerAll(Bench& b)
     heavy(benchmark::RegisterBenchmark("find_no_match", [&b](benchmark::State& state) {
         for (auto _ : state) {
             b.p.dialogs.promptAnswers = {QString::fromLatin1(kMissing)};
-            b.app->commands.trigger(QStringLiteral("mnuFind"));
+            b.app->commands.trigger(Command::mnuFind);
             if (b.p.dialogs.messages.size() != 1) state.SkipWithError("no message");
             b.forgetDialogs();
         }
@@ -228,7 +228,7 @@ void registerAll(Bench& b)
     }));
     light(benchmark::RegisterBenchmark("random_pick_and_show", [&b](benchmark::State& state) {
         for (auto _ : state) {
-            b.app->commands.trigger(QStringLiteral("mnuRandomQuip"));
+            b.app->commands.trigger(Command::mnuRandomQuip);
             b.forgetDialogs();
         }
     }));
@@ -283,7 +283,7 @@ void registerAll(Bench& b)
 
     light(benchmark::RegisterBenchmark("add_new", [&b](benchmark::State& state) {
         for (auto _ : state) {
-            b.app->commands.trigger(QStringLiteral("mnuAddNew"));
+            b.app->commands.trigger(Command::mnuAddNew);
             b.forgetDialogs();
         }
         b.restoreCount();
@@ -295,7 +295,7 @@ void registerAll(Bench& b)
         b.app->current.ShowCurrentRecord();
         for (auto _ : state) {
             // Deleting record 1 shows the next one as record 1: the next deletion starts there.
-            b.app->commands.trigger(QStringLiteral("mnuDelete"));
+            b.app->commands.trigger(Command::mnuDelete);
             state.PauseTiming();
             if (b.app->quips.gLastRecord != b.count - 1) state.SkipWithError("not deleted");
             b.app->quips.gLastRecord += 1;

@@ -4,6 +4,7 @@
 #   - a core file (any folder but app/, widgets/ and platform/qt/) includes app/, widgets/,
 #     platform/qt/ or a Qt Gui or Widgets header,
 #   - window/ includes a subsystem, or platform/ includes anything but platform/,
+#   - quips/, fields/ or signature/ include tray/,
 #   - widgets/ or platform/qt/ includes app/,
 #   - the subsystems' includes run in a circle (two that include each other, or a longer ring).
 # Usage: cmake -DSRC=<the src folder> -P CheckLayers.cmake
@@ -29,6 +30,8 @@ endfunction()
 
 set(ui_folders app widgets platform/qt)
 set(below_subsystems platform window)
+# The collection, the fields and the signature writer never reach for the tray icon.
+set(below_tray quips fields signature)
 
 get_filename_component(SRC "${SRC}" ABSOLUTE)
 file(GLOB_RECURSE files RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.cpp")
@@ -89,6 +92,9 @@ foreach(file IN LISTS files)
             if(NOT to STREQUAL "platform")
                 list(APPEND problems "${where}: window/ includes only platform/")
             endif()
+        elseif(to STREQUAL "tray" AND from IN_LIST below_tray)
+            # They announce what happened; the composition root connects the tray to it.
+            list(APPEND problems "${where}: ${from}/ includes tray/, which sits above it")
         elseif(NOT to IN_LIST below_subsystems)
             # One subsystem including another: an edge of the graph checked for circles below.
             list(APPEND subsystems "${from}" "${to}")

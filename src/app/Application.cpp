@@ -16,12 +16,12 @@ namespace wittlet {
 Application::Application(const Platform& platform_)
     : platform(platform_),
       trace(platform.programDir, fileNumbers, platform.dialogs),
-      troubleMenu(trace),
       help(platform.programDir, platform.desktop, platform.dialogs, documentDirs(),
            QUrl(QStringLiteral(WITTLET_SUPPORT_URL))),
+      troubleMenu(trace, commands),
       quips(platform.programDir, fileNumbers, trace, platform.dialogs, quipBox),
       tray(platform.tray),
-      current(quips, quipBox, window, tray, trace, platform.dialogs, platform.random),
+      current(quips, quipBox, window, trace, platform.dialogs, platform.random),
       editor(quips, quipBox, current, platform.dialogs, fileNumbers),
       search(quips, current, commands, platform.dialogs),
       transfer(quips, quipBox, current, editor, platform.dialogs),
@@ -30,8 +30,8 @@ Application::Application(const Platform& platform_)
                  platform.programDir),
       registry(platform.settings, trace, platform.dialogs, platform.programDir,
                {window, commands, tmrTimer, fields, sig, autoChange, windowOptions}),
-      signature(quips, fields, sig, tray, trace, platform.dialogs, platform.clipboard, fileNumbers,
-                gCrLf, [this] { endWithoutShutDown(); }),
+      signature(quips, fields, sig, trace, platform.dialogs, platform.clipboard, fileNumbers, gCrLf,
+                [this] { endWithoutShutDown(); }),
       signatureCommands(signature, quips, current, window, [this] { ShutDown(); }),
       choosers(platform.settings, platform.programDir),
       sigKeeper(fields, fieldRows, trace, platform.dialogs),
@@ -54,6 +54,7 @@ Application::Application(const Platform& platform_)
 
     connect(&trace, &Trace::troubleshootChanged, this, &Application::onTroubleshootChanged);
     connect(&tmrShowFields, &QTimer::timeout, this, guarded([this] { tmrShowFieldsTick(); }));
+    wireTray();
     wireCommands();
     wireChoosers();
     wireTroubleshooting();
@@ -64,59 +65,70 @@ Application::Application(const Platform& platform_)
 
 Application::~Application() = default;
 
+void Application::wireTray()
+{
+    // The tip is the quip on show; a new tip means the icon is added anew.
+    current.setQuipShownHandler([this](const QString& tip) {
+        tray.DeleteTrayIcon();
+        tray.AddTrayIcon(tip);
+    });
+    signature.setWriteHandlers([this] { tray.showWritePicture(); },
+                               [this] { tray.endWritePicture(); });
+}
+
 void Application::wireCommands()
 {
-    auto on = [this](const char* name, auto fn) {
-        commands.setHandler(QString::fromLatin1(name), guarded(fn));
-    };
-    on("mnuExit", [this] { ShutDown(); });
-    on("mnuPopRemove", [this] { ShutDown(); });
-    on("mnuPopShow", [this] { visibility.showWindow(); });
-    on("mnuWittletStartMin", [this] { visibility.mnuWittletStartMinClick(); });
-    on("mnuOptions_ShowTask", [this] { visibility.mnuShowTaskClick(); });
-    on("mnuStartAtLogin", [this] { startAtLogin.click(); });
-    on("mnuTimerEnable", [this] { changeTimer.mnuTimerEnableClick(); });
-    on("mnuSetTime", [this] { timeDelay.mnuSetTimeClick(); });
-    on("mnuWatchSentFile", [this] { changeTimer.mnuWatchSentFileClick(); });
+    auto on = [this](Command command, auto fn) { commands.setHandler(command, guarded(fn)); };
+    on(Command::mnuExit, [this] { ShutDown(); });
+    on(Command::mnuPopRemove, [this] { ShutDown(); });
+    on(Command::mnuPopShow, [this] { visibility.showWindow(); });
+    on(Command::mnuWittletStartMin, [this] { visibility.switchStartMinimized(); });
+    on(Command::mnuOptions_ShowTask, [this] { visibility.switchShowInTaskBar(); });
+    on(Command::mnuStartAtLogin, [this] { startAtLogin.click(); });
+    on(Command::mnuTimerEnable, [this] { changeTimer.switchTimer(); });
+    on(Command::mnuSetTime, [this] { timeDelay.open(); });
+    on(Command::mnuWatchSentFile, [this] { changeTimer.switchWatchSentFile(); });
     // The chooser's OK stores the location; the watch and the size seen last stay as they are.
-    on("mnuModSentFileDef", [this] { platform.dialogs.showChooserModal(ChooserId::SentFile); });
-    on("mnuBeginning", [this] { current.beginning(); });
-    on("mnuEnd", [this] { current.end(); });
-    on("mnuPrevious", [this] { current.previous(); });
-    on("mnuNext", [this] { current.next(); });
-    on("mnuRecord", [this] { current.recordNumber(); });
-    on("mnuRandomQuip", [this] { current.randomQuip(); });
-    on("mnuTbl_TurnOff", [this] { trace.turnOff(); });
+    on(Command::mnuModSentFileDef,
+       [this] { platform.dialogs.showChooserModal(ChooserId::SentFile); });
+    on(Command::mnuBeginning, [this] { current.beginning(); });
+    on(Command::mnuEnd, [this] { current.end(); });
+    on(Command::mnuPrevious, [this] { current.previous(); });
+    on(Command::mnuNext, [this] { current.next(); });
+    on(Command::mnuRecord, [this] { current.recordNumber(); });
+    on(Command::mnuRandomQuip, [this] { current.randomQuip(); });
+    on(Command::mnuTbl_TurnOff, [this] { trace.turnOff(); });
     // The beep switches: a marked item loses its mark and its flag goes off, an unmarked one
     // takes both. The flags act whether the trace is on or not.
-    for (auto [name, flag] : {std::pair{"mnuTbl_TmrBeep", &Trace::TimerBeep},
-                              std::pair{"mnuTbl_BeepQuip", &Trace::BeepOnQuip}}) {
+    for (auto [name, flag] : {std::pair{Command::mnuTbl_TmrBeep, &Trace::TimerBeep},
+                              std::pair{Command::mnuTbl_BeepQuip, &Trace::BeepOnQuip}}) {
         // Copied: clang 14 (under clang-tidy) cannot capture a structured binding itself.
-        on(name, [this, item = QString::fromLatin1(name), member = flag] {
+        on(name, [this, item = name, member = flag] {
             const bool marked = !commands.entry(item).checked;
             commands.setChecked(item, marked);
             trace.*member = marked;
         });
     }
     for (int row = 1; row <= FieldRows::kRowCount; ++row)
-        commands.setHandler(FieldRows::menuName(row),
-                            guarded([this, row] { fieldRows.menuClick(row); }));
-    on("mnuWriteSig", [this] { signatureCommands.writeSig(); });
-    on("mnuWriteSigExit", [this] { signatureCommands.writeSigAndExit(); });
-    on("mnuEdit_CopyToClipBd", [this] { signatureCommands.copySignature(); });
-    on("mnuPopWrite", [this] { signatureCommands.writeRandomQuip(); });
-    on("mnuPopCopy", [this] { signatureCommands.copyRandomQuip(); });
-    on("mnuAddNew", [this] { editor.addNew(); });
-    on("mnuDelete", [this] { editor.deleteRecord(); });
-    on("mnuFind", [this] { search.find(); });
-    on("mnuFindNext", [this] { search.findNext(); });
-    on("mnuFile_ImportQuips", [this] { transfer.importQuips(); });
-    on("mnuFile_ExportQuips", [this] { transfer.exportQuips(); });
+        commands.setHandler(FieldRows::menuCommand(row),
+                            guarded([this, row] { fieldRows.switchRow(row); }));
+    on(Command::mnuWriteSig, [this] { signatureCommands.writeSig(); });
+    on(Command::mnuWriteSigExit, [this] { signatureCommands.writeSigAndExit(); });
+    on(Command::mnuEdit_CopyToClipBd, [this] { signatureCommands.copySignature(); });
+    on(Command::mnuPopWrite, [this] { signatureCommands.writeRandomQuip(); });
+    on(Command::mnuPopCopy, [this] { signatureCommands.copyRandomQuip(); });
+    on(Command::mnuAddNew, [this] { editor.addNew(); });
+    on(Command::mnuDelete, [this] { editor.deleteRecord(); });
+    on(Command::mnuFind, [this] { search.find(); });
+    on(Command::mnuFindNext, [this] { search.findNext(); });
+    on(Command::mnuFile_ImportQuips, [this] { transfer.importQuips(); });
+    on(Command::mnuFile_ExportQuips, [this] { transfer.exportQuips(); });
     // The chooser's OK stores the choice; nothing follows its closing.
-    on("mnuModSigFileDef", [this] { platform.dialogs.showChooserModal(ChooserId::SigFile); });
+    on(Command::mnuModSigFileDef,
+       [this] { platform.dialogs.showChooserModal(ChooserId::SigFile); });
     // The fields in use are saved, then tmrShowFields loads the file in use once the chooser is
     // gone, whether OK chose another or Cancel kept it; the reload opens the quip file again.
-    on("mnuFile_SelectFile", [this] {
+    on(Command::mnuFile_SelectFile, [this] {
         quips.SaveCurrentRecord();
         quips.closeQuip();
         fieldsFile.SaveFields();
@@ -124,7 +136,7 @@ void Application::wireCommands()
         tmrShowFields.start();
     });
     // Only where the fields will be written changes; the chooser's OK does that on its own.
-    on("mnuFile_SaveAs", [this] {
+    on(Command::mnuFile_SaveAs, [this] {
         quips.SaveCurrentRecord();
         quips.closeQuip();
         platform.dialogs.showChooserModeless(ChooserId::SaveFieldsFile);
@@ -144,51 +156,52 @@ void Application::wireChoosers()
         autoChange.gSentFileName = name;
     });
     choosers.setOkRoutine(ChooserId::SigFile,
-                          [this](ChooserView& chooser) { sigFileChoice.cmdOK(chooser); });
-    choosers.setOkRoutine(ChooserId::SentFile,
-                          [this](ChooserView& chooser) { sentFileChoice.cmdOK(chooser); });
-    choosers.setOkRoutine(ChooserId::SelectFieldsFile,
-                          [this](ChooserView& chooser) { fieldsFileChoice.selectCmdOK(chooser); });
-    choosers.setOkRoutine(ChooserId::SaveFieldsFile,
-                          [this](ChooserView& chooser) { fieldsFileChoice.saveAsCmdOK(chooser); });
+                          [this](ChooserView& chooser) { sigFileChoice.storeChosenFile(chooser); });
+    choosers.setOkRoutine(ChooserId::SentFile, [this](ChooserView& chooser) {
+        sentFileChoice.storeChosenFile(chooser);
+    });
+    choosers.setOkRoutine(ChooserId::SelectFieldsFile, [this](ChooserView& chooser) {
+        fieldsFileChoice.loadChosenFile(chooser);
+    });
+    choosers.setOkRoutine(ChooserId::SaveFieldsFile, [this](ChooserView& chooser) {
+        fieldsFileChoice.saveToChosenFile(chooser);
+    });
 }
 
 void Application::wireTroubleshooting()
 {
-    auto on = [this](const QString& name, auto fn) { commands.setHandler(name, guarded(fn)); };
+    auto on = [this](Command command, auto fn) { commands.setHandler(command, guarded(fn)); };
     // The store may cache what it read at start-up: the file is read again first, so changes
     // made to it since then are what GetRegistry applies.
-    on(QStringLiteral("mnuTbl_GetReg"), [this] {
+    on(Command::mnuTbl_GetReg, [this] {
         platform.settings.reload();
         registry.GetRegistry();
     });
-    on(QStringLiteral("mnuTbl_SaveReg"), [this] { registry.SaveRegistry(); });
+    on(Command::mnuTbl_SaveReg, [this] { registry.SaveRegistry(); });
     for (int i = 0; i < TroubleMenu::kItemCount; ++i) {
-        const QString name = QString::fromLatin1(TroubleMenu::items()[size_t(i)].control);
-        on(name, [this, i, name] {
-            if (troubleMenu.click(i)) commands.setCaption(name, troubleMenu.caption(i));
+        const Command item = TroubleMenu::items()[size_t(i)].control;
+        on(item, [this, i, item] {
+            if (troubleMenu.click(i)) commands.setCaption(item, troubleMenu.caption(i));
         });
     }
 }
 
 void Application::wireHelp()
 {
-    auto on = [this](const char* name, auto fn) {
-        commands.setHandler(QString::fromLatin1(name), guarded(fn));
-    };
-    on("mnuHowTo", [this] { help.contents(); });
-    on("mnuAbout", [this] { help.about(); });
-    on("mnuLicense", [this] { help.license(); });
-    on("mnuSupport", [this] { help.supportWebSite(); });
+    auto on = [this](Command command, auto fn) { commands.setHandler(command, guarded(fn)); };
+    on(Command::mnuHowTo, [this] { help.contents(); });
+    on(Command::mnuAbout, [this] { help.about(); });
+    on(Command::mnuLicense, [this] { help.license(); });
+    on(Command::mnuSupport, [this] { help.supportWebSite(); });
 }
 
 void Application::startUp(QObject* mainWindow)
 {
     help.HelpFileSetup(mainWindow);
     // Menus as the window starts: troubleshooting off, the tray menu only at the icon.
-    commands.setEnabled(QStringLiteral("mnuTblShoot"), false);
-    commands.setVisible(QStringLiteral("mnuTblShoot"), false);
-    commands.setVisible(QStringLiteral("mnuPopSysTray"), false);
+    commands.setEnabled(Command::mnuTblShoot, false);
+    commands.setVisible(Command::mnuTblShoot, false);
+    commands.setVisible(Command::mnuPopSysTray, false);
 
     window.setCaption(CurrentQuip::title());
     tray.AddTrayIcon(window.caption());
@@ -206,7 +219,7 @@ void Application::startUp(QObject* mainWindow)
     if (m_ended) return;
 
     platform.random.seedFromClock();
-    commands.setEnabled(QStringLiteral("mnuFindNext"), false);
+    commands.setEnabled(Command::mnuFindNext, false);
     quips.OpenQuip();
     if (m_ended) return;
     current.randomQuip();
@@ -304,8 +317,8 @@ void Application::keyPreview(int characterCode)
 
 void Application::onTroubleshootChanged(bool on)
 {
-    commands.setEnabled(QStringLiteral("mnuTblShoot"), on);
-    commands.setVisible(QStringLiteral("mnuTblShoot"), on);
+    commands.setEnabled(Command::mnuTblShoot, on);
+    commands.setVisible(Command::mnuTblShoot, on);
 }
 
 }  // namespace wittlet

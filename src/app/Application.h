@@ -72,10 +72,10 @@ public:
     Platform platform;
     FileNumbers fileNumbers;
     Trace trace;
-    TroubleMenu troubleMenu;
     Help help;
     WindowModel window;
     CommandTable commands;
+    TroubleMenu troubleMenu;  // starts with the captions of the command table
     QString gCrLf = QStringLiteral("\r\n");
 
     QTimer tmrTimer;
@@ -130,6 +130,8 @@ public:
     }
 
 private:
+    // The tray icon shows what the quip on show and the signature writer announce.
+    void wireTray();
     void wireCommands();
     void wireChoosers();
     void wireTroubleshooting();

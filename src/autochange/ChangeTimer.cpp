@@ -86,22 +86,22 @@ void ChangeTimer::ChgSigAuto()
     m_.quips.ReopenQuip();
 }
 
-void ChangeTimer::mnuTimerEnableClick()
+void ChangeTimer::switchTimer()
 {
-    const QString item = QStringLiteral("mnuTimerEnable");
+    const Command item = Command::mnuTimerEnable;
     const bool on = !m_.commands.entry(item).checked;
     m_.commands.setChecked(item, on);
     if (on)
         m_.tmrTimer.start();
     else
         m_.tmrTimer.stop();
-    m_.commands.setVisible(QStringLiteral("mnuSentFile"), on);
+    m_.commands.setVisible(Command::mnuSentFile, on);
     m_.autoChange.gTimerEnable = on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-void ChangeTimer::mnuWatchSentFileClick()
+void ChangeTimer::switchWatchSentFile()
 {
-    const QString item = QStringLiteral("mnuWatchSentFile");
+    const Command item = Command::mnuWatchSentFile;
     AutoChangeSettings& ac = m_.autoChange;
     if (m_.commands.entry(item).checked) {
         m_.commands.setChecked(item, false);

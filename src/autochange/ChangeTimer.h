@@ -46,10 +46,10 @@ public:
     void ChgSigAuto();
 
     // mnuTimerEnable: the timer, its mark, the "Sent file" submenu and gTimerEnable together.
-    void mnuTimerEnableClick();
+    void switchTimer();
     // mnuWatchSentFile: off, or on with the stored sent-mail file; without one the sent-file
     // chooser opens and tmrSelSentFile waits for it.
-    void mnuWatchSentFileClick();
+    void switchWatchSentFile();
 
 private:
     void measureAndCompare();

@@ -33,7 +33,7 @@ SentFileChoice::SentFileChoice(QTimer& tmrSelSentFile, AutoChangeSettings& autoC
     connect(&m_tmrSelSentFile, &QTimer::timeout, this, &SentFileChoice::tmrSelSentFileTick);
 }
 
-void SentFileChoice::cmdOK(ChooserView& chooser)
+void SentFileChoice::storeChosenFile(ChooserView& chooser)
 {
     m_trace.enter(kChoiceForm);
     if (const auto chosen = takeChosenFile(chooser, m_dialogs)) {
@@ -84,7 +84,7 @@ void SentFileChoice::tmrSelSentFileTick()
         m_trace.line(kChoiceTimer, 2, QStringLiteral("gSentFilePath = ") + ac.gSentFilePath);
         m_trace.line(kChoiceTimer, 2, QStringLiteral("gSentFileName = ") + ac.gSentFileName);
     } else {
-        m_commands.setChecked(QStringLiteral("mnuWatchSentFile"), false);
+        m_commands.setChecked(Command::mnuWatchSentFile, false);
         ac.gWatchSentFile = QStringLiteral("0");
         m_trace.line(kChoiceTimer, 2, QStringLiteral("User didn't define the sent file."));
     }

@@ -23,7 +23,7 @@ public:
                    SettingsStore& settings, Trace& trace, Dialogs& dialogs);
 
     // OK of frmSentFile. Stores the location only: neither the watch nor SentFileSize change.
-    void cmdOK(ChooserView& chooser);
+    void storeChosenFile(ChooserView& chooser);
     // The tick of tmrSelSentFile; connected to the timer, and called directly by tests.
     void tmrSelSentFileTick();
 

@@ -67,14 +67,14 @@ void TimeDelay::load()
     showText(minutesText(m_delayMinutes));
 }
 
-void TimeDelay::mnuSetTimeClick()
+void TimeDelay::open()
 {
     if (!m_loaded) load();
     setVisible(true);
     m_tmrTimer.setInterval(m_autoChange.gTimeDelay);
 }
 
-void TimeDelay::cmdOK()
+void TimeDelay::acceptEntry()
 {
     m_trace.enter(kTimeDelayForm);
     // DelayMinutes prints as a number while it is one, as text once an OK replaced it.
@@ -101,7 +101,7 @@ void TimeDelay::cmdOK()
     m_trace.leave(kTimeDelayForm);
 }
 
-void TimeDelay::cmdCancel()
+void TimeDelay::cancel()
 {
     showText(delayMinutesText());
     setVisible(false);

@@ -23,9 +23,12 @@ public:
 
     // mnuSetTime: the dialog shows, loaded anew when it was closed; the change timer takes
     // gTimeDelay again.
-    void mnuSetTimeClick();
-    void cmdOK();
-    void cmdCancel();
+    void open();
+    // OK: a valid delay in the box is stored and counts from now on, and the dialog hides;
+    // anything else is refused with a beep and stays in the box.
+    void acceptEntry();
+    // Cancel: the box shows DelayMinutes again and the dialog hides.
+    void cancel();
     // The close box: hidden and unloaded, so the next display shows the delay in use.
     void closeBox();
 

@@ -26,10 +26,16 @@ QString FieldRows::checkBoxName(int row)
                            : QStringLiteral("chkField") + QString::number(row);
 }
 
-QString FieldRows::menuName(int row)
+Command FieldRows::menuCommand(int row)
 {
-    return row == kQuipRow ? QStringLiteral("mnuOptions_QuipField")
-                           : QStringLiteral("mnuOptions_Field") + QString::number(row);
+    using C = Command;
+    static constexpr std::array<Command, kRowCount> kItems{
+        C::mnuOptions_Field1,   C::mnuOptions_Field2,  C::mnuOptions_Field3,  C::mnuOptions_Field4,
+        C::mnuOptions_Field5,   C::mnuOptions_Field6,  C::mnuOptions_Field7,  C::mnuOptions_Field8,
+        C::mnuOptions_Field9,   C::mnuOptions_Field10, C::mnuOptions_Field11, C::mnuOptions_Field12,
+        C::mnuOptions_Field13,  C::mnuOptions_Field14, C::mnuOptions_Field15, C::mnuOptions_Field16,
+        C::mnuOptions_QuipField};
+    return kItems.at(size_t(row - 1));
 }
 
 FieldRows::Row& FieldRows::at(int row)
@@ -45,7 +51,7 @@ const FieldRows::Row& FieldRows::at(int row) const
 
 bool FieldRows::menuMark(int row) const
 {
-    return m_commands.entry(menuName(row)).checked;
+    return m_commands.entry(menuCommand(row)).checked;
 }
 
 const QString& FieldRows::flag(int row) const
@@ -66,7 +72,7 @@ void FieldRows::setChecked(int row, bool checked)
     if (r.checked == checked) return;
     r.checked = checked;
     emit rowChanged(row);
-    checkBoxClick(row);
+    applyCheckBox(row);
 }
 
 void FieldRows::setText(int row, const QString& text)
@@ -89,10 +95,10 @@ void FieldRows::setColour(int row, TextColour colour)
 
 void FieldRows::setMenuMark(int row, bool shown)
 {
-    m_commands.setChecked(menuName(row), shown);
+    m_commands.setChecked(menuCommand(row), shown);
 }
 
-void FieldRows::checkBoxClick(int row)
+void FieldRows::applyCheckBox(int row)
 {
     // A box that is set enables its row, a clear one disables it; colour, check mark and flag
     // follow, in that order.
@@ -107,7 +113,7 @@ void FieldRows::textChange(int row)
     m_fields.text(row) = at(row).text;
 }
 
-void FieldRows::menuClick(int row)
+void FieldRows::switchRow(int row)
 {
     // Every state is set here, and the box's own click handling sets them once more to the same
     // values when the box changes.

@@ -5,9 +5,10 @@
 #include <array>
 #include <cstdint>
 
+#include "window/CommandTable.h"
+
 namespace wittlet {
 
-class CommandTable;
 struct Fields;
 
 // The text colour of a row's text box. Kept as a value of its own so that the logic needs no
@@ -33,9 +34,10 @@ public:
 
     FieldRows(Fields& fields, CommandTable& commands);
 
-    // Control names of a row: chkField3 / chkQuip, mnuOptions_Field3 / mnuOptions_QuipField.
+    // The check box's control name of a row: chkField3 / chkQuip.
     static QString checkBoxName(int row);
-    static QString menuName(int row);
+    // The row's item of the Enable/Disable Fields menu.
+    static Command menuCommand(int row);
 
     bool checked(int row) const { return at(row).checked; }
     TextColour colour(int row) const { return at(row).colour; }
@@ -56,7 +58,7 @@ public:
     void setFlag(int row, const QString& flag);
 
     // The user's choice of the row's item under "Enable/Disable Fields".
-    void menuClick(int row);
+    void switchRow(int row);
 
     // Whether a text may be typed or pasted into a field's box: no double quote and nothing
     // Windows-1252 cannot hold. The fields file keeps a quote (doubled), but a box that takes
@@ -80,7 +82,7 @@ private:
 
     Row& at(int row);
     const Row& at(int row) const;
-    void checkBoxClick(int row);
+    void applyCheckBox(int row);
     void textChange(int row);
 
     Fields& m_fields;

@@ -48,7 +48,7 @@ void FieldsFileChoice::saveLocation(const QString& directory, const QString& nam
     m_settings.sync();  // the next start uses the new file, also after a crash of this run
 }
 
-void FieldsFileChoice::selectCmdOK(ChooserView& chooser)
+void FieldsFileChoice::loadChosenFile(ChooserView& chooser)
 {
     const TraceLevel level = TraceLevel::SelectFieldsForm;
     const TraceScope traced(m_trace, level);
@@ -88,7 +88,7 @@ void FieldsFileChoice::selectCmdOK(ChooserView& chooser)
     }
 }
 
-void FieldsFileChoice::saveAsCmdOK(ChooserView& chooser)
+void FieldsFileChoice::saveToChosenFile(ChooserView& chooser)
 {
     const TraceLevel level = TraceLevel::SaveFieldsFileAsForm;
     const TraceScope traced(m_trace, level);

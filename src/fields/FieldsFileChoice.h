@@ -21,9 +21,9 @@ public:
 
     // OK of frmSelectFieldsFile. Only a file of 16 or 33 items is accepted; the fields file in
     // use stays in use until then, also when the chosen file is missing or unreadable.
-    void selectCmdOK(ChooserView& chooser);
+    void loadChosenFile(ChooserView& chooser);
     // OK of frmSaveFieldsFile. No file is read, written or tested here.
-    void saveAsCmdOK(ChooserView& chooser);
+    void saveToChosenFile(ChooserView& chooser);
 
 private:
     void saveLocation(const QString& directory, const QString& name);

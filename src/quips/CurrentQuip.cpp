@@ -9,7 +9,6 @@
 #include "platform/RandomSource.h"
 #include "quips/QuipBox.h"
 #include "quips/QuipFile.h"
-#include "tray/TrayIcon.h"
 #include "trouble/Trace.h"
 #include "trouble/TraceScope.h"
 #include "window/WindowModel.h"
@@ -22,16 +21,20 @@ struct CurrentQuipText {
 };
 }  // namespace
 
-CurrentQuip::CurrentQuip(QuipFile& quips, QuipBox& quipBox, WindowModel& window, TrayIcon& tray,
-                         Trace& trace, Dialogs& dialogs, RandomSource& random)
+CurrentQuip::CurrentQuip(QuipFile& quips, QuipBox& quipBox, WindowModel& window, Trace& trace,
+                         Dialogs& dialogs, RandomSource& random)
     : m_quips(quips),
       m_quipBox(quipBox),
       m_window(window),
-      m_tray(tray),
       m_trace(trace),
       m_dialogs(dialogs),
       m_random(random)
 {
+}
+
+void CurrentQuip::setQuipShownHandler(std::function<void(const QString& tip)> handler)
+{
+    m_quipShown = std::move(handler);
 }
 
 QString CurrentQuip::recordCaption(qint64 current, qint64 last)
@@ -58,8 +61,7 @@ void CurrentQuip::ShowCurrentRecord()
     m_quipBox.setText(shown);
     m_trace.line(TraceLevel::ShowCurrentRecord, 2, "txtQuip.Text: " + m_quipBox.text());
     m_window.setCaption(tipText(shown));
-    m_tray.DeleteTrayIcon();
-    m_tray.AddTrayIcon(m_window.caption());
+    if (m_quipShown) m_quipShown(m_window.caption());
     m_window.setCaption(recordCaption(m_quips.gCurrentRecord, m_quips.gLastRecord));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace wittlet {
 
@@ -9,15 +10,19 @@ class QuipBox;
 class QuipFile;
 class RandomSource;
 class Trace;
-class TrayIcon;
 class WindowModel;
 
-// The quip on show: ShowCurrentRecord puts record gCurrentRecord into the quip box, the tray tip
-// and the caption; the Go To commands move it; RandomPick chooses a record.
+// The quip on show: ShowCurrentRecord puts record gCurrentRecord into the quip box and the
+// caption, and tells who listens (the tray icon) the tip it gives; the Go To commands move it;
+// RandomPick chooses a record.
 class CurrentQuip {
 public:
-    CurrentQuip(QuipFile& quips, QuipBox& quipBox, WindowModel& window, TrayIcon& tray,
-                Trace& trace, Dialogs& dialogs, RandomSource& random);
+    CurrentQuip(QuipFile& quips, QuipBox& quipBox, WindowModel& window, Trace& trace,
+                Dialogs& dialogs, RandomSource& random);
+
+    // Called each time a quip is put on show, with its tip text, between the caption that shows
+    // the tip and the caption that shows the record number.
+    void setQuipShownHandler(std::function<void(const QString& tip)> handler);
 
     static QString title() { return QStringLiteral("Wittlet version 2.1"); }
     static QString recordCaption(qint64 current, qint64 last);
@@ -43,10 +48,10 @@ private:
     QuipFile& m_quips;
     QuipBox& m_quipBox;
     WindowModel& m_window;
-    TrayIcon& m_tray;
     Trace& m_trace;
     Dialogs& m_dialogs;
     RandomSource& m_random;
+    std::function<void(const QString& tip)> m_quipShown;
 };
 
 }  // namespace wittlet

@@ -94,13 +94,13 @@ void QuipSearch::search(qint64 from)
         m_quips.SaveCurrentRecord();
         m_quips.gCurrentRecord = found;
         m_current.ShowCurrentRecord();
-        m_commands.setEnabled(QStringLiteral("mnuFindNext"), true);
+        m_commands.setEnabled(Command::mnuFindNext, true);
         return;
     }
     m_dialogs.message(
         QuipSearchText::tr("Phrase ") + SearchPhrase + QuipSearchText::tr(" not found!"),
         MsgStyle::OkOnly, QString());
-    m_commands.setEnabled(QStringLiteral("mnuFindNext"), false);
+    m_commands.setEnabled(Command::mnuFindNext, false);
 }
 
 }  // namespace wittlet

@@ -127,7 +127,7 @@ void Registry::applyTimer()
     ac.gTimerEnable = read(Setting::TimerEnable);
     // Any text but "0" runs the timer; its ticks act only on "1".
     const bool on = !isUndefined(ac.gTimerEnable);
-    m_to.commands.setChecked(QStringLiteral("mnuTimerEnable"), on);
+    m_to.commands.setChecked(Command::mnuTimerEnable, on);
     if (on)
         m_to.tmrTimer.start();
     else
@@ -166,7 +166,7 @@ void Registry::applySentFile()
     ac.gSentFilePath = read(Setting::SentFilePath);
     ac.gSentFileName = read(Setting::SentFileName);
     if (SettingsStore::number(ac.gWatchSentFile) == 1) {
-        m_to.commands.setChecked(QStringLiteral("mnuWatchSentFile"), true);
+        m_to.commands.setChecked(Command::mnuWatchSentFile, true);
         m_trace.line(kGet, 2,
                      QStringLiteral("Sent file is: ") + ac.gSentFilePath + ac.gSentFileName);
         // A sent-mail file that is not there (yet) counts as unchanged.
@@ -175,7 +175,7 @@ void Registry::applySentFile()
         else
             m_trace.line(kGet, 2, QStringLiteral("Sent file not found; SentFileSize unchanged."));
     } else {
-        m_to.commands.setChecked(QStringLiteral("mnuWatchSentFile"), false);
+        m_to.commands.setChecked(Command::mnuWatchSentFile, false);
         m_trace.line(kGet, 3, QStringLiteral("Sent file is not being watched."));
     }
 }
@@ -185,7 +185,7 @@ void Registry::applyTaskBar()
     WindowOptions& w = m_to.windowOptions;
     w.gTaskBar = flag(read(Setting::TaskBar));
     // The mark shows the flag, also when a later reload turns it off.
-    m_to.commands.setChecked(QStringLiteral("mnuOptions_ShowTask"), w.gTaskBar);
+    m_to.commands.setChecked(Command::mnuOptions_ShowTask, w.gTaskBar);
     m_trace.line(kGet, 3, QStringLiteral("WittletTaskBar: ") + Trace::flag(w.gTaskBar));
 }
 
@@ -195,7 +195,7 @@ void Registry::applyStartMin()
     w.gStartMin = read(Setting::WittletStartMin);
     const bool minimized = SettingsStore::number(w.gStartMin) == 1;
     m_to.window.setMinimized(minimized);
-    m_to.commands.setChecked(QStringLiteral("mnuWittletStartMin"), minimized);
+    m_to.commands.setChecked(Command::mnuWittletStartMin, minimized);
     if (minimized && !w.gTaskBar) m_to.window.setVisible(false);
     m_trace.line(kGet, 3,
                  minimized ? QStringLiteral("Starting Wittlet minimized.")

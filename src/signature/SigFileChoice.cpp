@@ -17,7 +17,7 @@ SigFileChoice::SigFileChoice(SignatureSettings& sig, SettingsStore& settings, Tr
 {
 }
 
-void SigFileChoice::cmdOK(ChooserView& chooser)
+void SigFileChoice::storeChosenFile(ChooserView& chooser)
 {
     const TraceScope traced(m_trace, TraceLevel::SigFileForm);
     if (const auto chosen = takeChosenFile(chooser, m_dialogs)) {

@@ -17,7 +17,7 @@ public:
     SigFileChoice(SignatureSettings& sig, SettingsStore& settings, Trace& trace, Dialogs& dialogs,
                   SigFileKeeper& keeper);
 
-    void cmdOK(ChooserView& chooser);
+    void storeChosenFile(ChooserView& chooser);
 
 private:
     SignatureSettings& m_sig;

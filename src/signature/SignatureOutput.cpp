@@ -13,7 +13,6 @@
 #include "quips/QuipFile.h"
 #include "signature/HtmlSignature.h"
 #include "signature/SignatureSettings.h"
-#include "tray/TrayIcon.h"
 #include "trouble/Trace.h"
 #include "trouble/TraceScope.h"
 
@@ -72,13 +71,12 @@ std::array<SignaturePart, 17> composeSignature(const Fields& fields, const QuipR
 }
 
 SignatureOutput::SignatureOutput(QuipFile& quips, const Fields& fields,
-                                 const SignatureSettings& sig, TrayIcon& tray, Trace& trace,
-                                 Dialogs& dialogs, Clipboard& clipboard, FileNumbers& fileNumbers,
+                                 const SignatureSettings& sig, Trace& trace, Dialogs& dialogs,
+                                 Clipboard& clipboard, FileNumbers& fileNumbers,
                                  const QString& crLf, std::function<void()> endProgram)
     : m_quips(quips),
       m_fields(fields),
       m_sig(sig),
-      m_tray(tray),
       m_trace(trace),
       m_dialogs(dialogs),
       m_clipboard(clipboard),
@@ -86,6 +84,13 @@ SignatureOutput::SignatureOutput(QuipFile& quips, const Fields& fields,
       m_crLf(crLf),
       m_endProgram(std::move(endProgram))
 {
+}
+
+void SignatureOutput::setWriteHandlers(std::function<void()> writeBegun,
+                                       std::function<void()> writeFailed)
+{
+    m_writeBegun = std::move(writeBegun);
+    m_writeFailed = std::move(writeFailed);
 }
 
 bool SignatureOutput::WriteSig()
@@ -126,7 +131,7 @@ bool SignatureOutput::write(Format format)
         return false;
     }
 
-    m_tray.showWritePicture();
+    if (m_writeBegun) m_writeBegun();
     m_quips.gFileNum = m_fileNumbers.take();
     const QString target = m_sig.gSigFilePath + m_sig.gSigFileName;
 
@@ -189,8 +194,7 @@ void SignatureOutput::reportUnwritable(Format format, const QString& path, const
 {
     // Nothing was written: the old signature stays, the program goes on, and the picture of a
     // write does not linger.
-    m_tray.tmrIcon.stop();
-    m_tray.ModifyTrayIcon(TrayPicture::Program);
+    if (m_writeFailed) m_writeFailed();
     m_trace.line(levelOf(format == Format::Rtf), 2,
                  QStringLiteral("Sigfile not written: ") + reason);
     m_dialogs.message(

@@ -11,7 +11,6 @@ class Dialogs;
 class FileNumbers;
 class QuipFile;
 class Trace;
-class TrayIcon;
 struct Fields;
 struct QuipRecord;
 struct SignatureSettings;
@@ -42,9 +41,12 @@ public:
 
     // endProgram is the end without ShutDown, for a signature file that is not defined.
     SignatureOutput(QuipFile& quips, const Fields& fields, const SignatureSettings& sig,
-                    TrayIcon& tray, Trace& trace, Dialogs& dialogs, Clipboard& clipboard,
-                    FileNumbers& fileNumbers, const QString& crLf,
-                    std::function<void()> endProgram);
+                    Trace& trace, Dialogs& dialogs, Clipboard& clipboard, FileNumbers& fileNumbers,
+                    const QString& crLf, std::function<void()> endProgram);
+
+    // Who shows a write (the tray icon's picture) hears when one begins, once the signature file
+    // is known to be defined, and when one failed, before the failure is traced and told.
+    void setWriteHandlers(std::function<void()> writeBegun, std::function<void()> writeFailed);
 
     // Each writer closes the quip file and leaves it closed; the caller opens it again. They
     // return false when the program has ended on the way (no signature file defined); then the
@@ -65,13 +67,14 @@ private:
     QuipFile& m_quips;
     const Fields& m_fields;
     const SignatureSettings& m_sig;
-    TrayIcon& m_tray;
     Trace& m_trace;
     Dialogs& m_dialogs;
     Clipboard& m_clipboard;
     FileNumbers& m_fileNumbers;
     const QString& m_crLf;
     std::function<void()> m_endProgram;
+    std::function<void()> m_writeBegun;
+    std::function<void()> m_writeFailed;
 };
 
 }  // namespace wittlet

@@ -35,6 +35,12 @@ void TrayIcon::showWritePicture()
     tmrIcon.start();
 }
 
+void TrayIcon::endWritePicture()
+{
+    tmrIcon.stop();
+    ModifyTrayIcon(TrayPicture::Program);
+}
+
 void TrayIcon::tmrIconTick()
 {
     tmrIcon.stop();

@@ -21,6 +21,8 @@ public:
 
     // A signature write shows the alternate picture until tmrIcon's next tick.
     void showWritePicture();
+    // A write that failed: the program's picture at once, and tmrIcon has nothing to put back.
+    void endWritePicture();
 
     const QString& tip() const { return m_tip; }
     TrayPicture picture() const { return m_picture; }

@@ -48,17 +48,17 @@ void WindowVisibility::showWindow()
     m_window.setVisible(true);
 }
 
-void WindowVisibility::mnuWittletStartMinClick()
+void WindowVisibility::switchStartMinimized()
 {
-    const QString item = QStringLiteral("mnuWittletStartMin");
+    const Command item = Command::mnuWittletStartMin;
     const bool on = !m_commands.entry(item).checked;
     m_commands.setChecked(item, on);
     m_options.gStartMin = on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-void WindowVisibility::mnuShowTaskClick()
+void WindowVisibility::switchShowInTaskBar()
 {
-    const QString item = QStringLiteral("mnuOptions_ShowTask");
+    const Command item = Command::mnuOptions_ShowTask;
     const bool on = !m_commands.entry(item).checked;
     m_commands.setChecked(item, on);
     m_options.gTaskBar = on;

@@ -25,9 +25,9 @@ public:
     // mnuPopShow and a left double click on the icon.
     void showWindow();
     // mnuWittletStartMin: takes effect at the next start.
-    void mnuWittletStartMinClick();
+    void switchStartMinimized();
     // mnuOptions_ShowTask.
-    void mnuShowTaskClick();
+    void switchShowInTaskBar();
 
     // The resize rule: a window shown minimized is hidden and set back to its normal state.
     // Runs after the event that minimized it, so the widget has seen that state whole.

@@ -12,40 +12,27 @@ using L = TraceLevel;
 // space and logs "SentFile cmd OK": both are how the menu has always read, and traces made by
 // earlier versions are compared line by line, so they stay.
 const std::array<TroubleMenu::Item, TroubleMenu::kItemCount> kItems{{
-    {"mnuTbl_CopyToClipBd", "mnuTbl_Main", "0 Copy to Clipboard", "Copy to Clipboard",
-     L::CopyToClipBd, Cy::FiveStep, "Copy to Clipboard"},
-    {"mnuTbl_MainGetFields", "mnuTbl_Main", "0 Get Fields", "Get Fields", L::GetFields,
-     Cy::FiveStep, "Get Fields"},
-    {"mnuTbl_MainSaveFields", "mnuTbl_Main", "0 Save Fields", "Save Fields", L::SaveFields,
-     Cy::FiveStep, "Save Fields"},
-    {"mnuTbl_MainGetReg", "mnuTbl_Main", "0 Get Registry", "Get Registry", L::GetRegistry,
-     Cy::FourStep, "Get Registry"},
-    {"mnuTbl_MainOpenQuip", "mnuTbl_Main", "0 Open Quip", "Open Quip", L::OpenQuip, Cy::FourStep,
-     "Open Quip"},
-    {"mnuTbl_MainSaveReg", "mnuTbl_Main", "0 Save Registry", "Save Registry", L::SaveRegistry,
-     Cy::FiveStep, "Save Registry"},
-    {"mnuTbl_MainSelSentFileTmr", "mnuTbl_Main", "0 Select Sent File Timer",
-     "Select Sent File Timer", L::SelectSentFileTimer, Cy::FiveStep, "Select Sent File Timer"},
-    {"mnuTbl_MainShowCurRec", "mnuTbl_Main", "0 Show Current Record", "Show Current Record",
-     L::ShowCurrentRecord, Cy::FourStep, "Show Current Record"},
-    {"mnuTbl_MainShowFields", "mnuTbl_Main", "0 Show Fields", "Show Fields", L::ShowFields,
-     Cy::FiveStep, "Show Fields"},
-    {"mnuTbl_MainWrtSigTmr", "mnuTbl_Main", "0 Write Sig Timer", "Write Sig Timer",
-     L::WriteSigTimer, Cy::FiveStep, "Write Sig Timer"},
-    {"mnuTbl_MainWrtSig", "mnuTbl_Main", "0 Write Sig", "Write Sig", L::WriteSig, Cy::FiveStep,
-     "Write Sig"},
-    {"mnuTbl_MainWrtSigRTF", "mnuTbl_Main", "0 Write Sig RTF", "Write Sig RTF", L::WriteSigRTF,
-     Cy::FiveStep, "Write Sig RTF"},
-    {"mnuTbl_SaveAsOK", "mnuTbl_SaveAs", "0 cmd OK", "cmd OK", L::SaveFieldsFileAsForm,
-     Cy::FiveStep, "SaveAs cmd OK"},
-    {"mnuTbl_SF_cmdOK", "mnuTbl_SF", "0 cmdOK", "cmd OK", L::SelectFieldsForm, Cy::FiveStep,
-     "SentFile cmd OK"},
-    {"mnuTbl_SelSendOK", "mnuTbl_SelSend", "0 cmd OK", "cmd OK", L::SelectSentFileForm,
-     Cy::FiveStep, "SelSend cmd OK"},
-    {"mnuTbl_SelSigOK", "mnuTbl_SelSig", "0 cmd OK", "cmd OK", L::SigFileForm, Cy::FiveStep,
-     "SelSig cmd OK"},
-    {"mnuTbl_TimeOK", "mnuTbl_Time", "0 cmd OK", "cmd OK", L::TimeDelayForm, Cy::FiveStep,
-     "Time cmd OK"},
+    {Command::mnuTbl_CopyToClipBd, "Copy to Clipboard", L::CopyToClipBd, Cy::FiveStep,
+     "Copy to Clipboard"},
+    {Command::mnuTbl_MainGetFields, "Get Fields", L::GetFields, Cy::FiveStep, "Get Fields"},
+    {Command::mnuTbl_MainSaveFields, "Save Fields", L::SaveFields, Cy::FiveStep, "Save Fields"},
+    {Command::mnuTbl_MainGetReg, "Get Registry", L::GetRegistry, Cy::FourStep, "Get Registry"},
+    {Command::mnuTbl_MainOpenQuip, "Open Quip", L::OpenQuip, Cy::FourStep, "Open Quip"},
+    {Command::mnuTbl_MainSaveReg, "Save Registry", L::SaveRegistry, Cy::FiveStep, "Save Registry"},
+    {Command::mnuTbl_MainSelSentFileTmr, "Select Sent File Timer", L::SelectSentFileTimer,
+     Cy::FiveStep, "Select Sent File Timer"},
+    {Command::mnuTbl_MainShowCurRec, "Show Current Record", L::ShowCurrentRecord, Cy::FourStep,
+     "Show Current Record"},
+    {Command::mnuTbl_MainShowFields, "Show Fields", L::ShowFields, Cy::FiveStep, "Show Fields"},
+    {Command::mnuTbl_MainWrtSigTmr, "Write Sig Timer", L::WriteSigTimer, Cy::FiveStep,
+     "Write Sig Timer"},
+    {Command::mnuTbl_MainWrtSig, "Write Sig", L::WriteSig, Cy::FiveStep, "Write Sig"},
+    {Command::mnuTbl_MainWrtSigRTF, "Write Sig RTF", L::WriteSigRTF, Cy::FiveStep, "Write Sig RTF"},
+    {Command::mnuTbl_SaveAsOK, "cmd OK", L::SaveFieldsFileAsForm, Cy::FiveStep, "SaveAs cmd OK"},
+    {Command::mnuTbl_SF_cmdOK, "cmd OK", L::SelectFieldsForm, Cy::FiveStep, "SentFile cmd OK"},
+    {Command::mnuTbl_SelSendOK, "cmd OK", L::SelectSentFileForm, Cy::FiveStep, "SelSend cmd OK"},
+    {Command::mnuTbl_SelSigOK, "cmd OK", L::SigFileForm, Cy::FiveStep, "SelSig cmd OK"},
+    {Command::mnuTbl_TimeOK, "cmd OK", L::TimeDelayForm, Cy::FiveStep, "Time cmd OK"},
 }};
 
 }  // namespace
@@ -55,17 +42,17 @@ const std::array<TroubleMenu::Item, TroubleMenu::kItemCount>& TroubleMenu::items
     return kItems;
 }
 
-int TroubleMenu::indexOf(const QString& control)
+int TroubleMenu::indexOf(Command control)
 {
     for (int i = 0; i < kItemCount; ++i)
-        if (control == QLatin1String(kItems[size_t(i)].control)) return i;
+        if (control == kItems[size_t(i)].control) return i;
     return -1;
 }
 
-TroubleMenu::TroubleMenu(Trace& trace) : m_trace(trace)
+TroubleMenu::TroubleMenu(Trace& trace, const CommandTable& commands) : m_trace(trace)
 {
     for (int i = 0; i < kItemCount; ++i)
-        m_captions[size_t(i)] = QString::fromLatin1(kItems[size_t(i)].startCaption);
+        m_captions[size_t(i)] = commands.entry(kItems[size_t(i)].control).caption;
 }
 
 QString TroubleMenu::caption(int index) const

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "trouble/TraceLevel.h"
+#include "window/CommandTable.h"
 
 namespace wittlet {
 
@@ -18,11 +19,11 @@ public:
     // The four-step cycle is 0 -> 3 -> 2 -> 1 -> 0, the five-step one 0 -> 4 -> 3 -> 2 -> 1 -> 0.
     enum class Cycle { FourStep, FiveStep };
 
+    // The item's place in its submenu and its caption before the first click are the command
+    // table's.
     struct Item {
-        const char* control;       // the menu item's control name
-        const char* submenu;       // the control name of the submenu it stands in
-        const char* startCaption;  // the caption before the first click
-        const char* captionText;   // after a click: the new digit, a space and this
+        Command control;
+        const char* captionText;  // after a click: the new digit, a space and this
         TraceLevel level;
         Cycle cycle;
         const char* logText;  // after a click the trace gets the new digit, a space and this
@@ -30,10 +31,11 @@ public:
 
     static constexpr int kItemCount = kTraceLevelCount;
     static const std::array<Item, kItemCount>& items();
-    // The item's index in items(), or -1 for a control that is not a level item.
-    static int indexOf(const QString& control);
+    // The item's index in items(), or -1 for a command that is not a level item.
+    static int indexOf(Command control);
 
-    explicit TroubleMenu(Trace& trace);
+    // commands: the table whose captions the items start with.
+    TroubleMenu(Trace& trace, const CommandTable& commands);
 
     // The item's caption as it stands now.
     QString caption(int index) const;

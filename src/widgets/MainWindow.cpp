@@ -223,7 +223,7 @@ void MainWindow::buildMenus()
         QAction* action = nullptr;
         if (e.kind == CommandTable::Kind::Menu) {
             // The tray menu stands apart: it pops up at the icon, never in the bar.
-            const bool tray = e.name == QLatin1String("mnuPopSysTray");
+            const bool tray = e.command == Command::mnuPopSysTray;
             auto* menu = new QMenu(e.caption, tray ? this : container);
             menu->setObjectName(e.name);
             m_menus.insert(e.name, menu);
@@ -235,31 +235,31 @@ void MainWindow::buildMenus()
             action->setShortcut(QKeySequence::fromString(e.shortcut, QKeySequence::PortableText));
             action->setShortcutContext(Qt::WindowShortcut);
             action->setCheckable(e.checkable);
-            const QString name = e.name;
-            connect(action, &QAction::triggered, this, [this, name] {
-                m_models.commands.trigger(name);
-                if (!m_models.ended()) mirror(name);  // the model owns the check mark
+            const Command command = e.command;
+            connect(action, &QAction::triggered, this, [this, command] {
+                m_models.commands.trigger(command);
+                if (!m_models.ended()) mirror(command);  // the model owns the check mark
             });
             container->addAction(action);
         }
         action->setObjectName(e.name);
         m_actions.insert(e.name, action);
-        mirror(e.name);
+        mirror(e.command);
     }
-    mirror(QStringLiteral("mnuPopSysTray"));
+    mirror(Command::mnuPopSysTray);
 }
 
-void MainWindow::mirror(const QString& name)
+void MainWindow::mirror(Command command)
 {
-    const CommandTable::Entry& e = m_models.commands.entry(name);
-    if (QMenu* menu = m_menus.value(name)) {
+    const CommandTable::Entry& e = m_models.commands.entry(command);
+    if (QMenu* menu = m_menus.value(e.name)) {
         menu->setTitle(e.caption);
-        menu->setEnabled(m_models.commands.shownEnabled(name));
+        menu->setEnabled(m_models.commands.shownEnabled(command));
     }
-    if (QAction* action = m_actions.value(name)) {
+    if (QAction* action = m_actions.value(e.name)) {
         action->setText(e.caption);
         action->setChecked(e.checked);
-        action->setEnabled(m_models.commands.shownEnabled(name));
+        action->setEnabled(m_models.commands.shownEnabled(command));
         action->setVisible(e.visible);
     }
 }

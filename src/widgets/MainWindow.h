@@ -5,6 +5,8 @@
 #include <array>
 #include <functional>
 
+#include "window/CommandTable.h"
+
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -13,7 +15,6 @@ class QMenu;
 
 namespace wittlet {
 
-class CommandTable;
 class Dialogs;
 class FieldRows;
 class QuipBox;
@@ -45,7 +46,7 @@ public:
     // The program's icons; needed before the first icon is made (the tray's, in main).
     static void registerResources();
 
-    QMenu* trayMenu() const { return m_menus.value(QStringLiteral("mnuPopSysTray")); }
+    QMenu* trayMenu() const { return m_menus.value(CommandTable::name(Command::mnuPopSysTray)); }
     QAction* action(const QString& name) const { return m_actions.value(name); }
     QMenu* menu(const QString& name) const { return m_menus.value(name); }
 
@@ -66,7 +67,7 @@ private:
     // A vertical place or height of the design in pixels, with the rows grown for the font.
     int rowScaled(double twips) const;
     void buildMenus();
-    void mirror(const QString& name);
+    void mirror(Command command);
     void applyPosition();
     void wireFieldRows();
     void mirrorFieldRow(int row);

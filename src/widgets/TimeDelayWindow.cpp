@@ -49,8 +49,8 @@ TimeDelayWindow::TimeDelayWindow(TimeDelay& model, QWidget* parent)
     txtTimeDelay->setText(m_model.text());
     connect(txtTimeDelay, &QLineEdit::textEdited, &m_model, &TimeDelay::setText);
     connect(&m_model, &TimeDelay::textChanged, txtTimeDelay, &QLineEdit::setText);
-    connect(cmdOK, &QPushButton::clicked, &m_model, &TimeDelay::cmdOK);
-    connect(cmdCancel, &QPushButton::clicked, &m_model, &TimeDelay::cmdCancel);
+    connect(cmdOK, &QPushButton::clicked, &m_model, &TimeDelay::acceptEntry);
+    connect(cmdCancel, &QPushButton::clicked, &m_model, &TimeDelay::cancel);
     connect(&m_model, &TimeDelay::visibleChanged, this, &TimeDelayWindow::mirrorVisible);
     mirrorVisible(m_model.visible());
 }

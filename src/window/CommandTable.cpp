@@ -1,7 +1,5 @@
 #include "CommandTable.h"
 
-#include <stdexcept>
-
 namespace wittlet {
 namespace {
 
@@ -9,243 +7,273 @@ using Kind = CommandTable::Kind;
 
 struct Row {
     Kind kind;
+    Command command;
     const char* name;
-    const char* parent;
+    std::optional<Command> parent;
     const char* caption;
     const char* shortcut;
     bool checkable;
     bool checked;
 };
 
-constexpr Row M(const char* name, const char* parent, const char* caption)
+constexpr std::optional<Command> kTop;  // a menu of the bar itself
+
+constexpr Row M(Command command, const char* name, std::optional<Command> parent,
+                const char* caption)
 {
-    return {Kind::Menu, name, parent, caption, "", false, false};
+    return {Kind::Menu, command, name, parent, caption, "", false, false};
 }
-constexpr Row I(const char* name, const char* parent, const char* caption,
-                const char* shortcut = "")
+constexpr Row I(Command command, const char* name, std::optional<Command> parent,
+                const char* caption, const char* shortcut = "")
 {
-    return {Kind::Item, name, parent, caption, shortcut, false, false};
+    return {Kind::Item, command, name, parent, caption, shortcut, false, false};
 }
 // An item that shows a check mark while its option is on.
-constexpr Row C(const char* name, const char* parent, const char* caption, bool checked = false)
+constexpr Row C(Command command, const char* name, std::optional<Command> parent,
+                const char* caption, bool checked = false)
 {
-    return {Kind::Item, name, parent, caption, "", true, checked};
+    return {Kind::Item, command, name, parent, caption, "", true, checked};
 }
-constexpr Row S(const char* parent)
+constexpr Row S(Command parent)
 {
-    return {Kind::Separator, "", parent, "-", "", false, false};
+    return {Kind::Separator, parent, "", parent, "-", "", false, false};
 }
+
+// The control name is the enumerator's own spelling, so the two cannot drift apart.
+#define N(command) Command::command, #command
 
 // The menu bar, top to bottom, then the tray icon's menu.
-const Row kRows[] = {
-    M("mnuFile", "", "&File"),
-    I("mnuFile_SelectFile", "mnuFile", "Select Fields File"),
-    I("mnuFile_SaveAs", "mnuFile", "Save Fields File As"),
-    S("mnuFile"),
-    I("mnuFile_ImportQuips", "mnuFile", "Import Quips\u2026"),
-    I("mnuFile_ExportQuips", "mnuFile", "Export Quips\u2026"),
-    S("mnuFile"),
-    I("mnuWriteSigExit", "mnuFile", "Write to Sig file and Exit"),
-    I("mnuExit", "mnuFile", "E&xit"),
+constexpr Row kRows[] = {
+    M(N(mnuFile), kTop, "&File"),
+    I(N(mnuFile_SelectFile), Command::mnuFile, "Select Fields File"),
+    I(N(mnuFile_SaveAs), Command::mnuFile, "Save Fields File As"),
+    S(Command::mnuFile),
+    I(N(mnuFile_ImportQuips), Command::mnuFile, "Import Quips\u2026"),
+    I(N(mnuFile_ExportQuips), Command::mnuFile, "Export Quips\u2026"),
+    S(Command::mnuFile),
+    I(N(mnuWriteSigExit), Command::mnuFile, "Write to Sig file and Exit"),
+    I(N(mnuExit), Command::mnuFile, "E&xit"),
 
-    M("mnuEdit", "", "&Edit"),
-    I("mnuAddNew", "mnuEdit", "&Add New", "Ctrl+A"),
-    I("mnuDelete", "mnuEdit", "&Delete", "Shift+Del"),
-    S("mnuEdit"),
-    I("mnuFind", "mnuEdit", "&Find", "Ctrl+F"),
-    I("mnuFindNext", "mnuEdit", "Find &Next", "Ctrl+N"),
-    S("mnuEdit"),
-    I("mnuEdit_CopyToClipBd", "mnuEdit", "Copy Signature to ClipBoard"),
-    I("mnuWriteSig", "mnuEdit", "Write to Sig file", "Ctrl+W"),
+    M(N(mnuEdit), kTop, "&Edit"),
+    I(N(mnuAddNew), Command::mnuEdit, "&Add New", "Ctrl+A"),
+    I(N(mnuDelete), Command::mnuEdit, "&Delete", "Shift+Del"),
+    S(Command::mnuEdit),
+    I(N(mnuFind), Command::mnuEdit, "&Find", "Ctrl+F"),
+    I(N(mnuFindNext), Command::mnuEdit, "Find &Next", "Ctrl+N"),
+    S(Command::mnuEdit),
+    I(N(mnuEdit_CopyToClipBd), Command::mnuEdit, "Copy Signature to ClipBoard"),
+    I(N(mnuWriteSig), Command::mnuEdit, "Write to Sig file", "Ctrl+W"),
 
-    M("mnuGoTo", "", "&Go To"),
-    I("mnuBeginning", "mnuGoTo", "&Beginning", "Ctrl+B"),
-    I("mnuEnd", "mnuGoTo", "&End", "Ctrl+E"),
-    I("mnuPrevious", "mnuGoTo", "&Previous", "F2"),
-    I("mnuNext", "mnuGoTo", "&Next", "F3"),
-    I("mnuRecord", "mnuGoTo", "&Record #", "Ctrl+G"),
-    I("mnuRandomQuip", "mnuGoTo", "Random &Quip", "Ctrl+R"),
+    M(N(mnuGoTo), kTop, "&Go To"),
+    I(N(mnuBeginning), Command::mnuGoTo, "&Beginning", "Ctrl+B"),
+    I(N(mnuEnd), Command::mnuGoTo, "&End", "Ctrl+E"),
+    I(N(mnuPrevious), Command::mnuGoTo, "&Previous", "F2"),
+    I(N(mnuNext), Command::mnuGoTo, "&Next", "F3"),
+    I(N(mnuRecord), Command::mnuGoTo, "&Record #", "Ctrl+G"),
+    I(N(mnuRandomQuip), Command::mnuGoTo, "Random &Quip", "Ctrl+R"),
 
-    M("mnuOptions", "", "&Options"),
-    M("mnuOPtions_Fields", "mnuOptions", "Enable/Disable Fields"),
-    C("mnuOptions_Field1", "mnuOPtions_Fields", "Field 1"),
-    C("mnuOptions_Field2", "mnuOPtions_Fields", "Field 2"),
-    C("mnuOptions_Field3", "mnuOPtions_Fields", "Field 3"),
-    C("mnuOptions_Field4", "mnuOPtions_Fields", "Field 4"),
-    C("mnuOptions_Field5", "mnuOPtions_Fields", "Field 5"),
-    C("mnuOptions_Field6", "mnuOPtions_Fields", "Field 6"),
-    C("mnuOptions_Field7", "mnuOPtions_Fields", "Field 7"),
-    C("mnuOptions_Field8", "mnuOPtions_Fields", "Field 8"),
-    C("mnuOptions_QuipField", "mnuOPtions_Fields", "Quip Field"),
-    C("mnuOptions_Field9", "mnuOPtions_Fields", "Field 9"),
-    C("mnuOptions_Field10", "mnuOPtions_Fields", "Field 10"),
-    C("mnuOptions_Field11", "mnuOPtions_Fields", "Field 11"),
-    C("mnuOptions_Field12", "mnuOPtions_Fields", "Field 12"),
-    C("mnuOptions_Field13", "mnuOPtions_Fields", "Field 13"),
-    C("mnuOptions_Field14", "mnuOPtions_Fields", "Field 14"),
-    C("mnuOptions_Field15", "mnuOPtions_Fields", "Field 15"),
-    C("mnuOptions_Field16", "mnuOPtions_Fields", "Field 16"),
-    C("mnuWittletStartMin", "mnuOptions", "Wittlet start minimized"),
-    S("mnuOptions"),
-    I("mnuModSigFileDef", "mnuOptions", "&Sig file"),
-    M("mnuSentFile", "mnuOptions", "Sent file"),
-    C("mnuWatchSentFile", "mnuSentFile", "Watch Sent File", true),
-    I("mnuModSentFileDef", "mnuSentFile", "Define Sent file"),
-    C("mnuOptions_ShowTask", "mnuOptions", "Show Wittlet in TaskBar"),
-    M("mnuTimer", "mnuOptions", "Timer"),
-    C("mnuTimerEnable", "mnuTimer", "Enabled"),
-    I("mnuSetTime", "mnuTimer", "Set Time Delay"),
+    M(N(mnuOptions), kTop, "&Options"),
+    M(N(mnuOPtions_Fields), Command::mnuOptions, "Enable/Disable Fields"),
+    C(N(mnuOptions_Field1), Command::mnuOPtions_Fields, "Field 1"),
+    C(N(mnuOptions_Field2), Command::mnuOPtions_Fields, "Field 2"),
+    C(N(mnuOptions_Field3), Command::mnuOPtions_Fields, "Field 3"),
+    C(N(mnuOptions_Field4), Command::mnuOPtions_Fields, "Field 4"),
+    C(N(mnuOptions_Field5), Command::mnuOPtions_Fields, "Field 5"),
+    C(N(mnuOptions_Field6), Command::mnuOPtions_Fields, "Field 6"),
+    C(N(mnuOptions_Field7), Command::mnuOPtions_Fields, "Field 7"),
+    C(N(mnuOptions_Field8), Command::mnuOPtions_Fields, "Field 8"),
+    C(N(mnuOptions_QuipField), Command::mnuOPtions_Fields, "Quip Field"),
+    C(N(mnuOptions_Field9), Command::mnuOPtions_Fields, "Field 9"),
+    C(N(mnuOptions_Field10), Command::mnuOPtions_Fields, "Field 10"),
+    C(N(mnuOptions_Field11), Command::mnuOPtions_Fields, "Field 11"),
+    C(N(mnuOptions_Field12), Command::mnuOPtions_Fields, "Field 12"),
+    C(N(mnuOptions_Field13), Command::mnuOPtions_Fields, "Field 13"),
+    C(N(mnuOptions_Field14), Command::mnuOPtions_Fields, "Field 14"),
+    C(N(mnuOptions_Field15), Command::mnuOPtions_Fields, "Field 15"),
+    C(N(mnuOptions_Field16), Command::mnuOPtions_Fields, "Field 16"),
+    C(N(mnuWittletStartMin), Command::mnuOptions, "Wittlet start minimized"),
+    S(Command::mnuOptions),
+    I(N(mnuModSigFileDef), Command::mnuOptions, "&Sig file"),
+    M(N(mnuSentFile), Command::mnuOptions, "Sent file"),
+    C(N(mnuWatchSentFile), Command::mnuSentFile, "Watch Sent File", true),
+    I(N(mnuModSentFileDef), Command::mnuSentFile, "Define Sent file"),
+    C(N(mnuOptions_ShowTask), Command::mnuOptions, "Show Wittlet in TaskBar"),
+    M(N(mnuTimer), Command::mnuOptions, "Timer"),
+    C(N(mnuTimerEnable), Command::mnuTimer, "Enabled"),
+    I(N(mnuSetTime), Command::mnuTimer, "Set Time Delay"),
     // Added last, so the menu's earlier items keep their order.
-    S("mnuOptions"),
-    C("mnuStartAtLogin", "mnuOptions", "Start Wittlet at login"),
+    S(Command::mnuOptions),
+    C(N(mnuStartAtLogin), Command::mnuOptions, "Start Wittlet at login"),
 
-    M("mnuTblShoot", "", "Troubleshooting"),
-    I("mnuTbl_TurnOff", "mnuTblShoot", "Turn Off Troubleshooting"),
-    I("mnuTbl_GetReg", "mnuTblShoot", "Get Registry Entries"),
-    I("mnuTbl_SaveReg", "mnuTblShoot", "Save Registry Entries"),
-    C("mnuTbl_TmrBeep", "mnuTblShoot", "Timer beep"),
-    C("mnuTbl_BeepQuip", "mnuTblShoot", "Beep when quip changed"),
-    S("mnuTblShoot"),
-    M("mnuTbl_Main", "mnuTblShoot", "Main form"),
-    I("mnuTbl_CopyToClipBd", "mnuTbl_Main", "0 Copy to Clipboard"),
-    I("mnuTbl_MainGetFields", "mnuTbl_Main", "0 Get Fields"),
-    I("mnuTbl_MainSaveFields", "mnuTbl_Main", "0 Save Fields"),
-    I("mnuTbl_MainGetReg", "mnuTbl_Main", "0 Get Registry"),
-    I("mnuTbl_MainOpenQuip", "mnuTbl_Main", "0 Open Quip"),
-    I("mnuTbl_MainSaveReg", "mnuTbl_Main", "0 Save Registry"),
-    I("mnuTbl_MainSelSentFileTmr", "mnuTbl_Main", "0 Select Sent File Timer"),
-    I("mnuTbl_MainShowCurRec", "mnuTbl_Main", "0 Show Current Record"),
-    I("mnuTbl_MainShowFields", "mnuTbl_Main", "0 Show Fields"),
-    I("mnuTbl_MainWrtSigTmr", "mnuTbl_Main", "0 Write Sig Timer"),
-    I("mnuTbl_MainWrtSig", "mnuTbl_Main", "0 Write Sig"),
-    I("mnuTbl_MainWrtSigRTF", "mnuTbl_Main", "0 Write Sig RTF"),
-    M("mnuTbl_SaveAs", "mnuTblShoot", "Save Fields File As form"),
-    I("mnuTbl_SaveAsOK", "mnuTbl_SaveAs", "0 cmd OK"),
-    M("mnuTbl_SF", "mnuTblShoot", "Select Fields form"),
-    I("mnuTbl_SF_cmdOK", "mnuTbl_SF", "0 cmdOK"),
-    M("mnuTbl_SelSend", "mnuTblShoot", "Select Sent File form"),
-    I("mnuTbl_SelSendOK", "mnuTbl_SelSend", "0 cmd OK"),
-    M("mnuTbl_SelSig", "mnuTblShoot", "Sig File form"),
-    I("mnuTbl_SelSigOK", "mnuTbl_SelSig", "0 cmd OK"),
-    M("mnuTbl_Time", "mnuTblShoot", "Time Delay form"),
-    I("mnuTbl_TimeOK", "mnuTbl_Time", "0 cmd OK"),
+    M(N(mnuTblShoot), kTop, "Troubleshooting"),
+    I(N(mnuTbl_TurnOff), Command::mnuTblShoot, "Turn Off Troubleshooting"),
+    I(N(mnuTbl_GetReg), Command::mnuTblShoot, "Get Registry Entries"),
+    I(N(mnuTbl_SaveReg), Command::mnuTblShoot, "Save Registry Entries"),
+    C(N(mnuTbl_TmrBeep), Command::mnuTblShoot, "Timer beep"),
+    C(N(mnuTbl_BeepQuip), Command::mnuTblShoot, "Beep when quip changed"),
+    S(Command::mnuTblShoot),
+    M(N(mnuTbl_Main), Command::mnuTblShoot, "Main form"),
+    I(N(mnuTbl_CopyToClipBd), Command::mnuTbl_Main, "0 Copy to Clipboard"),
+    I(N(mnuTbl_MainGetFields), Command::mnuTbl_Main, "0 Get Fields"),
+    I(N(mnuTbl_MainSaveFields), Command::mnuTbl_Main, "0 Save Fields"),
+    I(N(mnuTbl_MainGetReg), Command::mnuTbl_Main, "0 Get Registry"),
+    I(N(mnuTbl_MainOpenQuip), Command::mnuTbl_Main, "0 Open Quip"),
+    I(N(mnuTbl_MainSaveReg), Command::mnuTbl_Main, "0 Save Registry"),
+    I(N(mnuTbl_MainSelSentFileTmr), Command::mnuTbl_Main, "0 Select Sent File Timer"),
+    I(N(mnuTbl_MainShowCurRec), Command::mnuTbl_Main, "0 Show Current Record"),
+    I(N(mnuTbl_MainShowFields), Command::mnuTbl_Main, "0 Show Fields"),
+    I(N(mnuTbl_MainWrtSigTmr), Command::mnuTbl_Main, "0 Write Sig Timer"),
+    I(N(mnuTbl_MainWrtSig), Command::mnuTbl_Main, "0 Write Sig"),
+    I(N(mnuTbl_MainWrtSigRTF), Command::mnuTbl_Main, "0 Write Sig RTF"),
+    M(N(mnuTbl_SaveAs), Command::mnuTblShoot, "Save Fields File As form"),
+    I(N(mnuTbl_SaveAsOK), Command::mnuTbl_SaveAs, "0 cmd OK"),
+    M(N(mnuTbl_SF), Command::mnuTblShoot, "Select Fields form"),
+    I(N(mnuTbl_SF_cmdOK), Command::mnuTbl_SF, "0 cmdOK"),
+    M(N(mnuTbl_SelSend), Command::mnuTblShoot, "Select Sent File form"),
+    I(N(mnuTbl_SelSendOK), Command::mnuTbl_SelSend, "0 cmd OK"),
+    M(N(mnuTbl_SelSig), Command::mnuTblShoot, "Sig File form"),
+    I(N(mnuTbl_SelSigOK), Command::mnuTbl_SelSig, "0 cmd OK"),
+    M(N(mnuTbl_Time), Command::mnuTblShoot, "Time Delay form"),
+    I(N(mnuTbl_TimeOK), Command::mnuTbl_Time, "0 cmd OK"),
 
-    M("mnuHelp", "", "&Help"),
-    I("mnuHowTo", "mnuHelp", "&Help", "F1"),
-    I("mnuAbout", "mnuHelp", "&About"),
-    I("mnuLicense", "mnuHelp", "&License"),
-    S("mnuHelp"),
-    I("mnuSupport", "mnuHelp", "Support web site"),
+    M(N(mnuHelp), kTop, "&Help"),
+    I(N(mnuHowTo), Command::mnuHelp, "&Help", "F1"),
+    I(N(mnuAbout), Command::mnuHelp, "&About"),
+    I(N(mnuLicense), Command::mnuHelp, "&License"),
+    S(Command::mnuHelp),
+    I(N(mnuSupport), Command::mnuHelp, "Support web site"),
 
-    M("mnuPopSysTray", "", "Tray Icon"),
-    I("mnuPopShow", "mnuPopSysTray", "Open Wittlet"),
-    I("mnuPopCopy", "mnuPopSysTray", "Copy random quip to clipboard"),
-    I("mnuPopWrite", "mnuPopSysTray", "Write random quip to sig file"),
-    I("mnuPopRemove", "mnuPopSysTray", "Exit Wittlet"),
+    M(N(mnuPopSysTray), kTop, "Tray Icon"),
+    I(N(mnuPopShow), Command::mnuPopSysTray, "Open Wittlet"),
+    I(N(mnuPopCopy), Command::mnuPopSysTray, "Copy random quip to clipboard"),
+    I(N(mnuPopWrite), Command::mnuPopSysTray, "Write random quip to sig file"),
+    I(N(mnuPopRemove), Command::mnuPopSysTray, "Exit Wittlet"),
 };
+#undef N
+
+// Every command has its row, in the order of the enumeration, and no command has two.
+constexpr bool rowsFollowTheCommands()
+{
+    int next = 0;
+    for (const Row& row : kRows) {
+        if (row.kind == Kind::Separator) continue;
+        if (int(row.command) != next++) return false;
+    }
+    return next == CommandTable::kCommandCount;
+}
+static_assert(rowsFollowTheCommands(), "the rows of the menus follow the enumeration of Command");
+
+const Row& rowOf(Command command)
+{
+    for (const Row& row : kRows)
+        if (row.kind != Kind::Separator && row.command == command) return row;
+    Q_UNREACHABLE();
+}
 
 }  // namespace
+
+QString CommandTable::name(Command command)
+{
+    return QString::fromLatin1(rowOf(command).name);
+}
 
 CommandTable::CommandTable()
 {
     for (const Row& row : kRows) {
         Entry e;
         e.kind = row.kind;
+        e.command = row.command;
         e.name = QString::fromLatin1(row.name);
-        e.parent = QString::fromLatin1(row.parent);
+        e.parent = row.parent ? name(*row.parent) : QString();
         e.caption = tr(row.caption);
         e.shortcut = QString::fromLatin1(row.shortcut);
         e.checkable = row.checkable;
         e.checked = row.checked;
+        if (row.kind != Kind::Separator) {
+            m_index[size_t(row.command)] = m_entries.size();
+            m_parent[size_t(row.command)] = row.parent;
+        }
         m_entries.push_back(std::move(e));
     }
 }
 
-int CommandTable::indexOf(const QString& name) const
+const CommandTable::Entry& CommandTable::entry(Command command) const
 {
-    for (size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].kind != Kind::Separator && m_entries[i].name == name) return int(i);
-    return -1;
+    return m_entries[m_index[size_t(command)]];
 }
 
-const CommandTable::Entry& CommandTable::entry(const QString& name) const
+CommandTable::Entry& CommandTable::find(Command command)
 {
-    const int i = indexOf(name);
-    if (i < 0) throw std::out_of_range("no menu entry " + name.toStdString());
-    return m_entries[size_t(i)];
+    return m_entries[m_index[size_t(command)]];
 }
 
-CommandTable::Entry& CommandTable::find(const QString& name)
+QStringList CommandTable::children(Command parent) const
 {
-    return const_cast<Entry&>(static_cast<const CommandTable*>(this)->entry(name));
-}
-
-QStringList CommandTable::children(const QString& parent) const
-{
+    const QString parentName = name(parent);
     QStringList names;
     for (const Entry& e : m_entries)
-        if (e.parent == parent) names << (e.kind == Kind::Separator ? QStringLiteral("-") : e.name);
+        if (e.parent == parentName)
+            names << (e.kind == Kind::Separator ? QStringLiteral("-") : e.name);
     return names;
 }
 
-void CommandTable::setChecked(const QString& name, bool checked)
+void CommandTable::setChecked(Command command, bool checked)
 {
-    Entry& e = find(name);
+    Entry& e = find(command);
     if (e.checked == checked) return;
     e.checked = checked;
-    emit changed(name);
+    emit changed(command);
 }
 
-void CommandTable::setEnabled(const QString& name, bool enabled)
+void CommandTable::setEnabled(Command command, bool enabled)
 {
-    Entry& e = find(name);
+    Entry& e = find(command);
     if (e.enabled == enabled) return;
     e.enabled = enabled;
-    emit changed(name);
+    emit changed(command);
 }
 
-void CommandTable::setVisible(const QString& name, bool visible)
+void CommandTable::setVisible(Command command, bool visible)
 {
-    Entry& e = find(name);
+    Entry& e = find(command);
     if (e.visible == visible) return;
     e.visible = visible;
-    emit changed(name);
+    emit changed(command);
 }
 
-void CommandTable::setCaption(const QString& name, const QString& caption)
+void CommandTable::setCaption(Command command, const QString& caption)
 {
-    Entry& e = find(name);
+    Entry& e = find(command);
     if (e.caption == caption) return;
     e.caption = caption;
-    emit changed(name);
+    emit changed(command);
 }
 
-void CommandTable::setHandler(const QString& name, std::function<void()> handler)
+void CommandTable::setHandler(Command command, std::function<void()> handler)
 {
-    find(name).handler = std::move(handler);
-    emit changed(name);
+    find(command).handler = std::move(handler);
+    emit changed(command);
 }
 
-bool CommandTable::shownEnabled(const QString& name) const
+bool CommandTable::shownEnabled(Command command) const
 {
-    const Entry& e = entry(name);
+    const Entry& e = entry(command);
     return e.enabled && (e.kind != Kind::Item || e.handler);
 }
 
-bool CommandTable::isOperational(const QString& name) const
+bool CommandTable::isOperational(Command command) const
 {
     // Visibility does not count: the tray menu is hidden from the bar but pops up at the icon.
-    for (const Entry* at = &entry(name); at;
-         at = at->parent.isEmpty() ? nullptr : &entry(at->parent)) {
-        if (!shownEnabled(at->name)) return false;
+    for (std::optional<Command> at = command; at; at = m_parent[size_t(*at)]) {
+        if (!shownEnabled(*at)) return false;
     }
     return true;
 }
 
-bool CommandTable::trigger(const QString& name)
+bool CommandTable::trigger(Command command)
 {
-    if (!isOperational(name)) return false;
-    entry(name).handler();
+    if (!isOperational(command)) return false;
+    entry(command).handler();
     return true;
 }
 

@@ -19,10 +19,9 @@ StartAtLogin::StartAtLogin(CommandTable& commands, Autostart& autostart, Dialogs
 
 void StartAtLogin::refresh()
 {
-    const QString item = QString::fromLatin1(kItem);
     const bool available = m_autostart.isAvailable();
-    m_commands.setVisible(item, available);
-    m_commands.setChecked(item, available && m_autostart.exists());
+    m_commands.setVisible(kItem, available);
+    m_commands.setChecked(kItem, available && m_autostart.exists());
 }
 
 void StartAtLogin::click()

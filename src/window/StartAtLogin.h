@@ -2,17 +2,18 @@
 
 #include <QString>
 
+#include "window/CommandTable.h"
+
 namespace wittlet {
 
 class Autostart;
-class CommandTable;
 class Dialogs;
 
 // "Start Wittlet at login" in the Options menu: the item writes or removes the platform's
 // autostart entry, and its mark shows whether that entry exists, whoever made or removed it.
 class StartAtLogin {
 public:
-    static constexpr const char* kItem = "mnuStartAtLogin";
+    static constexpr Command kItem = Command::mnuStartAtLogin;
 
     // program: the executable's full name, which the entry starts.
     StartAtLogin(CommandTable& commands, Autostart& autostart, Dialogs& dialogs, QString program);

@@ -68,20 +68,20 @@ private slots:
             if (a->isVisible()) bar << a->text();
         QCOMPARE(bar, QStringList({"&File", "&Edit", "&Go To", "&Options", "&Help"}));
 
-        QCOMPARE(describe(w.window.menu("mnuFile")),
+        QCOMPARE(describe(w.window.menu(CommandTable::name(Command::mnuFile))),
                  QStringList({"Select Fields File", "Save Fields File As", "-",
                               QString::fromUtf8("Import Quips\u2026"),
                               QString::fromUtf8("Export Quips\u2026"), "-",
                               "Write to Sig file and Exit", "E&xit"}));
-        QCOMPARE(describe(w.window.menu("mnuEdit")),
+        QCOMPARE(describe(w.window.menu(CommandTable::name(Command::mnuEdit))),
                  QStringList({"&Add New|Ctrl+A", "&Delete|Shift+Del", "-", "&Find|Ctrl+F",
                               "Find &Next|Ctrl+N", "-", "Copy Signature to ClipBoard",
                               "Write to Sig file|Ctrl+W"}));
-        QCOMPARE(describe(w.window.menu("mnuGoTo")),
+        QCOMPARE(describe(w.window.menu(CommandTable::name(Command::mnuGoTo))),
                  QStringList({"&Beginning|Ctrl+B", "&End|Ctrl+E", "&Previous|F2", "&Next|F3",
                               "&Record #|Ctrl+G", "Random &Quip|Ctrl+R"}));
         QCOMPARE(
-            describe(w.window.menu("mnuOptions")),
+            describe(w.window.menu(CommandTable::name(Command::mnuOptions))),
             QStringList({"Enable/Disable Fields [Field 1, Field 2, Field 3, Field 4, "
                          "Field 5, Field 6, Field 7, Field 8, Quip Field, Field 9, "
                          "Field 10, Field 11, Field 12, Field 13, Field 14, Field 15, "
@@ -89,25 +89,25 @@ private slots:
                          "Wittlet start minimized", "-", "&Sig file",
                          "Sent file [Watch Sent File, Define Sent file]", "Show Wittlet in TaskBar",
                          "Timer [Enabled, Set Time Delay]", "-", "Start Wittlet at login"}));
-        QCOMPARE(describe(w.window.menu("mnuHelp")),
+        QCOMPARE(describe(w.window.menu(CommandTable::name(Command::mnuHelp))),
                  QStringList({"&Help|F1", "&About", "&License", "-", "Support web site"}));
         QCOMPARE(describe(w.window.trayMenu()),
                  QStringList({"Open Wittlet", "Copy random quip to clipboard",
                               "Write random quip to sig file", "Exit Wittlet"}));
         QCOMPARE(
-            describe(w.window.menu("mnuTblShoot")).mid(0, 6),
+            describe(w.window.menu(CommandTable::name(Command::mnuTblShoot))).mid(0, 6),
             QStringList({"Turn Off Troubleshooting", "Get Registry Entries",
                          "Save Registry Entries", "Timer beep", "Beep when quip changed", "-"}));
         // Marked by design; start-up then sets the mark from the stored "Watch", off here.
-        QVERIFY(!w.window.action("mnuWatchSentFile")->isChecked());
-        QVERIFY(w.window.action("mnuWatchSentFile")->isCheckable());
-        QVERIFY(!w.window.action("mnuExit")->isCheckable());
+        QVERIFY(!w.window.action(CommandTable::name(Command::mnuWatchSentFile))->isChecked());
+        QVERIFY(w.window.action(CommandTable::name(Command::mnuWatchSentFile))->isCheckable());
+        QVERIFY(!w.window.action(CommandTable::name(Command::mnuExit))->isCheckable());
     }
 
     void troubleshootingMenuIsHiddenAndDisabled()
     {
         Window w;
-        QAction* tblShoot = w.window.menu("mnuTblShoot")->menuAction();
+        QAction* tblShoot = w.window.menu(CommandTable::name(Command::mnuTblShoot))->menuAction();
         QVERIFY(!tblShoot->isVisible());
         QVERIFY(!tblShoot->isEnabled());
         QVERIFY(!w.window.trayMenu()->menuAction()->isVisible() ||
@@ -123,7 +123,8 @@ private slots:
             control->setFocus();
             QTest::keyClick(control, Qt::Key_T, Qt::ControlModifier);
             QVERIFY(w.app.trace.gTroubleshoot);
-            QVERIFY(w.window.menu("mnuTblShoot")->menuAction()->isVisible());
+            QVERIFY(
+                w.window.menu(CommandTable::name(Command::mnuTblShoot))->menuAction()->isVisible());
             QTest::keyClick(control, Qt::Key_T, Qt::ControlModifier);
             QVERIFY(!w.app.trace.gTroubleshoot);
         }
@@ -135,8 +136,8 @@ private slots:
     {
         Window w;
         QTest::keyClick(w.window.txtQuip, Qt::Key_T, Qt::ControlModifier);
-        for (const char* name : {"mnuTbl_TmrBeep", "mnuTbl_BeepQuip"}) {
-            QAction* item = w.window.action(name);
+        for (Command name : {Command::mnuTbl_TmrBeep, Command::mnuTbl_BeepQuip}) {
+            QAction* item = w.window.action(CommandTable::name(name));
             QVERIFY(item->isEnabled() && item->isCheckable() && !item->isChecked());
             item->trigger();
             QVERIFY(item->isChecked());
@@ -151,7 +152,7 @@ private slots:
     void findNextIsDisabledAndItsShortcutDoesNothing()
     {
         Window w;
-        QAction* findNext = w.window.action("mnuFindNext");
+        QAction* findNext = w.window.action(CommandTable::name(Command::mnuFindNext));
         QVERIFY(!findNext->isEnabled());
         QSignalSpy spy(findNext, &QAction::triggered);
         const int before = w.app.quips.gCurrentRecord;
@@ -204,7 +205,7 @@ private slots:
             QCOMPARE(window.chkField[size_t(i)]->objectName(), QString("chkField%1").arg(i + 1));
         }
         QVERIFY(window.chkQuip->isChecked());
-        QVERIFY(window.action("mnuWatchSentFile")->isChecked());
+        QVERIFY(window.action(CommandTable::name(Command::mnuWatchSentFile))->isChecked());
         QVERIFY(window.Image1->isHidden());
         QVERIFY(window.findChild<QuipEdit*>("txtQuip"));
     }
@@ -377,7 +378,7 @@ private slots:
         app.startUp();
         QVERIFY(window.isVisible());
         QVERIFY(window.windowState() & Qt::WindowMinimized);
-        QVERIFY(window.action("mnuWittletStartMin")->isChecked());
+        QVERIFY(window.action(CommandTable::name(Command::mnuWittletStartMin))->isChecked());
     }
 
     void deleteAnsweredNoPutsTheFocusInTheQuipBox()
@@ -386,7 +387,7 @@ private slots:
         w.window.TextField[3]->setFocus();
         QTRY_VERIFY(w.window.TextField[3]->hasFocus());
         w.p.dialogs.messageAnswers = {MsgResult::No};
-        w.window.action("mnuDelete")->trigger();
+        w.window.action(CommandTable::name(Command::mnuDelete))->trigger();
         QCOMPARE(w.p.dialogs.messages.back().text, QString("Delete this record?"));
         QTRY_VERIFY(w.window.txtQuip->hasFocus());
         QCOMPARE(readAll(w.p.file("quip.dat")), quipRecords({"alpha", "beta", "gamma"}));
@@ -395,7 +396,7 @@ private slots:
     void findAndAddNewFromTheMenus()
     {
         Window w;
-        QAction* findNext = w.window.action("mnuFindNext");
+        QAction* findNext = w.window.action(CommandTable::name(Command::mnuFindNext));
         QVERIFY(!findNext->isEnabled());
         w.p.dialogs.promptAnswers = {QString("BET")};
         w.window.TextField[0]->setFocus();

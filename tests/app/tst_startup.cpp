@@ -43,15 +43,15 @@ private slots:
         Application app(p.platform());
         app.startUp();
         const CommandTable& c = app.commands;
-        QVERIFY(!c.entry("mnuTblShoot").visible);
-        QVERIFY(!c.entry("mnuTblShoot").enabled);
-        QVERIFY(!c.entry("mnuPopSysTray").visible);
-        QVERIFY(!c.entry("mnuFindNext").enabled);
+        QVERIFY(!c.entry(Command::mnuTblShoot).visible);
+        QVERIFY(!c.entry(Command::mnuTblShoot).enabled);
+        QVERIFY(!c.entry(Command::mnuPopSysTray).visible);
+        QVERIFY(!c.entry(Command::mnuFindNext).enabled);
         // Ctrl+T shows the troubleshooting menu, and again hides it.
         app.keyPreview(20);
-        QVERIFY(c.entry("mnuTblShoot").visible && c.entry("mnuTblShoot").enabled);
+        QVERIFY(c.entry(Command::mnuTblShoot).visible && c.entry(Command::mnuTblShoot).enabled);
         app.keyPreview(20);
-        QVERIFY(!c.entry("mnuTblShoot").visible && !c.entry("mnuTblShoot").enabled);
+        QVERIFY(!c.entry(Command::mnuTblShoot).visible && !c.entry(Command::mnuTblShoot).enabled);
         app.keyPreview(19);  // other characters are not ours
         QVERIFY(!app.trace.gTroubleshoot);
     }
@@ -60,24 +60,24 @@ private slots:
     // troubleshooting menu hidden as well.
     void beepItemsSwitchTheirFlags_data()
     {
-        QTest::addColumn<QString>("item");
-        QTest::addColumn<QString>("other");
-        QTest::newRow("Timer beep") << "mnuTbl_TmrBeep"
-                                    << "mnuTbl_BeepQuip";
-        QTest::newRow("Beep when quip changed") << "mnuTbl_BeepQuip"
-                                                << "mnuTbl_TmrBeep";
+        QTest::addColumn<Command>("item");
+        QTest::addColumn<Command>("other");
+        QTest::newRow("Timer beep") << Command::mnuTbl_TmrBeep << Command::mnuTbl_BeepQuip;
+        QTest::newRow("Beep when quip changed")
+            << Command::mnuTbl_BeepQuip << Command::mnuTbl_TmrBeep;
     }
     void beepItemsSwitchTheirFlags()
     {
-        QFETCH(QString, item);
-        QFETCH(QString, other);
+        QFETCH(Command, item);
+        QFETCH(Command, other);
         FakePlatform p;
         p.defineSignatureFile();
         Application app(p.platform());
         app.startUp();
-        const bool& flag = item == "mnuTbl_TmrBeep" ? app.trace.TimerBeep : app.trace.BeepOnQuip;
+        const bool& flag =
+            item == Command::mnuTbl_TmrBeep ? app.trace.TimerBeep : app.trace.BeepOnQuip;
         const bool& otherFlag =
-            item == "mnuTbl_TmrBeep" ? app.trace.BeepOnQuip : app.trace.TimerBeep;
+            item == Command::mnuTbl_TmrBeep ? app.trace.BeepOnQuip : app.trace.TimerBeep;
         CommandTable& c = app.commands;
         QVERIFY(c.entry(item).checkable && !c.entry(item).checked && !flag);
 
@@ -103,16 +103,16 @@ private slots:
         Application app(p.platform());
         app.startUp();
         const int beeps = p.dialogs.beeps;
-        QVERIFY(app.commands.trigger("mnuWriteSig"));
+        QVERIFY(app.commands.trigger(Command::mnuWriteSig));
         QCOMPARE(p.dialogs.beeps, beeps);
         app.keyPreview(20);
-        QVERIFY(app.commands.trigger("mnuTbl_BeepQuip"));
+        QVERIFY(app.commands.trigger(Command::mnuTbl_BeepQuip));
         app.keyPreview(20);
-        QVERIFY(app.commands.trigger("mnuWriteSig"));
+        QVERIFY(app.commands.trigger(Command::mnuWriteSig));
         QCOMPARE(p.dialogs.beeps, beeps + 1);
         app.keyPreview(20);
-        QVERIFY(app.commands.trigger("mnuTbl_BeepQuip"));
-        QVERIFY(app.commands.trigger("mnuWriteSig"));
+        QVERIFY(app.commands.trigger(Command::mnuTbl_BeepQuip));
+        QVERIFY(app.commands.trigger(Command::mnuWriteSig));
         QCOMPARE(p.dialogs.beeps, beeps + 1);
     }
 
@@ -127,12 +127,12 @@ private slots:
         QCOMPARE(app.quips.gCurrentRecord, 2);
         app.quipBox.setText("changed two");
         app.keyPreview(20);
-        QVERIFY(app.commands.trigger("mnuExit"));
+        QVERIFY(app.commands.trigger(Command::mnuExit));
         QCOMPARE(readAll(p.file("quip.dat")), quipRecords({"one", "changed two", "three"}));
         QVERIFY(app.ended());
         // Nothing runs after the end: neither a second shutdown nor a command.
         app.ShutDown();
-        app.commands.trigger("mnuNext");
+        app.commands.trigger(Command::mnuNext);
         QCOMPARE(app.quips.gCurrentRecord, 2);
         QCOMPARE(p.process.ends, 1);
         QVERIFY(!app.quips.isOpen());
@@ -153,7 +153,7 @@ private slots:
         p.defineSignatureFile();
         Application app(p.platform());
         app.startUp();
-        QVERIFY(app.commands.trigger("mnuPopRemove"));
+        QVERIFY(app.commands.trigger(Command::mnuPopRemove));
         QVERIFY(app.ended());
         QCOMPARE(readAll(p.file("quip.dat")), QByteArray(250, ' '));
     }
@@ -233,7 +233,7 @@ private slots:
         const QByteArray fields = "\"1\",\"My name\"\r\n";
         writeAll(p.file("fields.dat"), fields);
         Application app(p.platform());
-        p.dialogs.onShowModal = [&](ChooserId) { app.commands.trigger("mnuPopRemove"); };
+        p.dialogs.onShowModal = [&](ChooserId) { app.commands.trigger(Command::mnuPopRemove); };
         app.startUp();
         QVERIFY(app.ended());
         QCOMPARE(p.process.ends, 1);

@@ -212,25 +212,25 @@ private slots:
         Running r({{"Options/TimerEnable", "0"}});
         CommandTable& c = r.app->commands;
         QVERIFY(!r.app->tmrTimer.isActive());
-        QVERIFY(!c.entry("mnuTimerEnable").checked);
-        QVERIFY(c.entry("mnuSentFile").visible);  // shown at start whatever the timer
-        QVERIFY(c.isOperational("mnuTimerEnable"));
+        QVERIFY(!c.entry(Command::mnuTimerEnable).checked);
+        QVERIFY(c.entry(Command::mnuSentFile).visible);  // shown at start whatever the timer
+        QVERIFY(c.isOperational(Command::mnuTimerEnable));
 
-        QVERIFY(c.trigger("mnuTimerEnable"));
+        QVERIFY(c.trigger(Command::mnuTimerEnable));
         QVERIFY(r.app->tmrTimer.isActive());
         QCOMPARE(r.app->tmrTimer.interval(), 60000);
-        QVERIFY(c.entry("mnuTimerEnable").checked);
-        QVERIFY(c.entry("mnuSentFile").visible);
+        QVERIFY(c.entry(Command::mnuTimerEnable).checked);
+        QVERIFY(c.entry(Command::mnuSentFile).visible);
         QCOMPARE(r.app->autoChange.gTimerEnable, QString("1"));
 
-        QVERIFY(c.trigger("mnuTimerEnable"));
+        QVERIFY(c.trigger(Command::mnuTimerEnable));
         QVERIFY(!r.app->tmrTimer.isActive());
-        QVERIFY(!c.entry("mnuTimerEnable").checked);
-        QVERIFY(!c.entry("mnuSentFile").visible);
+        QVERIFY(!c.entry(Command::mnuTimerEnable).checked);
+        QVERIFY(!c.entry(Command::mnuSentFile).visible);
         QCOMPARE(r.app->autoChange.gTimerEnable, QString("0"));
         // Stored at shutdown only.
         QCOMPARE(r.p.settings->ReadSetting("Options", "TimerEnable", ""), QString("0"));
-        c.trigger("mnuTimerEnable");
+        c.trigger(Command::mnuTimerEnable);
         QCOMPARE(r.p.settings->ReadSetting("Options", "TimerEnable", ""), QString("0"));
         r.app->ShutDown();
         QCOMPARE(r.p.settings->ReadSetting("Options", "TimerEnable", ""), QString("1"));
@@ -248,9 +248,9 @@ private slots:
     {
         Running r({{"SentFile/Watch", "0"}});
         QVERIFY(r.app->autoChange.SentFileSize.isEmpty());
-        QVERIFY(!r.app->commands.entry("mnuWatchSentFile").checked);
-        QVERIFY(r.app->commands.trigger("mnuWatchSentFile"));
-        QVERIFY(r.app->commands.entry("mnuWatchSentFile").checked);
+        QVERIFY(!r.app->commands.entry(Command::mnuWatchSentFile).checked);
+        QVERIFY(r.app->commands.trigger(Command::mnuWatchSentFile));
+        QVERIFY(r.app->commands.entry(Command::mnuWatchSentFile).checked);
         QCOMPARE(r.app->autoChange.gWatchSentFile, QString("1"));
         QVERIFY(r.p.dialogs.modelessShown.empty());
         QVERIFY(!r.app->tmrSelSentFile.isActive());
@@ -262,8 +262,8 @@ private slots:
         r.app->changeTimer.tmrTimerTick();
         QCOMPARE(r.changes(), 1);
 
-        QVERIFY(r.app->commands.trigger("mnuWatchSentFile"));
-        QVERIFY(!r.app->commands.entry("mnuWatchSentFile").checked);
+        QVERIFY(r.app->commands.trigger(Command::mnuWatchSentFile));
+        QVERIFY(!r.app->commands.entry(Command::mnuWatchSentFile).checked);
         QCOMPARE(r.app->autoChange.gWatchSentFile, QString("0"));
         r.app->changeTimer.tmrTimerTick();
         QCOMPARE(r.changes(), 2);
@@ -283,11 +283,11 @@ private slots:
         QFETCH(QString, answer);
         Running r({{"SentFile/Watch", "0"}, {"SentFile/Path", "0"}, {"SentFile/Name", "0"}});
         r.troubleshoot(TraceLevel::SelectSentFileTimer, 3);
-        QVERIFY(r.app->commands.trigger("mnuWatchSentFile"));
+        QVERIFY(r.app->commands.trigger(Command::mnuWatchSentFile));
         QCOMPARE(r.p.dialogs.modelessShown, std::vector<ChooserId>{ChooserId::SentFile});
         QVERIFY(r.app->tmrSelSentFile.isActive());
         QCOMPARE(r.app->tmrSelSentFile.interval(), 10000);
-        QVERIFY(r.app->commands.entry("mnuWatchSentFile").checked);
+        QVERIFY(r.app->commands.entry(Command::mnuWatchSentFile).checked);
 
         // Still open: the timer looks again later.
         r.app->sentFileChoice.tmrSelSentFileTick();
@@ -303,7 +303,7 @@ private slots:
         QVERIFY(!r.app->tmrSelSentFile.isActive());
 
         const bool kept = answer != "cancel";
-        QCOMPARE(r.app->commands.entry("mnuWatchSentFile").checked, kept);
+        QCOMPARE(r.app->commands.entry(Command::mnuWatchSentFile).checked, kept);
         QCOMPARE(r.app->autoChange.gWatchSentFile, QString(kept ? "1" : "0"));
         const QString size = answer == "Sent" ? " 1000" : "";
         QCOMPARE(r.app->autoChange.SentFileSize, size);
@@ -373,7 +373,7 @@ private slots:
             QCOMPARE(id, ChooserId::SentFile);
             r.app->choosers.ok(id, view);
         };
-        QVERIFY(r.app->commands.trigger("mnuModSentFileDef"));
+        QVERIFY(r.app->commands.trigger(Command::mnuModSentFileDef));
         QCOMPARE(r.p.dialogs.modalShown, std::vector<ChooserId>{ChooserId::SentFile});
         QCOMPARE(r.p.settings->ReadSetting("SentFile", "Path", "0"), storedPath);
         QCOMPARE(r.p.settings->ReadSetting("SentFile", "Name", "0"), storedName);

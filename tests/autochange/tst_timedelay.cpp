@@ -34,7 +34,7 @@ private slots:
     void firstRunShowsOneMinute()
     {
         Running r;
-        QVERIFY(r.app->commands.trigger("mnuSetTime"));
+        QVERIFY(r.app->commands.trigger(Command::mnuSetTime));
         QVERIFY(r.dialog().visible());
         QCOMPARE(r.dialog().text(), QString("1"));
         QCOMPARE(r.app->tmrTimer.interval(), 60000);
@@ -65,10 +65,10 @@ private slots:
         QFETCH(int, delay);
         Running r;
         r.app->tmrTimer.setInterval(60000);
-        r.app->commands.trigger("mnuSetTime");
+        r.app->commands.trigger(Command::mnuSetTime);
         r.dialog().setText(entry);
         const int beeps = r.p.dialogs.beeps;
-        r.dialog().cmdOK();
+        r.dialog().acceptEntry();
         if (delay) {
             QCOMPARE(r.p.dialogs.beeps, beeps);
             QCOMPARE(r.app->autoChange.gTimeDelay, delay);
@@ -92,22 +92,22 @@ private slots:
     void cancelShowsWhatTheLastOKTook()
     {
         Running r;
-        r.app->commands.trigger("mnuSetTime");
+        r.app->commands.trigger(Command::mnuSetTime);
         r.dialog().setText("2.5");
-        r.dialog().cmdOK();
-        r.app->commands.trigger("mnuSetTime");
+        r.dialog().acceptEntry();
+        r.app->commands.trigger(Command::mnuSetTime);
         r.dialog().setText("7");
-        r.dialog().cmdCancel();
+        r.dialog().cancel();
         QVERIFY(!r.dialog().visible());
         QCOMPARE(r.dialog().text(), QString("2.5"));
 
         // A refused OK put its text into DelayMinutes: Cancel keeps it, the delay stays.
-        r.app->commands.trigger("mnuSetTime");
+        r.app->commands.trigger(Command::mnuSetTime);
         QCOMPARE(r.dialog().text(), QString("2.5"));
         r.dialog().setText("0.1");
-        r.dialog().cmdOK();
+        r.dialog().acceptEntry();
         QVERIFY(r.dialog().visible());
-        r.dialog().cmdCancel();
+        r.dialog().cancel();
         QCOMPARE(r.dialog().text(), QString("0.1"));
         QCOMPARE(r.app->autoChange.gTimeDelay, 150000);
         QCOMPARE(r.app->tmrTimer.interval(), 150000);
@@ -117,14 +117,14 @@ private slots:
     void theCloseBoxLoadsTheDialogAnew()
     {
         Running r("150000");
-        r.app->commands.trigger("mnuSetTime");
+        r.app->commands.trigger(Command::mnuSetTime);
         QCOMPARE(r.dialog().text(), QString("2.5"));
         r.dialog().setText("0.1");
-        r.dialog().cmdOK();
+        r.dialog().acceptEntry();
         r.dialog().closeBox();
         QVERIFY(!r.dialog().visible());
         QVERIFY(!r.dialog().loaded());
-        r.app->commands.trigger("mnuSetTime");
+        r.app->commands.trigger(Command::mnuSetTime);
         QCOMPARE(r.dialog().text(), QString("2.5"));
         QCOMPARE(r.dialog().delayMinutesText(), QString("2.5"));
     }
@@ -133,7 +133,7 @@ private slots:
     {
         Running r("120000");
         r.app->tmrTimer.setInterval(5);
-        r.app->commands.trigger("mnuSetTime");
+        r.app->commands.trigger(Command::mnuSetTime);
         QCOMPARE(r.app->tmrTimer.interval(), 120000);
     }
 
@@ -142,11 +142,11 @@ private slots:
         Running r;
         r.app->trace.setLevel(TraceLevel::TimeDelayForm, 2);
         r.app->trace.turnOn();
-        r.app->commands.trigger("mnuSetTime");
+        r.app->commands.trigger(Command::mnuSetTime);
         r.dialog().setText("0.1");
-        r.dialog().cmdOK();
+        r.dialog().acceptEntry();
         r.dialog().setText("2.5");
-        r.dialog().cmdOK();
+        r.dialog().acceptEntry();
         QCOMPARE(readAll(r.p.file("debuglog.txt")),
                  crlfLines({"Time Delay cmdOK()", "  Started with time of:  1 ",
                             "  User chose: 0.1", "End Time Delay cmdOK()", "Time Delay cmdOK()",

@@ -48,7 +48,7 @@ private slots:
         MainWindow main(mainWindowModels(app));
         TimeDelayWindow w(app.timeDelay, &main);
         app.startUp();
-        main.action("mnuSetTime")->trigger();
+        main.action(CommandTable::name(Command::mnuSetTime))->trigger();
         QVERIFY(w.isVisible());
         QVERIFY(!w.isModal());
         QCOMPARE(w.txtTimeDelay->text(), QString("1"));
@@ -76,14 +76,14 @@ private slots:
         FakePlatform p;
         Application app(p.platform());
         TimeDelayWindow w(app.timeDelay);
-        app.timeDelay.mnuSetTimeClick();
+        app.timeDelay.open();
         w.txtTimeDelay->setText("9");
         emit w.txtTimeDelay->textEdited("9");
         QTest::mouseClick(w.cmdCancel, Qt::LeftButton);
         QVERIFY(!w.isVisible());
         QCOMPARE(w.txtTimeDelay->text(), QString("1"));
 
-        app.timeDelay.mnuSetTimeClick();
+        app.timeDelay.open();
         w.txtTimeDelay->setText("0.1");
         emit w.txtTimeDelay->textEdited("0.1");
         QTest::mouseClick(w.cmdOK, Qt::LeftButton);
@@ -91,7 +91,7 @@ private slots:
         w.close();
         QVERIFY(!w.isVisible());
         QVERIFY(!app.timeDelay.loaded());
-        app.timeDelay.mnuSetTimeClick();
+        app.timeDelay.open();
         QCOMPARE(w.txtTimeDelay->text(), QString("1"));
     }
 };

@@ -591,7 +591,7 @@ private slots:
     void selectFieldsFileThroughTheWindow()
     {
         WindowFlow f;
-        QVERIFY(f.app->commands.trigger("mnuFile_SelectFile"));
+        QVERIFY(f.app->commands.trigger(Command::mnuFile_SelectFile));
         ChooserWindow* w = f.windows->existing(ChooserId::SelectFieldsFile);
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -649,7 +649,7 @@ private slots:
     {
         QFETCH(QString, how);
         WindowFlow f;
-        QVERIFY(f.app->commands.trigger("mnuFile_SelectFile"));
+        QVERIFY(f.app->commands.trigger(Command::mnuFile_SelectFile));
         const QByteArray inUse = readAll(f.p.file("fields.dat"));  // as the command saved it
         ChooserWindow* w = f.windows->existing(ChooserId::SelectFieldsFile);
         QVERIFY(w && QTest::qWaitForWindowExposed(w));
@@ -681,7 +681,7 @@ private slots:
     void saveFieldsFileAsThroughTheWindow()
     {
         WindowFlow f;
-        QVERIFY(f.app->commands.trigger("mnuFile_SaveAs"));
+        QVERIFY(f.app->commands.trigger(Command::mnuFile_SaveAs));
         ChooserWindow* w = f.windows->existing(ChooserId::SaveFieldsFile);
         QVERIFY(w && QTest::qWaitForWindowExposed(w));
         QVERIFY(!w->isModal());
@@ -726,7 +726,7 @@ private slots:
             QTest::mouseClick(w->cmdOK, Qt::LeftButton);
             checked = true;
         });
-        QVERIFY(app.commands.trigger("mnuModSigFileDef"));
+        QVERIFY(app.commands.trigger(Command::mnuModSigFileDef));
         QVERIFY(checked);
         QVERIFY(!windows.isVisible(ChooserId::SigFile));
         QCOMPARE(app.sig.gSigFilePath, f.dir() + "/");

@@ -52,7 +52,7 @@ int main(int argc, char** argv)
         if (target.absolutePath() == QDir(programDir).absolutePath()) app.fieldsFile.SaveFields();
     } else {
         FakeChooserView chooser(target.path(), target.fileName());
-        app.fieldsFileChoice.selectCmdOK(chooser);
+        app.fieldsFileChoice.loadChosenFile(chooser);
         say(QStringLiteral("hidden=") +
             (chooser.hidden ? QStringLiteral("1") : QStringLiteral("0")));
         say(QStringLiteral("in use=") + app.fields.filePath());

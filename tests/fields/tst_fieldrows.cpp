@@ -44,9 +44,9 @@ struct Loaded : FieldsApp {
     }
 };
 
-QString menuOf(int row)
+Command menuOf(int row)
 {
-    return FieldRows::menuName(row);
+    return FieldRows::menuCommand(row);
 }
 
 }  // namespace
@@ -75,8 +75,8 @@ private slots:
     {
         QCOMPARE(FieldRows::checkBoxName(3), QString("chkField3"));
         QCOMPARE(FieldRows::checkBoxName(FieldRows::kQuipRow), QString("chkQuip"));
-        QCOMPARE(FieldRows::menuName(16), QString("mnuOptions_Field16"));
-        QCOMPARE(FieldRows::menuName(FieldRows::kQuipRow), QString("mnuOptions_QuipField"));
+        QCOMPARE(FieldRows::menuCommand(16), Command::mnuOptions_Field16);
+        QCOMPARE(FieldRows::menuCommand(FieldRows::kQuipRow), Command::mnuOptions_QuipField);
         QCOMPARE(rgb(TextColour::Black), 0x000000u);
         QCOMPARE(rgb(TextColour::Grey), 0x808080u);
     }
@@ -128,13 +128,13 @@ private slots:
         Loaded f;
         const QString quip = f.app.quipBox.text();
         QVERIFY(agrees(f.app, FieldRows::kQuipRow, true));
-        QVERIFY(f.app.commands.trigger("mnuOptions_QuipField"));
+        QVERIFY(f.app.commands.trigger(Command::mnuOptions_QuipField));
         QVERIFY(!f.app.fieldRows.checked(FieldRows::kQuipRow));
         QCOMPARE(f.app.fieldRows.colour(FieldRows::kQuipRow), TextColour::Grey);
-        QVERIFY(!f.app.commands.entry("mnuOptions_QuipField").checked);
+        QVERIFY(!f.app.commands.entry(Command::mnuOptions_QuipField).checked);
         QCOMPARE(f.app.fields.gQuipEnabled, QString("0"));
         QCOMPARE(f.app.quipBox.text(), quip);
-        QVERIFY(f.app.commands.trigger("mnuOptions_QuipField"));
+        QVERIFY(f.app.commands.trigger(Command::mnuOptions_QuipField));
         QVERIFY(agrees(f.app, FieldRows::kQuipRow, true));
     }
 

@@ -80,7 +80,7 @@ private slots:
         const int16_t freeNumber = f.app.fileNumbers.next();
 
         FakeChooserView chooser(other.path(), "home.txt");
-        f.app.fieldsFileChoice.selectCmdOK(chooser);
+        f.app.fieldsFileChoice.loadChosenFile(chooser);
 
         QVERIFY(chooser.hidden);
         QVERIFY(f.p.dialogs.messages.empty());
@@ -98,7 +98,7 @@ private slots:
     {
         InUse f;
         FakeChooserView chooser(f.p.programDir(), "in-use.txt");
-        f.app.fieldsFileChoice.selectCmdOK(chooser);
+        f.app.fieldsFileChoice.loadChosenFile(chooser);
         QVERIFY(chooser.hidden);
         f.verifyStillInUse();
     }
@@ -123,7 +123,7 @@ private slots:
         InUse f;
         writeAll(f.p.file("other.txt"), bytes);
         FakeChooserView chooser(f.p.programDir(), "other.txt");
-        f.app.fieldsFileChoice.selectCmdOK(chooser);
+        f.app.fieldsFileChoice.loadChosenFile(chooser);
 
         QVERIFY(!chooser.hidden);
         QCOMPARE(chooser.name, QString("other.txt"));
@@ -141,7 +141,7 @@ private slots:
         InUse f;
         const int16_t freeNumber = f.app.fileNumbers.next();
         FakeChooserView chooser(f.p.programDir(), "typo.txt");
-        f.app.fieldsFileChoice.selectCmdOK(chooser);
+        f.app.fieldsFileChoice.loadChosenFile(chooser);
         QVERIFY(!chooser.hidden);
         QCOMPARE(f.p.dialogs.messages.size(), size_t(1));
         QCOMPARE(f.p.dialogs.messages[0].text,
@@ -161,7 +161,7 @@ private slots:
         if (probe.open(QIODevice::ReadOnly))
             QSKIP("This user reads files without read permission (root); nothing to test here.");
         FakeChooserView chooser(f.p.programDir(), "locked.txt");
-        f.app.fieldsFileChoice.selectCmdOK(chooser);
+        f.app.fieldsFileChoice.loadChosenFile(chooser);
         QVERIFY(!chooser.hidden);
         QCOMPARE(f.p.dialogs.messages.size(), size_t(1));
         QVERIFY(f.p.dialogs.messages[0].text.startsWith(
@@ -181,9 +181,9 @@ private slots:
         InUse f;
         FakeChooserView chooser(f.p.programDir(), "");
         if (saveAs)
-            f.app.fieldsFileChoice.saveAsCmdOK(chooser);
+            f.app.fieldsFileChoice.saveToChosenFile(chooser);
         else
-            f.app.fieldsFileChoice.selectCmdOK(chooser);
+            f.app.fieldsFileChoice.loadChosenFile(chooser);
         QVERIFY(!chooser.hidden);
         QCOMPARE(f.p.dialogs.messages.size(), size_t(1));
         QCOMPARE(f.p.dialogs.messages[0].text, QString("You must first select a file!"));
@@ -215,7 +215,7 @@ private slots:
         const QByteArray inUseBefore = readAll(f.p.file("in-use.txt"));
 
         FakeChooserView chooser(listDir, typed);
-        f.app.fieldsFileChoice.saveAsCmdOK(chooser);
+        f.app.fieldsFileChoice.saveToChosenFile(chooser);
 
         QVERIFY(chooser.hidden);
         QVERIFY(f.p.dialogs.messages.empty());
@@ -277,9 +277,9 @@ private slots:
         f.app.keyPreview(20);
         FakeChooserView chooser(f.p.programDir(), file);
         if (routine == "select")
-            f.app.fieldsFileChoice.selectCmdOK(chooser);
+            f.app.fieldsFileChoice.loadChosenFile(chooser);
         else
-            f.app.fieldsFileChoice.saveAsCmdOK(chooser);
+            f.app.fieldsFileChoice.saveToChosenFile(chooser);
         f.app.keyPreview(20);
         QCOMPARE_GOLDEN(readAll(f.p.file("debuglog.txt")), "fields", golden, f.p.programDir());
     }

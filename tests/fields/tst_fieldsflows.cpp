@@ -97,7 +97,7 @@ struct Flow {
         return readAll(p.file("quip.dat")).mid((record - 1) * 250, 250);
     }
 
-    bool trigger(const char* command) { return app->commands.trigger(command); }
+    bool trigger(Command command) { return app->commands.trigger(command); }
     // OK in the chooser with this folder and name; a chooser that its OK hid is no longer
     // visible.
     FakeChooserView ok(ChooserId id, const QString& directory, const QString& name)
@@ -180,9 +180,9 @@ private slots:
         f.verifyQuipFileOpenOnce();
         f.app->quipBox.setText("edited one");
         f.app->fieldRows.setText(2, "typed before");
-        f.app->commands.trigger("mnuOptions_Field1");  // field 1 off
+        f.app->commands.trigger(Command::mnuOptions_Field1);  // field 1 off
 
-        QVERIFY(f.trigger("mnuFile_SelectFile"));
+        QVERIFY(f.trigger(Command::mnuFile_SelectFile));
 
         // The record and the fields are saved, the quip file closed, the chooser up, modeless.
         QCOMPARE(f.quipRecord(1), quipRecords({"edited one"}));
@@ -226,7 +226,7 @@ private slots:
         Flow f;
         const QString chosen = f.other.filePath("home.txt");
         QVERIFY(writeAll(chosen, file));
-        QVERIFY(f.trigger("mnuFile_SelectFile"));
+        QVERIFY(f.trigger(Command::mnuFile_SelectFile));
         const QByteArray inUseSaved = readAll(f.inUse());
 
         const FakeChooserView view = f.ok(kSelect, f.other.path(), "home.txt");
@@ -270,7 +270,7 @@ private slots:
         const int16_t log = f.app->trace.gLogFileNum;
         QVERIFY(f.app->fileNumbers.inUse(log));
 
-        QVERIFY(f.trigger("mnuFile_SelectFile"));
+        QVERIFY(f.trigger(Command::mnuFile_SelectFile));
         QVERIFY(f.ok(kSelect, f.other.path(), "home.txt").hidden);
         f.tick();
         QVERIFY(f.app->quips.isOpen());
@@ -306,15 +306,15 @@ private slots:
         QVERIFY(writeAll(f.other.filePath("home.txt"), homeFile()));
         // Typed before the command: "Select Fields File" saves it.
         f.app->fieldRows.setText(16, "saved by the command");
-        QVERIFY(f.trigger("mnuFile_SelectFile"));
+        QVERIFY(f.trigger(Command::mnuFile_SelectFile));
         const QByteArray inUseSaved = readAll(f.inUse());
 
         // Typed and clicked while the chooser is open, in every way a row can change.
         f.app->fieldRows.setText(3, "typed while open");
         f.app->fieldRows.setText(5, "");
         f.app->fieldRows.setChecked(1, false);
-        f.app->commands.trigger("mnuOptions_Field2");
-        f.app->commands.trigger("mnuOptions_QuipField");
+        f.app->commands.trigger(Command::mnuOptions_Field2);
+        f.app->commands.trigger(Command::mnuOptions_QuipField);
         QCOMPARE(f.app->fields.enabled(2), QString("1"));
         QCOMPARE(f.app->fields.gQuipEnabled, QString("0"));
 
@@ -346,7 +346,7 @@ private slots:
         QFETCH(QByteArray, file);
         Flow f;
         QVERIFY(writeAll(f.other.filePath("bad.txt"), file));
-        QVERIFY(f.trigger("mnuFile_SelectFile"));
+        QVERIFY(f.trigger(Command::mnuFile_SelectFile));
         f.app->fieldRows.setText(4, "typed while open");
 
         const FakeChooserView view = f.ok(kSelect, f.other.path(), "bad.txt");
@@ -393,7 +393,7 @@ private slots:
         Flow f;
         message.replace("<other>", f.other.path());
         QVERIFY(writeAll(f.other.filePath("home.txt"), homeFile()));
-        QVERIFY(f.trigger("mnuFile_SelectFile"));
+        QVERIFY(f.trigger(Command::mnuFile_SelectFile));
 
         FakeChooserView view = f.ok(kSelect, f.other.path(), typed);
         QVERIFY(!view.hidden);
@@ -421,7 +421,7 @@ private slots:
 
     void recordCommandsWhileTheChooserIsOpen_data()
     {
-        QTest::addColumn<QString>("command");
+        QTest::addColumn<Command>("command");
         QTest::addColumn<QString>("answer");  // to the command's prompt
         QTest::addColumn<int>("startRecord");
         QTest::addColumn<int>("record");      // shown after the command
@@ -429,38 +429,35 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("savesTheBox");  // the command saves the quip box first
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("Next") << "mnuNext"
-                              << "" << 1 << 2 << 3 << "two" << true << QStringList();
-        QTest::newRow("Previous") << "mnuPrevious"
-                                  << "" << 3 << 2 << 3 << "two" << true << QStringList();
-        QTest::newRow("Beginning") << "mnuBeginning"
-                                   << "" << 3 << 1 << 3 << "one" << true << QStringList();
-        QTest::newRow("End") << "mnuEnd"
-                             << "" << 1 << 3 << 3 << "three" << true << QStringList();
-        QTest::newRow("Record #") << "mnuRecord"
-                                  << "3" << 1 << 3 << 3 << "three" << true << QStringList();
-        QTest::newRow("Find") << "mnuFind"
-                              << "thr" << 1 << 3 << 3 << "three" << true << QStringList();
-        QTest::newRow("Find, not found") << "mnuFind"
-                                         << "nowhere" << 2 << 2 << 3 << "typed while open" << true
-                                         << QStringList{"Phrase NOWHERE not found!"};
-        QTest::newRow("Random quip") << "mnuRandomQuip"
-                                     << "" << 3 << 1 << 3 << "one" << false << QStringList();
-        QTest::newRow("Add New") << "mnuAddNew"
-                                 << "" << 1 << 4 << 4 << "" << true << QStringList();
-        QTest::newRow("Delete") << "mnuDelete"
-                                << "" << 2 << 2 << 2 << "three" << true
+        QTest::newRow("Next") << Command::mnuNext << "" << 1 << 2 << 3 << "two" << true
+                              << QStringList();
+        QTest::newRow("Previous") << Command::mnuPrevious << "" << 3 << 2 << 3 << "two" << true
+                                  << QStringList();
+        QTest::newRow("Beginning")
+            << Command::mnuBeginning << "" << 3 << 1 << 3 << "one" << true << QStringList();
+        QTest::newRow("End") << Command::mnuEnd << "" << 1 << 3 << 3 << "three" << true
+                             << QStringList();
+        QTest::newRow("Record #") << Command::mnuRecord << "3" << 1 << 3 << 3 << "three" << true
+                                  << QStringList();
+        QTest::newRow("Find") << Command::mnuFind << "thr" << 1 << 3 << 3 << "three" << true
+                              << QStringList();
+        QTest::newRow("Find, not found")
+            << Command::mnuFind << "nowhere" << 2 << 2 << 3 << "typed while open" << true
+            << QStringList{"Phrase NOWHERE not found!"};
+        QTest::newRow("Random quip")
+            << Command::mnuRandomQuip << "" << 3 << 1 << 3 << "one" << false << QStringList();
+        QTest::newRow("Add New") << Command::mnuAddNew << "" << 1 << 4 << 4 << "" << true
+                                 << QStringList();
+        QTest::newRow("Delete") << Command::mnuDelete << "" << 2 << 2 << 2 << "three" << true
                                 << QStringList{"Delete this record?"};
-        QTest::newRow("Write signature")
-            << "mnuWriteSig"
-            << "" << 2 << 2 << 3 << "typed while open" << false << QStringList();
+        QTest::newRow("Write signature") << Command::mnuWriteSig << "" << 2 << 2 << 3
+                                         << "typed while open" << false << QStringList();
         QTest::newRow("Write signature from the tray")
-            << "mnuPopWrite"
-            << "" << 2 << 2 << 3 << "two" << false << QStringList();
+            << Command::mnuPopWrite << "" << 2 << 2 << 3 << "two" << false << QStringList();
     }
     void recordCommandsWhileTheChooserIsOpen()
     {
-        QFETCH(QString, command);
+        QFETCH(Command, command);
         QFETCH(QString, answer);
         QFETCH(int, startRecord);
         QFETCH(int, record);
@@ -469,8 +466,8 @@ private slots:
         QFETCH(bool, savesTheBox);
         QFETCH(QStringList, messages);
         Flow f;
-        while (f.app->quips.gCurrentRecord < startRecord) QVERIFY(f.trigger("mnuNext"));
-        QVERIFY(f.trigger("mnuFile_SelectFile"));
+        while (f.app->quips.gCurrentRecord < startRecord) QVERIFY(f.trigger(Command::mnuNext));
+        QVERIFY(f.trigger(Command::mnuFile_SelectFile));
         f.verifyNoFileOpen();
         const QByteArray sigBefore = readAll(f.p.file("sig.txt"));
 
@@ -486,10 +483,10 @@ private slots:
         QCOMPARE(f.app->quipBox.text(), shown);
         f.verifyQuipFileOpenOnce();
         QCOMPARE(readAll(f.p.file("quip.dat")).size(), qsizetype(lastRecord) * 250);
-        if (savesTheBox && command != "mnuDelete")
+        if (savesTheBox && command != Command::mnuDelete)
             QCOMPARE(f.quipRecord(startRecord), quipRecords({"typed while open"}));
         // The signature holds the quip last read or saved, not what the box shows.
-        if (command.contains("Write")) {
+        if (command == Command::mnuWriteSig || command == Command::mnuPopWrite) {
             const QByteArray sig = readAll(f.p.file("sig.txt"));
             QVERIFY(sig != sigBefore);
             QVERIFY(sig.contains(">> two <<"));
@@ -528,7 +525,7 @@ private slots:
         f.app->fieldRows.setText(6, "typed before save as");
         const QByteArray inUseBefore = readAll(f.inUse());
 
-        QVERIFY(f.trigger("mnuFile_SaveAs"));
+        QVERIFY(f.trigger(Command::mnuFile_SaveAs));
         // The quip file is open again at once; the command writes no fields and waits for nothing.
         QCOMPARE(f.quipRecord(1), quipRecords({"typed before save as"}));
         f.verifyQuipFileOpenOnce();
@@ -560,7 +557,7 @@ private slots:
     void saveFieldsFileAsCancelledChangesNothing()
     {
         Flow f;
-        QVERIFY(f.trigger("mnuFile_SaveAs"));
+        QVERIFY(f.trigger(Command::mnuFile_SaveAs));
         f.cancel(kSaveAs);
         f.verifyFieldsFile(f.inUseDirectory(), "fields.dat");
         f.verifyQuipFileOpenOnce();
@@ -591,7 +588,7 @@ private slots:
         QFETCH(QString, then);
         Flow f;
         QVERIFY(writeAll(f.other.filePath("home.txt"), homeFile()));
-        QVERIFY(f.trigger("mnuFile_SelectFile"));
+        QVERIFY(f.trigger(Command::mnuFile_SelectFile));
         const QByteArray inUseSaved = readAll(f.inUse());
         f.app->fieldRows.setText(9, "typed while open");
         if (answer == "other")
@@ -603,7 +600,7 @@ private slots:
             f.app->ShutDown();
             QCOMPARE(f.p.process.ends, 1);
         } else {
-            QVERIFY(f.trigger("mnuFile_SelectFile"));
+            QVERIFY(f.trigger(Command::mnuFile_SelectFile));
             QVERIFY(f.p.dialogs.isChooserVisible(kSelect));
             QVERIFY(f.app->tmrShowFields.isActive());
             f.verifyNoFileOpen();
@@ -628,7 +625,7 @@ private slots:
     {
         Flow f;
         QVERIFY(writeAll(f.other.filePath("home.txt"), homeFile()));
-        QVERIFY(f.trigger("mnuFile_SelectFile"));
+        QVERIFY(f.trigger(Command::mnuFile_SelectFile));
         f.app->fieldRows.setText(9, "typed while open");
         f.app->quipBox.setText("typed while open");
         f.app->ShutDown();

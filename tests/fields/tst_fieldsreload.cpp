@@ -71,7 +71,7 @@ private slots:
         QVERIFY(f.put(fileA()));
         // Edits made while the chooser is open are replaced by the file's content.
         f.app.fieldRows.setText(2, "typed meanwhile");
-        f.app.commands.trigger("mnuOptions_Field3");
+        f.app.commands.trigger(Command::mnuOptions_Field3);
         f.app.fieldRows.setChecked(FieldRows::kQuipRow, false);
         f.p.dialogs.setChooserVisible(ChooserId::SelectFieldsFile, false);
         tick(f.app);

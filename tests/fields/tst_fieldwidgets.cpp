@@ -49,7 +49,9 @@ struct Window {
     {
         QStringList out;
         for (int row = 1; row <= FieldRows::kRowCount; ++row)
-            out << (window.action(FieldRows::menuName(row))->isChecked() ? "x" : "-");
+            out << (window.action(CommandTable::name(FieldRows::menuCommand(row)))->isChecked()
+                        ? "x"
+                        : "-");
         return out;
     }
 };
@@ -70,7 +72,7 @@ private slots:
         }
         QVERIFY(w.window.chkQuip->isChecked());
         QCOMPARE(textColour(w.window.txtQuip), kBlack);
-        QVERIFY(w.window.action("mnuOptions_QuipField")->isChecked());
+        QVERIFY(w.window.action(CommandTable::name(Command::mnuOptions_QuipField))->isChecked());
     }
 
     void clickingABoxGreysItsTextAndChangesOnlyItsMenuMark()
@@ -94,20 +96,20 @@ private slots:
 
         QTest::mouseClick(w.window.chkQuip, Qt::LeftButton, {}, w.window.chkQuip->rect().center());
         QCOMPARE(textColour(w.window.txtQuip), kGrey);
-        QVERIFY(!w.window.action("mnuOptions_QuipField")->isChecked());
+        QVERIFY(!w.window.action(CommandTable::name(Command::mnuOptions_QuipField))->isChecked());
         QCOMPARE(w.f.app.fields.gQuipEnabled, QString("0"));
     }
 
     void theMenuItemMovesTheBox()
     {
         Window w;
-        w.window.action("mnuOptions_Field4")->trigger();
+        w.window.action(CommandTable::name(Command::mnuOptions_Field4))->trigger();
         QVERIFY(w.window.chkField[3]->isChecked());
-        QVERIFY(w.window.action("mnuOptions_Field4")->isChecked());
+        QVERIFY(w.window.action(CommandTable::name(Command::mnuOptions_Field4))->isChecked());
         QCOMPARE(textColour(w.window.TextField[3]), kBlack);
-        w.window.action("mnuOptions_Field4")->trigger();
+        w.window.action(CommandTable::name(Command::mnuOptions_Field4))->trigger();
         QVERIFY(!w.window.chkField[3]->isChecked());
-        QVERIFY(!w.window.action("mnuOptions_Field4")->isChecked());
+        QVERIFY(!w.window.action(CommandTable::name(Command::mnuOptions_Field4))->isChecked());
     }
 
     void aFieldRefusesADoubleQuoteWithTheBeep()

@@ -201,14 +201,14 @@ private slots:
         app.startUp(&mainWindow);
         QCOMPARE(app.help.helpOwner.data(), &mainWindow);
         QCOMPARE(app.help.helpFile, p.programDir() + "/WITTLET.HTML");
-        QCOMPARE(app.commands.entry("mnuHowTo").shortcut, QString("F1"));
-        QVERIFY(app.commands.trigger("mnuHowTo"));
+        QCOMPARE(app.commands.entry(Command::mnuHowTo).shortcut, QString("F1"));
+        QVERIFY(app.commands.trigger(Command::mnuHowTo));
         QCOMPARE(p.desktop.calls, QStringList({"contents:" + app.help.helpFile}));
         QCOMPARE(p.desktop.owners.value(0), &mainWindow);
-        QVERIFY(app.commands.trigger("mnuSupport"));
+        QVERIFY(app.commands.trigger(Command::mnuSupport));
         QVERIFY(p.desktop.calls.last().startsWith("open:http"));
-        QVERIFY(app.commands.isOperational("mnuAbout"));
-        QVERIFY(app.commands.isOperational("mnuLicense"));
+        QVERIFY(app.commands.isOperational(Command::mnuAbout));
+        QVERIFY(app.commands.isOperational(Command::mnuLicense));
     }
 
     // The help quit comes after the fields and the settings are saved and before the process
@@ -220,7 +220,7 @@ private slots:
         Application app(p.platform());
         QObject mainWindow;
         app.startUp(&mainWindow);
-        app.commands.trigger("mnuHowTo");
+        app.commands.trigger(Command::mnuHowTo);
         bool settingsSaved = false;
         int endsBefore = -1;
         p.desktop.onQuit = [&] {
@@ -228,7 +228,7 @@ private slots:
                             readAll(p.settings->fileName()).contains("VPos");
             endsBefore = p.process.ends;
         };
-        app.commands.trigger("mnuExit");
+        app.commands.trigger(Command::mnuExit);
         QCOMPARE(p.desktop.calls.last(), "quit:" + app.help.helpFile);
         QCOMPARE(p.desktop.calls.count("quit:" + app.help.helpFile), 1);
         QVERIFY(settingsSaved);

@@ -70,7 +70,7 @@ private slots:
         QTest::keyClick(w.window.get(), Qt::Key_F1);
         QCOMPARE(w.helpWindows.window(), help);
 
-        QVERIFY(w.app->commands.trigger("mnuExit"));
+        QVERIFY(w.app->commands.trigger(Command::mnuExit));
         QVERIFY(!w.helpWindows.window());
         QCOMPARE(w.p.process.ends, 1);
     }
@@ -90,7 +90,7 @@ private slots:
         QVERIFY(writeAll(w.app->help.helpFile,
                          "<html><head><title>Local help</title></head><body>Our own words"
                          "</body></html>"));
-        w.app->commands.trigger("mnuHowTo");
+        w.app->commands.trigger(Command::mnuHowTo);
         QVERIFY(w.helpWindows.window());
         QCOMPARE(w.helpWindows.window()->windowTitle(), QString("Local help"));
         QVERIFY(w.helpWindows.window()->txtHelp->toPlainText().contains("Our own words"));

@@ -71,8 +71,7 @@ int main(int argc, char** argv)
         char line[16];
         if (!std::fgets(line, sizeof line, stdin)) return 2;
         if (!limitFileSizes(limit)) return 2;
-        if (!app.commands.trigger(mode == "exit" ? QStringLiteral("mnuExit")
-                                                 : QStringLiteral("mnuWriteSig")))
+        if (!app.commands.trigger(mode == "exit" ? Command::mnuExit : Command::mnuWriteSig))
             return 3;
     }
     for (const FakeDialogs::Message& m : services.dialogs.messages)

@@ -52,7 +52,7 @@ struct Saving {
             app->sig.gSigFilePath = withTrailingSeparator(dir);
             app->sig.gSigFileName = name;
             app->sig.gRtfFormat = writer == Writer::SigRtf;
-            QVERIFY(app->commands.trigger(QStringLiteral("mnuWriteSig")));
+            QVERIFY(app->commands.trigger(Command::mnuWriteSig));
             break;
         case Writer::Fields:
             app->fields.gFieldsFilePath = withTrailingSeparator(dir);
@@ -396,7 +396,7 @@ private slots:
         p.dialogs.messages.clear();  // the start-up's word that the file could not be read
         if (typed) app.fieldRows.setText(3, "typed since");
 
-        QVERIFY(app.commands.trigger("mnuExit"));
+        QVERIFY(app.commands.trigger(Command::mnuExit));
         if (!savedAs.isEmpty()) {
             // Typed later: the same file takes the latest fields, without a second message.
             app.fieldRows.setText(4, "typed later");
@@ -572,7 +572,7 @@ private slots:
             if (locked == "both") dirGuard = std::make_unique<ReadOnly>(p.file("conf"));
             if (!fileGuard.effective()) QSKIP("cannot make a file read-only here");
 
-            QVERIFY(app.commands.trigger("mnuExit"));
+            QVERIFY(app.commands.trigger(Command::mnuExit));
             QString reason;
             QVERIFY(!p.settings->save(&reason));
             QVERIFY(!reason.isEmpty());

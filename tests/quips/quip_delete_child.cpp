@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < most && app.quips.gLastRecord > record; ++i) {
         services.dialogs.messages.clear();  // the questions would pile up
         services.dialogs.events.clear();
-        app.commands.trigger(QStringLiteral("mnuDelete"));
+        app.commands.trigger(Command::mnuDelete);
     }
     std::puts("done");
     return 0;

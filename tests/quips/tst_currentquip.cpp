@@ -51,22 +51,22 @@ private slots:
     void goToCommands_data()
     {
         QTest::addColumn<int>("start");
-        QTest::addColumn<QString>("command");
+        QTest::addColumn<Command>("command");
         QTest::addColumn<int>("shown");
         QTest::addColumn<int>("beeps");
         QTest::addColumn<bool>("editSaved");
-        QTest::newRow("beginning") << 3 << "mnuBeginning" << 1 << 0 << true;
-        QTest::newRow("end") << 2 << "mnuEnd" << 5 << 0 << true;
-        QTest::newRow("previous") << 3 << "mnuPrevious" << 2 << 0 << true;
-        QTest::newRow("next") << 3 << "mnuNext" << 4 << 0 << true;
-        QTest::newRow("previous at first") << 1 << "mnuPrevious" << 1 << 1 << false;
-        QTest::newRow("next at last") << 5 << "mnuNext" << 5 << 1 << false;
-        QTest::newRow("beginning at first") << 1 << "mnuBeginning" << 1 << 0 << true;
+        QTest::newRow("beginning") << 3 << Command::mnuBeginning << 1 << 0 << true;
+        QTest::newRow("end") << 2 << Command::mnuEnd << 5 << 0 << true;
+        QTest::newRow("previous") << 3 << Command::mnuPrevious << 2 << 0 << true;
+        QTest::newRow("next") << 3 << Command::mnuNext << 4 << 0 << true;
+        QTest::newRow("previous at first") << 1 << Command::mnuPrevious << 1 << 1 << false;
+        QTest::newRow("next at last") << 5 << Command::mnuNext << 5 << 1 << false;
+        QTest::newRow("beginning at first") << 1 << Command::mnuBeginning << 1 << 0 << true;
     }
     void goToCommands()
     {
         QFETCH(int, start);
-        QFETCH(QString, command);
+        QFETCH(Command, command);
         QFETCH(int, shown);
         QFETCH(int, beeps);
         QFETCH(bool, editSaved);
@@ -85,7 +85,7 @@ private slots:
         Five f(2);
         f.p.random.values = {0.99f};
         f.app->quipBox.setText("edited");
-        QVERIFY(f.app->commands.trigger("mnuRandomQuip"));
+        QVERIFY(f.app->commands.trigger(Command::mnuRandomQuip));
         QCOMPARE(f.app->quips.gCurrentRecord, 5);
         QCOMPARE(f.record(2), QByteArray("Second quip").leftJustified(250));
     }
@@ -164,7 +164,7 @@ private slots:
         int follows[4][4] = {};
         for (int i = 0; i < 10000; ++i) {
             const int before = app.quips.gCurrentRecord;
-            QVERIFY(app.commands.trigger("mnuRandomQuip"));
+            QVERIFY(app.commands.trigger(Command::mnuRandomQuip));
             const int after = app.quips.gCurrentRecord;
             QVERIFY2(after >= 1 && after <= 3, qPrintable(QString::number(after)));
             QVERIFY2(after != before, qPrintable(QString("pick %1 repeats").arg(i)));
@@ -212,7 +212,7 @@ private slots:
         Five f(3);
         f.p.dialogs.promptAnswers = {answer};
         f.app->quipBox.setText("edited");
-        QVERIFY(f.app->commands.trigger("mnuRecord"));
+        QVERIFY(f.app->commands.trigger(Command::mnuRecord));
         QCOMPARE(f.p.dialogs.prompts, QStringList({"Go to record number|Go to which record?"}));
         QCOMPARE(f.app->quips.gCurrentRecord, shown);
         QCOMPARE(f.p.dialogs.beeps, beeps);

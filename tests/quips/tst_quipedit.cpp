@@ -80,7 +80,7 @@ private slots:
         Collection c(quipRecords(quips), record);
         if (!edit.isEmpty()) c.app->quipBox.setText(edit);
         QSignalSpy focus(&c.app->quipBox, &QuipBox::focusRequested);
-        QVERIFY(c.app->commands.trigger("mnuDelete"));
+        QVERIFY(c.app->commands.trigger(Command::mnuDelete));
 
         QCOMPARE(c.p.dialogs.messages.size(), size_t(1));
         QCOMPARE(c.p.dialogs.messages[0].text, QString("Delete this record?"));
@@ -108,7 +108,7 @@ private slots:
         const auto privateFile =
             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
         QVERIFY(QFile::setPermissions(c.p.file("quip.dat"), privateFile));
-        QVERIFY(c.app->commands.trigger("mnuDelete"));
+        QVERIFY(c.app->commands.trigger(Command::mnuDelete));
         QCOMPARE(c.bytes(),
                  quipRecords({"First quip", "Second quip", "Fourth quip", "Fifth quip"}));
         QCOMPARE(QFile::permissions(c.p.file("quip.dat")), privateFile);
@@ -122,7 +122,7 @@ private slots:
         QSignalSpy focus(&c.app->quipBox, &QuipBox::focusRequested);
         const int16_t fileNum = c.app->quips.gFileNum;
 
-        QVERIFY(c.app->commands.trigger("mnuDelete"));
+        QVERIFY(c.app->commands.trigger(Command::mnuDelete));
         QCOMPARE(c.bytes(), quipRecords(kFive));  // not even the edit is saved
         QCOMPARE(c.app->quips.gLastRecord, 5);
         QCOMPARE(c.app->quips.gCurrentRecord, 3);
@@ -136,7 +136,7 @@ private slots:
     {
         Collection c(quipRecords(kFive), 2);
         QVERIFY(writeAll(c.tmp(), QByteArray(777, 'x')));
-        QVERIFY(c.app->commands.trigger("mnuDelete"));
+        QVERIFY(c.app->commands.trigger(Command::mnuDelete));
         QCOMPARE(c.bytes(), quipRecords({"First quip", "Third quip", "Fourth quip", "Fifth quip"}));
         QVERIFY(!QFileInfo::exists(c.tmp()));
         QCOMPARE(c.p.dialogs.messages.size(), size_t(1));  // the question alone
@@ -164,7 +164,7 @@ private slots:
         QFETCH(int, record);
         QFETCH(QByteArray, after);
         Collection c(bytes, record);
-        QVERIFY(c.app->commands.trigger("mnuDelete"));
+        QVERIFY(c.app->commands.trigger(Command::mnuDelete));
         QCOMPARE(c.bytes(), after);
         QCOMPARE(c.app->quips.gLastRecord, 1);
     }
@@ -185,7 +185,7 @@ private slots:
         QStringList quips;
         for (int i = 1; i <= count; ++i) quips << QString("quip number %1").arg(i);
         Collection c(quipRecords(quips), record);
-        QVERIFY(c.app->commands.trigger("mnuDelete"));
+        QVERIFY(c.app->commands.trigger(Command::mnuDelete));
         QStringList expected = quips;
         expected.removeAt(record - 1);
         QCOMPARE(c.bytes(), quipRecords(expected));
@@ -223,7 +223,7 @@ private slots:
         app.quips.gCurrentRecord = 3;
         app.current.ShowCurrentRecord();
         p.dialogs.messages.clear();
-        QVERIFY(app.commands.trigger("mnuDelete"));
+        QVERIFY(app.commands.trigger(Command::mnuDelete));
 
         QCOMPARE(readAll(p.file("quip.dat")), original);
         QCOMPARE(app.quips.gLastRecord, 5);
@@ -253,7 +253,7 @@ private slots:
         app.quips.gCurrentRecord = 1;
         app.current.ShowCurrentRecord();
         p.dialogs.messages.clear();
-        QVERIFY(app.commands.trigger("mnuDelete"));
+        QVERIFY(app.commands.trigger(Command::mnuDelete));
         QVERIFY(
             p.dialogs.messages.back().text.contains(p.file("quip.dat") + " cannot be opened: "));
         QVERIFY(QFileInfo(p.file("quip.dat")).isDir());
@@ -262,7 +262,7 @@ private slots:
 
         p.dialogs.messages.clear();
         p.dialogs.promptAnswers = {QString("anything")};
-        QVERIFY(app.commands.trigger("mnuFind"));
+        QVERIFY(app.commands.trigger(Command::mnuFind));
         QCOMPARE(p.dialogs.messages.back().text, QString("Phrase ANYTHING not found!"));
     }
 
@@ -277,7 +277,7 @@ private slots:
         app.quips.gCurrentRecord = 2;
         app.current.ShowCurrentRecord();
         app.quipBox.setText("edited");
-        QVERIFY(app.commands.trigger("mnuDelete"));
+        QVERIFY(app.commands.trigger(Command::mnuDelete));
         // The edit was saved before the deletion began, so it outlives the failure.
         QCOMPARE(readAll(p.file("quip.dat")),
                  quipRecords({"First quip", "edited", "Third quip", "Fourth quip", "Fifth quip"}));
@@ -314,7 +314,7 @@ private slots:
 
         Collection c(before, record);
         if (!edit.isEmpty()) c.app->quipBox.setText(edit);
-        QVERIFY(c.app->commands.trigger("mnuAddNew"));
+        QVERIFY(c.app->commands.trigger(Command::mnuAddNew));
         QCOMPARE(c.bytes(), after);
         QCOMPARE(c.app->quips.gLastRecord, last);
         QCOMPARE(c.app->quips.gCurrentRecord, last);
@@ -323,7 +323,7 @@ private slots:
         QVERIFY(c.p.dialogs.messages.empty());
 
         // Typing nothing and moving on leaves the new record as 250 spaces on disk.
-        QVERIFY(c.app->commands.trigger("mnuBeginning"));
+        QVERIFY(c.app->commands.trigger(Command::mnuBeginning));
         QCOMPARE(c.bytes(), after);
         QCOMPARE(c.bytes().right(250), QByteArray(250, ' '));
     }
@@ -338,7 +338,7 @@ private slots:
         app.quips.OpenQuip();
         app.quips.gCurrentRecord = 2;
         app.current.ShowCurrentRecord();
-        QVERIFY(app.commands.trigger("mnuAddNew"));
+        QVERIFY(app.commands.trigger(Command::mnuAddNew));
         QCOMPARE(readAll(p.file("quip.dat")), quipRecords(kFive));
         QCOMPARE(app.quips.gLastRecord, 5);
         QCOMPARE(app.quips.gCurrentRecord, 2);
@@ -386,7 +386,7 @@ private slots:
             // Room for 96 bytes more: a record written piecemeal would leave a fragment.
             FileSizeLimit full(before.size() + 96);
             if (!full.effective()) QSKIP("cannot lower the file size limit here");
-            QVERIFY(c.app->commands.trigger("mnuAddNew"));
+            QVERIFY(c.app->commands.trigger(Command::mnuAddNew));
         }
         QCOMPARE(c.bytes(), after);
         QCOMPARE(c.app->quips.gLastRecord, last);
@@ -401,7 +401,7 @@ private slots:
 
         // With room again, what is typed next lands in the record on show, and nowhere else.
         c.app->quipBox.setText("typed later");
-        QVERIFY(c.app->commands.trigger("mnuAddNew"));
+        QVERIFY(c.app->commands.trigger(Command::mnuAddNew));
         QByteArray expected = after.leftJustified(last * 250, ' ');
         expected.replace((record - 1) * 250, 250, QByteArray("typed later").leftJustified(250));
         QCOMPARE(c.bytes(), expected + QByteArray(250, ' '));
@@ -438,7 +438,7 @@ private slots:
         app.quips.OpenQuip();
         app.quips.gCurrentRecord = 3;
         app.current.ShowCurrentRecord();
-        QVERIFY(app.commands.trigger("mnuDelete"));
+        QVERIFY(app.commands.trigger(Command::mnuDelete));
 
         QCOMPARE(p.dialogs.messages.size(), size_t(1));  // the question alone
         QVERIFY(QFileInfo(p.file("quip.dat")).isSymLink());
@@ -535,7 +535,7 @@ private slots:
         app.quips.OpenQuip();
         app.quips.gCurrentRecord = kRecord;
         app.current.ShowCurrentRecord();
-        QVERIFY(app.commands.trigger("mnuDelete"));
+        QVERIFY(app.commands.trigger(Command::mnuDelete));
         QCOMPARE(deletionsIn(readAll(p.file("quip.dat"))), deleted + 1);
         QVERIFY(!QFileInfo::exists(p.file("quip.tmp")));
     }

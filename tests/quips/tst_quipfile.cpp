@@ -294,11 +294,12 @@ private slots:
 
         Application app(p.platform());
         app.startUp();
-        for (const char* command :
-             {"mnuNext", "mnuWriteSig", "mnuBeginning", "mnuRandomQuip", "mnuWriteSig", "mnuEnd",
-              "mnuAddNew", "mnuPrevious", "mnuEdit_CopyToClipBd", "mnuWriteSig"}) {
+        for (Command command :
+             {Command::mnuNext, Command::mnuWriteSig, Command::mnuBeginning, Command::mnuRandomQuip,
+              Command::mnuWriteSig, Command::mnuEnd, Command::mnuAddNew, Command::mnuPrevious,
+              Command::mnuEdit_CopyToClipBd, Command::mnuWriteSig}) {
             app.quipBox.setText("typed");
-            QVERIFY2(app.commands.trigger(command), command);
+            QVERIFY2(app.commands.trigger(command), qPrintable(CommandTable::name(command)));
         }
 
         QStringList aboutQuipDat;
@@ -349,10 +350,10 @@ private slots:
             app.quips.gCurrentRecord = 1;
             app.current.ShowCurrentRecord();
             app.quipBox.setText("must not be written");
-            QVERIFY(app.commands.trigger("mnuNext"));
-            QVERIFY(app.commands.trigger("mnuAddNew"));
-            QVERIFY(app.commands.trigger("mnuDelete"));
-            QVERIFY(app.commands.trigger("mnuBeginning"));
+            QVERIFY(app.commands.trigger(Command::mnuNext));
+            QVERIFY(app.commands.trigger(Command::mnuAddNew));
+            QVERIFY(app.commands.trigger(Command::mnuDelete));
+            QVERIFY(app.commands.trigger(Command::mnuBeginning));
             // The deletion says it failed: the collection is unchanged, and it is.
             QVERIFY2(p.dialogs.messages.back().text.endsWith("The collection is unchanged."),
                      qPrintable(p.dialogs.messages.back().text));
@@ -360,7 +361,7 @@ private slots:
             QCOMPARE(app.quips.gLastRecord, std::numeric_limits<int32_t>::max());
             app.quips.gCurrentRecord = app.quips.gLastRecord;
             app.current.ShowCurrentRecord();
-            QVERIFY(app.commands.trigger("mnuAddNew"));
+            QVERIFY(app.commands.trigger(Command::mnuAddNew));
             QCOMPARE(app.quips.gLastRecord, std::numeric_limits<int32_t>::max());
             QCOMPARE(app.quips.gCurrentRecord, std::numeric_limits<int32_t>::max());
             QCOMPARE(p.dialogs.messages.size(), size_t(1));

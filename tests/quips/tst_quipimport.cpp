@@ -211,7 +211,7 @@ private slots:
         Collection c(records({"Old quip", "Another"}));
         c.app->quipBox.setText("edited");
         c.p.dialogs.fileAnswers = {c.input("One\n%\nTwo\n")};
-        QVERIFY(c.app->commands.trigger("mnuFile_ImportQuips"));
+        QVERIFY(c.app->commands.trigger(Command::mnuFile_ImportQuips));
         QCOMPARE(c.p.dialogs.fileDialogs,
                  QStringList({"Import Quips|" + QuipTransfer::fileFilter() + "|open"}));
         // The edit was kept first; the first new quip shows.
@@ -233,7 +233,7 @@ private slots:
     {
         Collection c{QByteArray()};
         c.p.dialogs.fileAnswers = {c.input("One\nTwo\n")};
-        QVERIFY(c.app->commands.trigger("mnuFile_ImportQuips"));
+        QVERIFY(c.app->commands.trigger(Command::mnuFile_ImportQuips));
         QCOMPARE(c.quipDat(), records({"One", "Two"}));
         QCOMPARE(c.app->quipBox.text(), QString("One"));
     }
@@ -242,7 +242,7 @@ private slots:
     {
         Collection c(records({"Old quip"}));
         c.app->quipBox.setText("edited");
-        QVERIFY(c.app->commands.trigger("mnuFile_ImportQuips"));
+        QVERIFY(c.app->commands.trigger(Command::mnuFile_ImportQuips));
         QCOMPARE(c.p.dialogs.fileDialogs.size(), 1);
         QCOMPARE(c.quipDat(), records({"Old quip"}));
         QVERIFY(c.p.dialogs.messages.empty());
@@ -253,7 +253,7 @@ private slots:
     {
         Collection c(records({"Old quip"}));
         c.p.dialogs.fileAnswers = {c.p.file("no such file")};
-        QVERIFY(c.app->commands.trigger("mnuFile_ImportQuips"));
+        QVERIFY(c.app->commands.trigger(Command::mnuFile_ImportQuips));
         QCOMPARE(c.quipDat(), records({"Old quip"}));
         QCOMPARE(c.p.dialogs.messages.size(), size_t(1));
         QVERIFY(c.p.dialogs.messages[0].text.startsWith(
@@ -308,7 +308,7 @@ private slots:
         {
             FileSizeLimit full(before.size() + 4000);
             if (!full.effective()) QSKIP("cannot lower the file size limit here");
-            QVERIFY(c.app->commands.trigger("mnuFile_ImportQuips"));
+            QVERIFY(c.app->commands.trigger(Command::mnuFile_ImportQuips));
         }
         QCOMPARE(c.quipDat(), before);
         QCOMPARE(c.app->quips.gLastRecord, 3);
@@ -324,7 +324,7 @@ private slots:
 
         // With room again, the same import goes through.
         c.p.dialogs.fileAnswers = {c.p.file("input.txt")};
-        QVERIFY(c.app->commands.trigger("mnuFile_ImportQuips"));
+        QVERIFY(c.app->commands.trigger(Command::mnuFile_ImportQuips));
         QCOMPARE(c.app->quips.gLastRecord, 103);
         QCOMPARE(c.quipDat().size(), 103 * 250);
     }
@@ -453,7 +453,7 @@ private slots:
         Collection c(records({"One", "Two"}));
         c.app->quipBox.setText("edited");
         c.p.dialogs.fileAnswers = {c.p.file("out.txt")};
-        QVERIFY(c.app->commands.trigger("mnuFile_ExportQuips"));
+        QVERIFY(c.app->commands.trigger(Command::mnuFile_ExportQuips));
         QCOMPARE(c.p.dialogs.fileDialogs,
                  QStringList({"Export Quips|" + QuipTransfer::fileFilter() + "|save"}));
         QCOMPARE(readAll(c.p.file("out.txt")), QByteArray("edited\n%\nTwo\n%\n"));
@@ -463,7 +463,7 @@ private slots:
 
         // A place that cannot be written is told, and nothing is written.
         c.p.dialogs.fileAnswers = {c.p.file("no such folder/out.txt")};
-        QVERIFY(c.app->commands.trigger("mnuFile_ExportQuips"));
+        QVERIFY(c.app->commands.trigger(Command::mnuFile_ExportQuips));
         QCOMPARE(c.p.dialogs.messages.size(), size_t(2));
         QVERIFY(c.p.dialogs.messages[1].text.startsWith("No quips were exported to " +
                                                         c.p.file("no such folder/out.txt") + ": "));

@@ -25,14 +25,14 @@ const QStringList kQuips = {
 struct Searching : QuipsOnRecord {
     explicit Searching(int record, const QByteArray& bytes = quipRecords(kQuips))
         : QuipsOnRecord(bytes, record,
-                        [](Application& a) { a.commands.setEnabled("mnuFindNext", false); })
+                        [](Application& a) { a.commands.setEnabled(Command::mnuFindNext, false); })
     {
     }
-    bool findNextEnabled() const { return app->commands.entry("mnuFindNext").enabled; }
+    bool findNextEnabled() const { return app->commands.entry(Command::mnuFindNext).enabled; }
     void find(const std::optional<QString>& answer)
     {
         p.dialogs.promptAnswers = {answer};
-        QVERIFY(app->commands.trigger("mnuFind"));
+        QVERIFY(app->commands.trigger(Command::mnuFind));
     }
     QStringList messages() const
     {
@@ -143,19 +143,19 @@ private slots:
         Searching s(3);
         s.find(QString("hello"));
         QCOMPARE(s.app->quips.gCurrentRecord, 1);
-        QVERIFY(s.app->commands.trigger("mnuFindNext"));
+        QVERIFY(s.app->commands.trigger(Command::mnuFindNext));
         QCOMPARE(s.app->quips.gCurrentRecord, 2);
-        QVERIFY(s.app->commands.trigger("mnuFindNext"));
+        QVERIFY(s.app->commands.trigger(Command::mnuFindNext));
         QCOMPARE(s.app->quips.gCurrentRecord, 5);
         QVERIFY(s.messages().isEmpty());
         QVERIFY(s.findNextEnabled());
 
         // No match after record 5: reported, disabled, and record 1 is never reached again.
-        QVERIFY(s.app->commands.trigger("mnuFindNext"));
+        QVERIFY(s.app->commands.trigger(Command::mnuFindNext));
         QCOMPARE(s.app->quips.gCurrentRecord, 5);
         QCOMPARE(s.messages(), QStringList({"Phrase HELLO not found!"}));
         QVERIFY(!s.findNextEnabled());
-        QVERIFY(!s.app->commands.trigger("mnuFindNext"));  // a disabled item does nothing
+        QVERIFY(!s.app->commands.trigger(Command::mnuFindNext));  // a disabled item does nothing
         QCOMPARE(s.p.dialogs.messages.size(), size_t(1));
     }
 
@@ -165,8 +165,8 @@ private slots:
         s.find(QString("world"));
         QCOMPARE(s.app->quips.gCurrentRecord, 1);
         // Moved by another command: Find Next goes on from there.
-        QVERIFY(s.app->commands.trigger("mnuEnd"));
-        QVERIFY(s.app->commands.trigger("mnuFindNext"));
+        QVERIFY(s.app->commands.trigger(Command::mnuEnd));
+        QVERIFY(s.app->commands.trigger(Command::mnuFindNext));
         QCOMPARE(s.app->quips.gCurrentRecord, 7);
         QCOMPARE(s.messages(), QStringList({"Phrase WORLD not found!"}));
         QVERIFY(!s.findNextEnabled());
@@ -182,10 +182,10 @@ private slots:
         QVERIFY(s.findNextEnabled());
         QCOMPARE(s.app->quips.gCurrentRecord, 1);
         // The empty phrase stands in every quip whose trimmed text is not empty.
-        QVERIFY(s.app->commands.trigger("mnuFindNext"));
+        QVERIFY(s.app->commands.trigger(Command::mnuFindNext));
         QCOMPARE(s.app->quips.gCurrentRecord, 2);
-        QVERIFY(s.app->commands.trigger("mnuNext"));
-        QVERIFY(s.app->commands.trigger("mnuFindNext"));
+        QVERIFY(s.app->commands.trigger(Command::mnuNext));
+        QVERIFY(s.app->commands.trigger(Command::mnuFindNext));
         QCOMPARE(s.app->quips.gCurrentRecord, 5);  // the empty record 4 is passed over
         QVERIFY(s.messages().isEmpty());
     }

@@ -36,7 +36,7 @@ struct Stored {
         for (const QString& key : s.allKeys()) keys[key] = s.value(key).toString();
         return keys;
     }
-    bool checked(const char* item) const { return app->commands.entry(item).checked; }
+    bool checked(Command item) const { return app->commands.entry(item).checked; }
     // The signature-file chooser's OK, as the chooser does it: variables and store.
     void chooserAnswers(const QString& name)
     {
@@ -83,13 +83,13 @@ private slots:
         QCOMPARE(s.app->window.left(), 0.0);
         QVERIFY(!s.app->tmrTimer.isActive());
         QCOMPARE(s.app->tmrTimer.interval(), 60000);
-        QVERIFY(!s.checked("mnuWatchSentFile"));
-        QVERIFY(s.checked("mnuOptions_ShowTask"));
+        QVERIFY(!s.checked(Command::mnuWatchSentFile));
+        QVERIFY(s.checked(Command::mnuOptions_ShowTask));
         QVERIFY(!s.app->window.minimized());
         QVERIFY(s.app->window.visible());
         QVERIFY(QFile::exists(s.p.file("sig.txt")));  // the start-up write
 
-        s.app->commands.trigger("mnuExit");
+        s.app->commands.trigger(Command::mnuExit);
         QCOMPARE(s.store(), Keys({{"Options/VPos", "0"},
                                   {"Options/HPos", "0"},
                                   {"Options/TimerEnable", "0"},
@@ -185,7 +185,7 @@ private slots:
         s.app->tmrTimer.start();  // GetRegistry decides, whatever the state before
         s.app->registry.GetRegistry();
         QCOMPARE(s.app->tmrTimer.isActive(), on);
-        QCOMPARE(s.checked("mnuTimerEnable"), on);
+        QCOMPARE(s.checked(Command::mnuTimerEnable), on);
         QCOMPARE(s.app->autoChange.gTimerEnable, text);
         s.app->registry.SaveRegistry();
         QCOMPARE(s.store().value("Options/TimerEnable"), text);  // saved back as read
@@ -280,12 +280,12 @@ private slots:
         s.p.settings->WriteSetting("SentFile", "Name", name);
         if (bytes >= 0) QVERIFY(writeAll(s.p.file("Sent"), QByteArray(bytes, 'm')));
         s.app->autoChange.SentFileSize = " 99";
-        s.app->commands.setChecked("mnuWatchSentFile", !marked);
+        s.app->commands.setChecked(Command::mnuWatchSentFile, !marked);
         s.app->trace.setLevel(TraceLevel::GetRegistry, 2);
         s.app->keyPreview(20);
         s.app->registry.GetRegistry();
         s.app->keyPreview(20);
-        QCOMPARE(s.checked("mnuWatchSentFile"), marked);
+        QCOMPARE(s.checked(Command::mnuWatchSentFile), marked);
         QCOMPARE(s.app->autoChange.SentFileSize, size);
         QCOMPARE(s.app->autoChange.gWatchSentFile, watch);
         QCOMPARE(s.app->autoChange.gSentFileName, name);
@@ -318,7 +318,7 @@ private slots:
         Stored s(text.isNull() ? Keys() : Keys({{"Options/TaskBar", text}}));
         s.app->registry.GetRegistry();
         QCOMPARE(s.app->windowOptions.gTaskBar, flag);
-        QCOMPARE(s.checked("mnuOptions_ShowTask"), flag);
+        QCOMPARE(s.checked(Command::mnuOptions_ShowTask), flag);
         s.app->registry.SaveRegistry();
         QCOMPARE(s.store().value("Options/TaskBar"), QString(flag ? "True" : "False"));
     }
@@ -327,11 +327,11 @@ private slots:
     {
         Stored s({{"Options/TaskBar", "True"}});
         s.app->registry.GetRegistry();
-        QVERIFY(s.checked("mnuOptions_ShowTask"));
+        QVERIFY(s.checked(Command::mnuOptions_ShowTask));
         s.p.settings->WriteSetting("Options", "TaskBar", "False");
         s.app->registry.GetRegistry();
         QVERIFY(!s.app->windowOptions.gTaskBar);
-        QVERIFY(!s.checked("mnuOptions_ShowTask"));
+        QVERIFY(!s.checked(Command::mnuOptions_ShowTask));
     }
 
     void startMinimized_data()
@@ -361,7 +361,7 @@ private slots:
         s.app->registry.GetRegistry();
         QCOMPARE(s.app->window.minimized(), minimized);
         QCOMPARE(s.app->window.visible(), visible);
-        QCOMPARE(s.checked("mnuWittletStartMin"), minimized);
+        QCOMPARE(s.checked(Command::mnuWittletStartMin), minimized);
         QCOMPARE(s.app->windowOptions.gStartMin, startMin);
     }
 

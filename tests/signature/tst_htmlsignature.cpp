@@ -150,7 +150,7 @@ private slots:
         QFETCH(QString, readAs);
         Running r;
         r.set(signature);
-        QVERIFY(r.app->commands.trigger("mnuWriteSig"));
+        QVERIFY(r.app->commands.trigger(Command::mnuWriteSig));
         QByteArray stored = r.sig();
         stored.replace(lineEnd().toLatin1(), "\n");
         QByteArray expected =
@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(all.size(), 0x100 - 0x20 - 1 - 5);
         Running r;
         r.set(Signature{{{1, all}}, true, all});
-        QVERIFY(r.app->commands.trigger("mnuWriteSig"));
+        QVERIFY(r.app->commands.trigger(Command::mnuWriteSig));
         QString failure;
         QString expected = all + "|br|>> " + all.mid(1) + " <<";  // the quip without its space
         expected.replace(QChar(0xA0), QLatin1Char(' '));  // as the reading makes no-break spaces

@@ -61,7 +61,7 @@ private slots:
         FakePlatform p;
         Application app(p.platform());
         FakeChooserView chooser(fill(list), fill(typed));
-        app.sigFileChoice.cmdOK(chooser);
+        app.sigFileChoice.storeChosenFile(chooser);
 
         QCOMPARE(app.sig.gSigFilePath, fill(path));
         QCOMPARE(app.sig.gSigFileName, name);
@@ -83,7 +83,7 @@ private slots:
         {
             Application app(p.platform());
             FakeChooserView chooser("/", "sig.txt");
-            app.sigFileChoice.cmdOK(chooser);
+            app.sigFileChoice.storeChosenFile(chooser);
         }
         SettingsStore again(p.file("settings.ini"));
         QCOMPARE(again.ReadSetting("SigFile", "Path", "0"), QString("/"));
@@ -105,7 +105,7 @@ private slots:
         Application app(p.platform());
         app.sig.gRtfFormat = rtf;
         FakeChooserView chooser("/", typed);
-        app.sigFileChoice.cmdOK(chooser);
+        app.sigFileChoice.storeChosenFile(chooser);
         QCOMPARE(app.sig.gSigFileName, typed);
         QCOMPARE(app.sig.gRtfFormat, rtf);
     }
@@ -117,7 +117,7 @@ private slots:
         app.sig.gSigFilePath = "/old/";
         app.sig.gSigFileName = "old.txt";
         FakeChooserView chooser("/tmp", "");
-        app.sigFileChoice.cmdOK(chooser);
+        app.sigFileChoice.storeChosenFile(chooser);
         QCOMPARE(p.dialogs.messages.size(), size_t(1));
         QCOMPARE(p.dialogs.messages[0].text, QString("You must first select a file!"));
         QCOMPARE(p.dialogs.messages[0].style, MsgStyle::OkOnly);
@@ -145,8 +145,8 @@ private slots:
             QCOMPARE(id, ChooserId::SigFile);
             app.choosers.ok(id, chooser);
         };
-        QVERIFY(app.commands.shownEnabled("mnuModSigFileDef"));
-        QVERIFY(app.commands.trigger("mnuModSigFileDef"));
+        QVERIFY(app.commands.shownEnabled(Command::mnuModSigFileDef));
+        QVERIFY(app.commands.trigger(Command::mnuModSigFileDef));
         QCOMPARE(p.dialogs.modalShown, std::vector<ChooserId>{ChooserId::SigFile});
         QVERIFY(p.dialogs.modelessShown.empty());
         QVERIFY(chooser.hidden);
@@ -185,7 +185,7 @@ private slots:
         app.trace.setLevel(TraceLevel::SigFileForm, int16_t(level));
         app.keyPreview(20);
         FakeChooserView chooser(p.programDir(), typed);
-        app.sigFileChoice.cmdOK(chooser);
+        app.sigFileChoice.storeChosenFile(chooser);
         app.keyPreview(20);
         QCOMPARE_GOLDEN(readAll(p.file("debuglog.txt")), "signature", golden, p.programDir());
     }

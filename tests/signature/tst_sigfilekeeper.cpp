@@ -54,7 +54,7 @@ struct Started {
     void sigFileCommand(const QString& folder, const QString& name)
     {
         p.dialogs.onShowModal = [&, folder, name](ChooserId) { chooseSigFile(*app, folder, name); };
-        QVERIFY(app->commands.trigger("mnuModSigFileDef"));
+        QVERIFY(app->commands.trigger(Command::mnuModSigFileDef));
     }
 };
 
@@ -123,11 +123,11 @@ private slots:
         // Choosing the same file again: it holds what Wittlet wrote, and no copy is kept of that.
         p.dialogs.messages.clear();
         p.dialogs.onShowModal = [&](ChooserId) { chooseSigFile(app, mail.dir.path(), "sig.txt"); };
-        QVERIFY(app.commands.trigger("mnuModSigFileDef"));
+        QVERIFY(app.commands.trigger(Command::mnuModSigFileDef));
         QCOMPARE(mail.copies().size(), 1);
         // The hand-written lines back in the file: kept already, so no second copy either.
         QVERIFY(writeAll(mail.sig(), kHandWritten));
-        QVERIFY(app.commands.trigger("mnuModSigFileDef"));
+        QVERIFY(app.commands.trigger(Command::mnuModSigFileDef));
         QCOMPARE(mail.copies().size(), 1);
         QCOMPARE(readAll(mail.sig() + ".before-wittlet"), kHandWritten);
         // With No, the fields are still empty: the question comes again, and nothing else.
@@ -236,7 +236,7 @@ private slots:
         Started s({"Jane", "Phone"});
         s.app->sig.gRtfFormat = name.endsWith("rtf");
         s.sigFileCommand(s.p.programDir(), name);
-        QVERIFY(s.app->commands.trigger("mnuWriteSig"));
+        QVERIFY(s.app->commands.trigger(Command::mnuWriteSig));
         QVERIFY(QFileInfo(s.p.file(name)).size() > 0);
         s.sigFileCommand(s.p.programDir(), name);
         QVERIFY(SigFileKeeper::copiesOf(s.p.file(name)).isEmpty());

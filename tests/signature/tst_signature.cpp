@@ -184,7 +184,7 @@ private slots:
         Running r;
         r.app->sig.gSigFileName = name;
         r.app->sig.gRtfFormat = rtfFormat;
-        QVERIFY(r.app->commands.trigger("mnuWriteSig"));
+        QVERIFY(r.app->commands.trigger(Command::mnuWriteSig));
         QCOMPARE(r.sig().startsWith("{\\rtf1"), rtfFormat);
         QCOMPARE(r.sig().contains(">> Second quip <<"), true);
     }
@@ -193,7 +193,7 @@ private slots:
     {
         Running r;
         QVERIFY(writeAll(r.sigFile(), QByteArray(10000, 'x')));
-        QVERIFY(r.app->commands.trigger("mnuWriteSig"));
+        QVERIFY(r.app->commands.trigger(Command::mnuWriteSig));
         QCOMPARE(r.sig(), sigLines({"Field 1", ">> Second quip <<"}));
     }
 
@@ -216,18 +216,18 @@ private slots:
 
     void beepAfterTheQuipLine_data()
     {
-        QTest::addColumn<QString>("command");
+        QTest::addColumn<Command>("command");
         QTest::addColumn<bool>("beepOnQuip");
         QTest::addColumn<QString>("quipFlag");
         QTest::addColumn<int>("beeps");
-        QTest::newRow("write, beep on") << "mnuWriteSig" << true << "1" << 1;
-        QTest::newRow("write, beep off") << "mnuWriteSig" << false << "1" << 0;
-        QTest::newRow("write, quip disabled") << "mnuWriteSig" << true << "0" << 0;
-        QTest::newRow("clipboard never beeps") << "mnuEdit_CopyToClipBd" << true << "1" << 0;
+        QTest::newRow("write, beep on") << Command::mnuWriteSig << true << "1" << 1;
+        QTest::newRow("write, beep off") << Command::mnuWriteSig << false << "1" << 0;
+        QTest::newRow("write, quip disabled") << Command::mnuWriteSig << true << "0" << 0;
+        QTest::newRow("clipboard never beeps") << Command::mnuEdit_CopyToClipBd << true << "1" << 0;
     }
     void beepAfterTheQuipLine()
     {
-        QFETCH(QString, command);
+        QFETCH(Command, command);
         QFETCH(bool, beepOnQuip);
         QFETCH(QString, quipFlag);
         QFETCH(int, beeps);
@@ -245,13 +245,13 @@ private slots:
     {
         Running r;
         QVERIFY(!r.app->tray.tmrIcon.isActive());
-        QVERIFY(r.app->commands.trigger("mnuWriteSig"));
+        QVERIFY(r.app->commands.trigger(Command::mnuWriteSig));
         QCOMPARE(r.p.tray.calls, QStringList({"modify:alternate"}));
         QVERIFY(r.app->tray.tmrIcon.isActive());
         QCOMPARE(r.app->tray.tmrIcon.interval(), 2000);
 
         Running c;
-        c.app->commands.trigger("mnuEdit_CopyToClipBd");
+        c.app->commands.trigger(Command::mnuEdit_CopyToClipBd);
         QVERIFY(c.p.tray.calls.isEmpty());
     }
 
@@ -310,31 +310,26 @@ private slots:
     // log closed, the tray icon removed, and nothing saved that ShutDown would have saved.
     void undefinedSignatureFileEndsWithoutShutDown_data()
     {
-        QTest::addColumn<QString>("command");
+        QTest::addColumn<Command>("command");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("rtf");
         QTest::addColumn<bool>("visible");
         QTest::addColumn<bool>("recordSaved");  // by the command itself, before the write
-        QTest::newRow("write, path 0") << "mnuWriteSig"
-                                       << "0"
+        QTest::newRow("write, path 0") << Command::mnuWriteSig << "0"
                                        << "sig.txt" << false << true << false;
-        QTest::newRow("write, name 0") << "mnuWriteSig"
-                                       << "dir"
+        QTest::newRow("write, name 0") << Command::mnuWriteSig << "dir"
                                        << "0" << false << true << false;
-        QTest::newRow("rtf, both 0") << "mnuWriteSig"
-                                     << "0"
+        QTest::newRow("rtf, both 0") << Command::mnuWriteSig << "0"
                                      << "0" << true << true << false;
-        QTest::newRow("write and exit") << "mnuWriteSigExit"
-                                        << "dir"
+        QTest::newRow("write and exit") << Command::mnuWriteSigExit << "dir"
                                         << "0" << false << true << true;
-        QTest::newRow("tray write") << "mnuPopWrite"
-                                    << "0"
+        QTest::newRow("tray write") << Command::mnuPopWrite << "0"
                                     << "sig.txt" << true << false << false;
     }
     void undefinedSignatureFileEndsWithoutShutDown()
     {
-        QFETCH(QString, command);
+        QFETCH(Command, command);
         QFETCH(QString, path);
         QFETCH(QString, name);
         QFETCH(bool, rtf);
@@ -380,8 +375,8 @@ private slots:
 
         // And no later handler runs.
         const int32_t record = r.app->quips.gCurrentRecord;
-        r.app->commands.trigger("mnuNext");
-        r.app->commands.trigger("mnuWriteSig");
+        r.app->commands.trigger(Command::mnuNext);
+        r.app->commands.trigger(Command::mnuWriteSig);
         r.app->ShutDown();
         QCOMPARE(r.app->quips.gCurrentRecord, record);
         QCOMPARE(r.p.process.ends, 1);
@@ -420,7 +415,7 @@ private slots:
             if (!readOnly->effective()) QSKIP("this file system cannot make the path read-only");
         }
 
-        QVERIFY(r.app->commands.trigger("mnuWriteSig"));
+        QVERIFY(r.app->commands.trigger(Command::mnuWriteSig));
 
         QVERIFY(!r.app->ended());
         QCOMPARE(r.p.process.ends, 0);
@@ -444,7 +439,7 @@ private slots:
 
         // The program goes on: the next write to a good place works, and so does a file number.
         r.app->sig.gSigFilePath = withTrailingSeparator(r.p.programDir());
-        QVERIFY(r.app->commands.trigger("mnuWriteSig"));
+        QVERIFY(r.app->commands.trigger(Command::mnuWriteSig));
         QVERIFY(r.sig().contains(">> Second quip <<"));
         QVERIFY(r.app->quips.isOpen());
     }
@@ -454,7 +449,7 @@ private slots:
         Running r;
         r.app->quipBox.setText("Edited in the box");
         const int16_t number = r.app->quips.gFileNum;
-        QVERIFY(r.app->commands.trigger("mnuWriteSig"));
+        QVERIFY(r.app->commands.trigger(Command::mnuWriteSig));
         QCOMPARE(r.sig(), sigLines({"Field 1", ">> Second quip <<"}));
         QVERIFY(r.app->quips.isOpen());
         QCOMPARE(r.app->quips.gFileNum, number);
@@ -467,7 +462,7 @@ private slots:
     {
         Running r;
         r.app->quipBox.setText("Edited in the box");
-        QVERIFY(r.app->commands.trigger("mnuWriteSigExit"));
+        QVERIFY(r.app->commands.trigger(Command::mnuWriteSigExit));
         QCOMPARE(r.sig(), sigLines({"Field 1", ">> Edited in the box <<"}));
         QCOMPARE(readAll(r.p.file("quip.dat")).mid(250, 17), QByteArray("Edited in the box"));
         QVERIFY(r.app->ended());
@@ -482,7 +477,7 @@ private slots:
     {
         Running r;
         r.undefine("0", "0");
-        QVERIFY(r.app->commands.trigger("mnuEdit_CopyToClipBd"));
+        QVERIFY(r.app->commands.trigger(Command::mnuEdit_CopyToClipBd));
         QCOMPARE(r.p.clipboard.text, QString(sigLines({"--", "Field 1", ">> Second quip <<"})));
         QCOMPARE(r.p.clipboard.sets, 1);
         QVERIFY(!r.app->ended());
@@ -494,18 +489,18 @@ private slots:
     // window in view they use the current record, read anew from the file.
     void trayCommands_data()
     {
-        QTest::addColumn<QString>("command");
+        QTest::addColumn<Command>("command");
         QTest::addColumn<bool>("visible");
         QTest::addColumn<int>("record");
         QTest::addColumn<QString>("quip");
-        QTest::newRow("write, hidden") << "mnuPopWrite" << false << 3 << "Third";
-        QTest::newRow("write, visible") << "mnuPopWrite" << true << 2 << "Second quip";
-        QTest::newRow("copy, hidden") << "mnuPopCopy" << false << 3 << "Third";
-        QTest::newRow("copy, visible") << "mnuPopCopy" << true << 2 << "Second quip";
+        QTest::newRow("write, hidden") << Command::mnuPopWrite << false << 3 << "Third";
+        QTest::newRow("write, visible") << Command::mnuPopWrite << true << 2 << "Second quip";
+        QTest::newRow("copy, hidden") << Command::mnuPopCopy << false << 3 << "Third";
+        QTest::newRow("copy, visible") << Command::mnuPopCopy << true << 2 << "Second quip";
     }
     void trayCommands()
     {
-        QFETCH(QString, command);
+        QFETCH(Command, command);
         QFETCH(bool, visible);
         QFETCH(int, record);
         QFETCH(QString, quip);
@@ -517,7 +512,7 @@ private slots:
         QCOMPARE(r.app->quips.gCurrentRecord, record);
         QCOMPARE(r.app->quipBox.text(), quip);  // shown anew
         const QByteArray expected = sigLines({"Field 1", ">> " + quip + " <<"});
-        if (command == "mnuPopWrite")
+        if (command == Command::mnuPopWrite)
             QCOMPARE(r.sig(), expected);
         else
             QCOMPARE(r.p.clipboard.text, QString("--" + kSigLineEnd + expected));

@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(r.p.tray.calls.first(), QString("add:Wittlet version 2.1"));
         // Removed and added again with each quip shown.
         const int adds = int(r.p.tray.calls.filter("add:").size());
-        r.app->commands.trigger("mnuNext");
+        r.app->commands.trigger(Command::mnuNext);
         QCOMPARE(r.app->quips.gCurrentRecord, 2);
         QCOMPARE(r.p.tray.calls.mid(r.p.tray.calls.size() - 2),
                  QStringList({"remove", "add:Wittlet version 2.1 >> beta <<"}));
@@ -94,7 +94,7 @@ private slots:
         Running r;
         r.app->tray.tmrIcon.stop();
         r.app->tray.ModifyTrayIcon(TrayPicture::Program);
-        QVERIFY(r.app->commands.trigger("mnuWriteSig"));
+        QVERIFY(r.app->commands.trigger(Command::mnuWriteSig));
         QCOMPARE(r.p.tray.current, TrayPicture::Alternate);
         QVERIFY(r.app->tray.tmrIcon.isActive());
         QCOMPARE(r.app->tray.tmrIcon.interval(), 2000);
@@ -121,7 +121,7 @@ private slots:
         QVERIFY(!r.window().visible());
         QVERIFY(!r.window().minimized());
         // Back in its normal state at the same place, by the menu or by a double click.
-        QVERIFY(r.app->commands.trigger("mnuPopShow"));
+        QVERIFY(r.app->commands.trigger(Command::mnuPopShow));
         QVERIFY(r.window().visible());
         QVERIFY(!r.window().minimized());
         QCOMPARE(r.window().top(), 1200.0);
@@ -165,9 +165,9 @@ private slots:
         Running r({{"Options/WittletStartMin", "1"}, {"Options/TaskBar", taskBar}}, tray);
         QCOMPARE(r.window().visible(), visible);
         QCOMPARE(r.window().minimized(), minimized);
-        QVERIFY(r.app->commands.entry("mnuWittletStartMin").checked);
+        QVERIFY(r.app->commands.entry(Command::mnuWittletStartMin).checked);
         if (tray) {
-            r.app->commands.trigger("mnuPopShow");
+            r.app->commands.trigger(Command::mnuPopShow);
             QVERIFY(r.window().visible() && !r.window().minimized());
         }
     }
@@ -176,12 +176,12 @@ private slots:
     {
         Running r({{"Options/TaskBar", "True"}});
         CommandTable& c = r.app->commands;
-        QVERIFY(c.entry("mnuOptions_ShowTask").checked);
-        QVERIFY(!c.entry("mnuWittletStartMin").checked);
-        QVERIFY(c.trigger("mnuWittletStartMin"));
-        QVERIFY(c.trigger("mnuOptions_ShowTask"));
-        QVERIFY(c.entry("mnuWittletStartMin").checked);
-        QVERIFY(!c.entry("mnuOptions_ShowTask").checked);
+        QVERIFY(c.entry(Command::mnuOptions_ShowTask).checked);
+        QVERIFY(!c.entry(Command::mnuWittletStartMin).checked);
+        QVERIFY(c.trigger(Command::mnuWittletStartMin));
+        QVERIFY(c.trigger(Command::mnuOptions_ShowTask));
+        QVERIFY(c.entry(Command::mnuWittletStartMin).checked);
+        QVERIFY(!c.entry(Command::mnuOptions_ShowTask).checked);
         QCOMPARE(r.app->windowOptions.gStartMin, QString("1"));
         QCOMPARE(r.app->windowOptions.gTaskBar, false);
         // Nothing else changes now: the next start shows it.
@@ -194,7 +194,7 @@ private slots:
                         r.p.settings->ReadSetting("Options", "WittletStartMin", "")},
                        {"Options/TaskBar", "False"}});
         QVERIFY(!again.window().visible());
-        QVERIFY(again.app->commands.trigger("mnuWittletStartMin"));
+        QVERIFY(again.app->commands.trigger(Command::mnuWittletStartMin));
         QCOMPARE(again.app->windowOptions.gStartMin, QString("0"));
     }
 
@@ -203,35 +203,36 @@ private slots:
     void trayMenuCommands()
     {
         Running r;
-        r.app->commands.trigger("mnuBeginning");
+        r.app->commands.trigger(Command::mnuBeginning);
         r.p.random.values = {0.9f};
-        QVERIFY(r.app->commands.trigger("mnuPopWrite"));
+        QVERIFY(r.app->commands.trigger(Command::mnuPopWrite));
         QCOMPARE(r.app->quips.gCurrentRecord, 1);
         r.minimize();
-        QVERIFY(r.app->commands.trigger("mnuPopWrite"));
+        QVERIFY(r.app->commands.trigger(Command::mnuPopWrite));
         QCOMPARE(r.app->quips.gCurrentRecord, 3);
         QVERIFY(readAll(r.p.file("sig.txt")).contains("gamma"));
         r.p.random.values = {0.0f};
-        QVERIFY(r.app->commands.trigger("mnuPopCopy"));
+        QVERIFY(r.app->commands.trigger(Command::mnuPopCopy));
         QCOMPARE(r.app->quips.gCurrentRecord, 1);
         QVERIFY(r.p.clipboard.text.contains(">> alpha <<"));
         QVERIFY(!r.window().visible());
-        QVERIFY(r.app->commands.trigger("mnuPopRemove"));
+        QVERIFY(r.app->commands.trigger(Command::mnuPopRemove));
         QVERIFY(r.app->ended());
     }
 
     // Every item of the menus these options own is there and works.
     void itemsAreOperational_data()
     {
-        QTest::addColumn<QString>("item");
-        for (const char* item : {"mnuPopShow", "mnuPopCopy", "mnuPopWrite", "mnuPopRemove",
-                                 "mnuWittletStartMin", "mnuOptions_ShowTask", "mnuTimerEnable",
-                                 "mnuSetTime", "mnuWatchSentFile", "mnuModSentFileDef"})
-            QTest::newRow(item) << QString(item);
+        QTest::addColumn<Command>("item");
+        for (Command item :
+             {Command::mnuPopShow, Command::mnuPopCopy, Command::mnuPopWrite, Command::mnuPopRemove,
+              Command::mnuWittletStartMin, Command::mnuOptions_ShowTask, Command::mnuTimerEnable,
+              Command::mnuSetTime, Command::mnuWatchSentFile, Command::mnuModSentFileDef})
+            QTest::newRow(qPrintable(CommandTable::name(item))) << item;
     }
     void itemsAreOperational()
     {
-        QFETCH(QString, item);
+        QFETCH(Command, item);
         Running r;
         QVERIFY(r.app->commands.isOperational(item));
     }

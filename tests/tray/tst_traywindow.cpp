@@ -74,23 +74,25 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(w.window->isVisible(), !tray);
         QCOMPARE(bool(w.window->windowState() & Qt::WindowMinimized), !tray);
-        QVERIFY(w.window->action("mnuWittletStartMin")->isChecked());
+        QVERIFY(w.window->action(CommandTable::name(Command::mnuWittletStartMin))->isChecked());
     }
 
     void checkMarksFollowTheOptions()
     {
         Window w(true);
-        QAction* startMin = w.window->action("mnuWittletStartMin");
-        QAction* enabled = w.window->action("mnuTimerEnable");
+        QAction* startMin = w.window->action(CommandTable::name(Command::mnuWittletStartMin));
+        QAction* enabled = w.window->action(CommandTable::name(Command::mnuTimerEnable));
         QVERIFY(startMin->isEnabled() && enabled->isEnabled());
         startMin->trigger();
         QVERIFY(startMin->isChecked());
         enabled->trigger();
         QVERIFY(enabled->isChecked());
-        QVERIFY(w.window->menu("mnuSentFile")->menuAction()->isVisible());
+        QVERIFY(
+            w.window->menu(CommandTable::name(Command::mnuSentFile))->menuAction()->isVisible());
         enabled->trigger();
         QVERIFY(!enabled->isChecked());
-        QVERIFY(!w.window->menu("mnuSentFile")->menuAction()->isVisible());
+        QVERIFY(
+            !w.window->menu(CommandTable::name(Command::mnuSentFile))->menuAction()->isVisible());
     }
 };
 

@@ -89,7 +89,7 @@ const std::vector<Scenario>& scenarios()
              f.p.settings->WriteSetting("SigFile", "Name", "0");
              f.p.dialogs.onShowModal = [&f](ChooserId) {
                  FakeChooserView chooser(f.p.programDir(), "sig.txt");
-                 f.app->sigFileChoice.cmdOK(chooser);
+                 f.app->sigFileChoice.storeChosenFile(chooser);
              };
              f.traceAllAt(value);
              f.app->startUp();
@@ -112,28 +112,28 @@ const std::vector<Scenario>& scenarios()
         {"writesig", TraceLevel::WriteSig, 4,
          [](Fixture& f, int value) {
              f.startThenTrace(TraceLevel::WriteSig, value);
-             f.app->commands.trigger("mnuWriteSig");
+             f.app->commands.trigger(Command::mnuWriteSig);
          }},
         {"writesigrtf", TraceLevel::WriteSigRTF, 4,
          [](Fixture& f, int value) {
              f.p.defineSignatureFile("sig.rtf");
              f.startThenTrace(TraceLevel::WriteSigRTF, value);
-             f.app->commands.trigger("mnuWriteSig");
+             f.app->commands.trigger(Command::mnuWriteSig);
          }},
         {"copytoclipbd", TraceLevel::CopyToClipBd, 4,
          [](Fixture& f, int value) {
              f.startThenTrace(TraceLevel::CopyToClipBd, value);
-             f.app->commands.trigger("mnuEdit_CopyToClipBd");
+             f.app->commands.trigger(Command::mnuEdit_CopyToClipBd);
          }},
         {"getregistry", TraceLevel::GetRegistry, 3,
          [](Fixture& f, int value) {
              f.startThenTrace(TraceLevel::GetRegistry, value);
-             f.app->commands.trigger("mnuTbl_GetReg");
+             f.app->commands.trigger(Command::mnuTbl_GetReg);
          }},
         {"saveregistry", TraceLevel::SaveRegistry, 4,
          [](Fixture& f, int value) {
              f.startThenTrace(TraceLevel::SaveRegistry, value);
-             f.app->commands.trigger("mnuTbl_SaveReg");
+             f.app->commands.trigger(Command::mnuTbl_SaveReg);
          }},
         {"openquip", TraceLevel::OpenQuip, 3,
          [](Fixture& f, int value) {
@@ -143,26 +143,26 @@ const std::vector<Scenario>& scenarios()
         {"showcurrentrecord", TraceLevel::ShowCurrentRecord, 3,
          [](Fixture& f, int value) {
              f.startThenTrace(TraceLevel::ShowCurrentRecord, value);
-             f.app->commands.trigger("mnuNext");
+             f.app->commands.trigger(Command::mnuNext);
          }},
         {"sigfile-ok", TraceLevel::SigFileForm, 4,
          [](Fixture& f, int value) {
              f.startThenTrace(TraceLevel::SigFileForm, value);
              FakeChooserView chooser(f.p.programDir(), "other.txt");
-             f.app->sigFileChoice.cmdOK(chooser);
+             f.app->sigFileChoice.storeChosenFile(chooser);
          }},
         {"selectfields-ok", TraceLevel::SelectFieldsForm, 4,
          [](Fixture& f, int value) {
              f.startThenTrace(TraceLevel::SelectFieldsForm, value);
              writeAll(f.p.file("home.txt"), readAll(f.p.file("fields.dat")));
              FakeChooserView chooser(f.p.programDir(), "home.txt");
-             f.app->fieldsFileChoice.selectCmdOK(chooser);
+             f.app->fieldsFileChoice.loadChosenFile(chooser);
          }},
         {"saveas-ok", TraceLevel::SaveFieldsFileAsForm, 4,
          [](Fixture& f, int value) {
              f.startThenTrace(TraceLevel::SaveFieldsFileAsForm, value);
              FakeChooserView chooser(f.p.programDir(), "saved.txt");
-             f.app->fieldsFileChoice.saveAsCmdOK(chooser);
+             f.app->fieldsFileChoice.saveToChosenFile(chooser);
          }},
     };
     return all;

@@ -40,51 +40,55 @@ private slots:
     // log text after the digit, and the top of the cycle (3 for four steps, 4 for five).
     void levelItemsStepThroughTheirCycle_data()
     {
-        QTest::addColumn<QString>("control");
+        QTest::addColumn<Command>("control");
         QTest::addColumn<QString>("startCaption");
         QTest::addColumn<QString>("captionText");
         QTest::addColumn<QString>("logText");
         QTest::addColumn<int>("top");
         QTest::addColumn<int>("level");  // the TraceLevel the item governs
-        auto row = [](const char* control, const char* start, const char* text, const char* log,
+        auto row = [](Command control, const char* start, const char* text, const char* log,
                       int top, TraceLevel level) {
-            QTest::newRow(control) << control << start << text << log << top << int(level);
+            QTest::newRow(qPrintable(CommandTable::name(control)))
+                << control << start << text << log << top << int(level);
         };
-        row("mnuTbl_CopyToClipBd", "0 Copy to Clipboard", "Copy to Clipboard", "Copy to Clipboard",
-            4, TraceLevel::CopyToClipBd);
-        row("mnuTbl_MainGetFields", "0 Get Fields", "Get Fields", "Get Fields", 4,
+        row(Command::mnuTbl_CopyToClipBd, "0 Copy to Clipboard", "Copy to Clipboard",
+            "Copy to Clipboard", 4, TraceLevel::CopyToClipBd);
+        row(Command::mnuTbl_MainGetFields, "0 Get Fields", "Get Fields", "Get Fields", 4,
             TraceLevel::GetFields);
-        row("mnuTbl_MainSaveFields", "0 Save Fields", "Save Fields", "Save Fields", 4,
+        row(Command::mnuTbl_MainSaveFields, "0 Save Fields", "Save Fields", "Save Fields", 4,
             TraceLevel::SaveFields);
-        row("mnuTbl_MainGetReg", "0 Get Registry", "Get Registry", "Get Registry", 3,
+        row(Command::mnuTbl_MainGetReg, "0 Get Registry", "Get Registry", "Get Registry", 3,
             TraceLevel::GetRegistry);
-        row("mnuTbl_MainOpenQuip", "0 Open Quip", "Open Quip", "Open Quip", 3,
+        row(Command::mnuTbl_MainOpenQuip, "0 Open Quip", "Open Quip", "Open Quip", 3,
             TraceLevel::OpenQuip);
-        row("mnuTbl_MainSaveReg", "0 Save Registry", "Save Registry", "Save Registry", 4,
+        row(Command::mnuTbl_MainSaveReg, "0 Save Registry", "Save Registry", "Save Registry", 4,
             TraceLevel::SaveRegistry);
-        row("mnuTbl_MainSelSentFileTmr", "0 Select Sent File Timer", "Select Sent File Timer",
-            "Select Sent File Timer", 4, TraceLevel::SelectSentFileTimer);
-        row("mnuTbl_MainShowCurRec", "0 Show Current Record", "Show Current Record",
+        row(Command::mnuTbl_MainSelSentFileTmr, "0 Select Sent File Timer",
+            "Select Sent File Timer", "Select Sent File Timer", 4, TraceLevel::SelectSentFileTimer);
+        row(Command::mnuTbl_MainShowCurRec, "0 Show Current Record", "Show Current Record",
             "Show Current Record", 3, TraceLevel::ShowCurrentRecord);
-        row("mnuTbl_MainShowFields", "0 Show Fields", "Show Fields", "Show Fields", 4,
+        row(Command::mnuTbl_MainShowFields, "0 Show Fields", "Show Fields", "Show Fields", 4,
             TraceLevel::ShowFields);
-        row("mnuTbl_MainWrtSigTmr", "0 Write Sig Timer", "Write Sig Timer", "Write Sig Timer", 4,
-            TraceLevel::WriteSigTimer);
-        row("mnuTbl_MainWrtSig", "0 Write Sig", "Write Sig", "Write Sig", 4, TraceLevel::WriteSig);
-        row("mnuTbl_MainWrtSigRTF", "0 Write Sig RTF", "Write Sig RTF", "Write Sig RTF", 4,
+        row(Command::mnuTbl_MainWrtSigTmr, "0 Write Sig Timer", "Write Sig Timer",
+            "Write Sig Timer", 4, TraceLevel::WriteSigTimer);
+        row(Command::mnuTbl_MainWrtSig, "0 Write Sig", "Write Sig", "Write Sig", 4,
+            TraceLevel::WriteSig);
+        row(Command::mnuTbl_MainWrtSigRTF, "0 Write Sig RTF", "Write Sig RTF", "Write Sig RTF", 4,
             TraceLevel::WriteSigRTF);
-        row("mnuTbl_SaveAsOK", "0 cmd OK", "cmd OK", "SaveAs cmd OK", 4,
+        row(Command::mnuTbl_SaveAsOK, "0 cmd OK", "cmd OK", "SaveAs cmd OK", 4,
             TraceLevel::SaveFieldsFileAsForm);
-        row("mnuTbl_SF_cmdOK", "0 cmdOK", "cmd OK", "SentFile cmd OK", 4,
+        row(Command::mnuTbl_SF_cmdOK, "0 cmdOK", "cmd OK", "SentFile cmd OK", 4,
             TraceLevel::SelectFieldsForm);
-        row("mnuTbl_SelSendOK", "0 cmd OK", "cmd OK", "SelSend cmd OK", 4,
+        row(Command::mnuTbl_SelSendOK, "0 cmd OK", "cmd OK", "SelSend cmd OK", 4,
             TraceLevel::SelectSentFileForm);
-        row("mnuTbl_SelSigOK", "0 cmd OK", "cmd OK", "SelSig cmd OK", 4, TraceLevel::SigFileForm);
-        row("mnuTbl_TimeOK", "0 cmd OK", "cmd OK", "Time cmd OK", 4, TraceLevel::TimeDelayForm);
+        row(Command::mnuTbl_SelSigOK, "0 cmd OK", "cmd OK", "SelSig cmd OK", 4,
+            TraceLevel::SigFileForm);
+        row(Command::mnuTbl_TimeOK, "0 cmd OK", "cmd OK", "Time cmd OK", 4,
+            TraceLevel::TimeDelayForm);
     }
     void levelItemsStepThroughTheirCycle()
     {
-        QFETCH(QString, control);
+        QFETCH(Command, control);
         QFETCH(QString, startCaption);
         QFETCH(QString, captionText);
         QFETCH(QString, logText);
@@ -115,13 +119,13 @@ private slots:
     {
         Started s;
         Application& app = *s.app;
-        app.commands.trigger("mnuTbl_MainWrtSig");
-        app.commands.trigger("mnuTbl_TurnOff");
+        app.commands.trigger(Command::mnuTbl_MainWrtSig);
+        app.commands.trigger(Command::mnuTbl_TurnOff);
         QVERIFY(!app.trace.gTroubleshoot);
-        QVERIFY(!app.commands.entry("mnuTblShoot").visible);
-        QVERIFY(!app.commands.isOperational("mnuTbl_MainWrtSig"));
+        QVERIFY(!app.commands.entry(Command::mnuTblShoot).visible);
+        QVERIFY(!app.commands.isOperational(Command::mnuTbl_MainWrtSig));
         app.keyPreview(20);
-        QCOMPARE(app.commands.entry("mnuTbl_MainWrtSig").caption, QString("4 Write Sig"));
+        QCOMPARE(app.commands.entry(Command::mnuTbl_MainWrtSig).caption, QString("4 Write Sig"));
         QCOMPARE(app.trace.level(TraceLevel::WriteSig), int16_t(4));
         QCOMPARE(s.log(), QByteArray());  // switching on again starts an empty trace
     }
@@ -131,8 +135,8 @@ private slots:
         Started s;
         Application& app = *s.app;
         app.trace.setLevel(TraceLevel::OpenQuip, 4);  // the Open Quip cycle ends at 3
-        QVERIFY(app.commands.trigger("mnuTbl_MainOpenQuip"));
-        QCOMPARE(app.commands.entry("mnuTbl_MainOpenQuip").caption, QString("0 Open Quip"));
+        QVERIFY(app.commands.trigger(Command::mnuTbl_MainOpenQuip));
+        QCOMPARE(app.commands.entry(Command::mnuTbl_MainOpenQuip).caption, QString("0 Open Quip"));
         QCOMPARE(app.trace.level(TraceLevel::OpenQuip), int16_t(4));
         QCOMPARE(s.log(), QByteArray());
     }
@@ -142,7 +146,7 @@ private slots:
         Started s;
         Application& app = *s.app;
         app.trace.gLogIndent = "    ";  // as inside a traced routine's modal wait
-        app.commands.trigger("mnuTbl_TimeOK");
+        app.commands.trigger(Command::mnuTbl_TimeOK);
         QCOMPARE(s.log(), crlfLines({"    4 Time cmd OK"}));
     }
 
@@ -180,17 +184,17 @@ private slots:
         if (section == "Options")
             ini += "[Options]\n" + name.toUtf8() + "=" + value.toUtf8() + "\n";
         QVERIFY(writeAll(s.p.settings->fileName(), ini));
-        QVERIFY(app.commands.trigger("mnuTbl_GetReg"));
+        QVERIFY(app.commands.trigger(Command::mnuTbl_GetReg));
 
         if (key == "Options/TimerEnable") {
             QVERIFY(app.tmrTimer.isActive());
-            QVERIFY(app.commands.entry("mnuTimerEnable").checked);
+            QVERIFY(app.commands.entry(Command::mnuTimerEnable).checked);
         } else if (key == "Options/TimeDelay") {
             QCOMPARE(app.autoChange.gTimeDelay, 300000);
             QCOMPARE(app.tmrTimer.interval(), 300000);
         } else if (key == "Options/WittletStartMin") {
             QVERIFY(app.window.minimized());
-            QVERIFY(app.commands.entry("mnuWittletStartMin").checked);
+            QVERIFY(app.commands.entry(Command::mnuWittletStartMin).checked);
         } else {
             QVERIFY(app.sig.gRtfFormat);
             QCOMPARE(app.sig.gSigFileName, QString("signature.rtf"));
@@ -203,7 +207,7 @@ private slots:
         Application& app = *s.app;
         app.autoChange.gTimerEnable = "1";
         app.autoChange.gTimeDelay = 120000;
-        QVERIFY(app.commands.trigger("mnuTbl_SaveReg"));
+        QVERIFY(app.commands.trigger(Command::mnuTbl_SaveReg));
         QSettings other(s.p.settings->fileName(), QSettings::IniFormat);
         QCOMPARE(other.value("Options/TimerEnable").toString(), QString("1"));
         QCOMPARE(other.value("Options/TimeDelay").toString(), QString("120000"));

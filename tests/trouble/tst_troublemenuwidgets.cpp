@@ -37,8 +37,8 @@ class TroubleMenuWidgetsTest : public QObject {
 private slots:
     void levelItemsThroughTheWholeCycle_data()
     {
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QString>("submenu");
+        QTest::addColumn<Command>("control");
+        QTest::addColumn<Command>("submenu");
         QTest::addColumn<QStringList>("captions");  // at start-up, then after each click
         QTest::addColumn<QString>("logText");
         auto five = [](const char* text) {
@@ -49,48 +49,49 @@ private slots:
             return QStringList{QString("3 ") + text, QString("2 ") + text, QString("1 ") + text,
                                QString("0 ") + text};
         };
-        auto main5 = [&](const char* control, const char* text) {
-            QTest::newRow(control) << control << "mnuTbl_Main"
-                                   << QStringList{QString("0 ") + text} + five(text) << text;
+        auto main5 = [&](Command control, const char* text) {
+            QTest::newRow(qPrintable(CommandTable::name(control)))
+                << control << Command::mnuTbl_Main << QStringList{QString("0 ") + text} + five(text)
+                << text;
         };
-        auto main4 = [&](const char* control, const char* text) {
-            QTest::newRow(control) << control << "mnuTbl_Main"
-                                   << QStringList{QString("0 ") + text} + four(text) << text;
+        auto main4 = [&](Command control, const char* text) {
+            QTest::newRow(qPrintable(CommandTable::name(control)))
+                << control << Command::mnuTbl_Main << QStringList{QString("0 ") + text} + four(text)
+                << text;
         };
-        auto form = [&](const char* control, const char* submenu, const char* start,
-                        const char* log) {
-            QTest::newRow(control)
+        auto form = [&](Command control, Command submenu, const char* start, const char* log) {
+            QTest::newRow(qPrintable(CommandTable::name(control)))
                 << control << submenu << QStringList{start} + five("cmd OK") << log;
         };
-        main5("mnuTbl_CopyToClipBd", "Copy to Clipboard");
-        main5("mnuTbl_MainGetFields", "Get Fields");
-        main5("mnuTbl_MainSaveFields", "Save Fields");
-        main4("mnuTbl_MainGetReg", "Get Registry");
-        main4("mnuTbl_MainOpenQuip", "Open Quip");
-        main5("mnuTbl_MainSaveReg", "Save Registry");
-        main5("mnuTbl_MainSelSentFileTmr", "Select Sent File Timer");
-        main4("mnuTbl_MainShowCurRec", "Show Current Record");
-        main5("mnuTbl_MainShowFields", "Show Fields");
-        main5("mnuTbl_MainWrtSigTmr", "Write Sig Timer");
-        main5("mnuTbl_MainWrtSig", "Write Sig");
-        main5("mnuTbl_MainWrtSigRTF", "Write Sig RTF");
-        form("mnuTbl_SaveAsOK", "mnuTbl_SaveAs", "0 cmd OK", "SaveAs cmd OK");
-        form("mnuTbl_SF_cmdOK", "mnuTbl_SF", "0 cmdOK", "SentFile cmd OK");
-        form("mnuTbl_SelSendOK", "mnuTbl_SelSend", "0 cmd OK", "SelSend cmd OK");
-        form("mnuTbl_SelSigOK", "mnuTbl_SelSig", "0 cmd OK", "SelSig cmd OK");
-        form("mnuTbl_TimeOK", "mnuTbl_Time", "0 cmd OK", "Time cmd OK");
+        main5(Command::mnuTbl_CopyToClipBd, "Copy to Clipboard");
+        main5(Command::mnuTbl_MainGetFields, "Get Fields");
+        main5(Command::mnuTbl_MainSaveFields, "Save Fields");
+        main4(Command::mnuTbl_MainGetReg, "Get Registry");
+        main4(Command::mnuTbl_MainOpenQuip, "Open Quip");
+        main5(Command::mnuTbl_MainSaveReg, "Save Registry");
+        main5(Command::mnuTbl_MainSelSentFileTmr, "Select Sent File Timer");
+        main4(Command::mnuTbl_MainShowCurRec, "Show Current Record");
+        main5(Command::mnuTbl_MainShowFields, "Show Fields");
+        main5(Command::mnuTbl_MainWrtSigTmr, "Write Sig Timer");
+        main5(Command::mnuTbl_MainWrtSig, "Write Sig");
+        main5(Command::mnuTbl_MainWrtSigRTF, "Write Sig RTF");
+        form(Command::mnuTbl_SaveAsOK, Command::mnuTbl_SaveAs, "0 cmd OK", "SaveAs cmd OK");
+        form(Command::mnuTbl_SF_cmdOK, Command::mnuTbl_SF, "0 cmdOK", "SentFile cmd OK");
+        form(Command::mnuTbl_SelSendOK, Command::mnuTbl_SelSend, "0 cmd OK", "SelSend cmd OK");
+        form(Command::mnuTbl_SelSigOK, Command::mnuTbl_SelSig, "0 cmd OK", "SelSig cmd OK");
+        form(Command::mnuTbl_TimeOK, Command::mnuTbl_Time, "0 cmd OK", "Time cmd OK");
     }
     void levelItemsThroughTheWholeCycle()
     {
-        QFETCH(QString, control);
-        QFETCH(QString, submenu);
+        QFETCH(Command, control);
+        QFETCH(Command, submenu);
         QFETCH(QStringList, captions);
         QFETCH(QString, logText);
         Window w;
-        QAction* tblShoot = w.window.menu("mnuTblShoot")->menuAction();
-        QAction* item = w.window.action(control);
+        QAction* tblShoot = w.window.menu(CommandTable::name(Command::mnuTblShoot))->menuAction();
+        QAction* item = w.window.action(CommandTable::name(control));
         QVERIFY(item);
-        QVERIFY(w.window.menu(submenu)->actions().contains(item));
+        QVERIFY(w.window.menu(CommandTable::name(submenu))->actions().contains(item));
         QCOMPARE(item->text(), captions.first());
         QVERIFY(!tblShoot->isVisible());
         QVERIFY(!tblShoot->isEnabled());
@@ -117,11 +118,14 @@ private slots:
     {
         Window w;
         QTest::keyClick(&w.window, Qt::Key_T, Qt::ControlModifier);
-        for (const char* name : {"mnuTbl_TurnOff", "mnuTbl_GetReg", "mnuTbl_SaveReg"})
-            QVERIFY2(w.window.action(name)->isEnabled(), name);
-        w.window.action("mnuTbl_TurnOff")->trigger();
+        for (Command name :
+             {Command::mnuTbl_TurnOff, Command::mnuTbl_GetReg, Command::mnuTbl_SaveReg})
+            QVERIFY2(w.window.action(CommandTable::name(name))->isEnabled(),
+                     qPrintable(CommandTable::name(name)));
+        w.window.action(CommandTable::name(Command::mnuTbl_TurnOff))->trigger();
         QVERIFY(!w.app.trace.gTroubleshoot);
-        QVERIFY(!w.window.menu("mnuTblShoot")->menuAction()->isVisible());
+        QVERIFY(
+            !w.window.menu(CommandTable::name(Command::mnuTblShoot))->menuAction()->isVisible());
     }
 };
 

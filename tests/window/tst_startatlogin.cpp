@@ -51,11 +51,14 @@ private slots:
     void theItemEndsTheOptionsMenu()
     {
         CommandTable commands;
-        const QStringList options = commands.children("mnuOptions");
+        const QStringList options = commands.children(Command::mnuOptions);
         QCOMPARE(options.mid(options.size() - 4),
-                 QStringList({"mnuOptions_ShowTask", "mnuTimer", "-", "mnuStartAtLogin"}));
-        QVERIFY(commands.entry("mnuStartAtLogin").checkable);
-        QCOMPARE(commands.entry("mnuStartAtLogin").caption, QString("Start Wittlet at login"));
+                 QStringList({CommandTable::name(Command::mnuOptions_ShowTask),
+                              CommandTable::name(Command::mnuTimer), "-",
+                              CommandTable::name(Command::mnuStartAtLogin)}));
+        QVERIFY(commands.entry(Command::mnuStartAtLogin).checkable);
+        QCOMPARE(commands.entry(Command::mnuStartAtLogin).caption,
+                 QString("Start Wittlet at login"));
     }
 
     // The item writes the entry, which starts this program, and removes it again; the mark
@@ -66,12 +69,12 @@ private slots:
         p.defineSignatureFile();
         Application app(p.platform());
         app.startUp();
-        QVERIFY(app.commands.entry("mnuStartAtLogin").visible);
-        QVERIFY(!app.commands.entry("mnuStartAtLogin").checked);
+        QVERIFY(app.commands.entry(Command::mnuStartAtLogin).visible);
+        QVERIFY(!app.commands.entry(Command::mnuStartAtLogin).checked);
 
-        QVERIFY(app.commands.trigger("mnuStartAtLogin"));
+        QVERIFY(app.commands.trigger(Command::mnuStartAtLogin));
         QVERIFY(QFileInfo(entryFile()).isFile());
-        QVERIFY(app.commands.entry("mnuStartAtLogin").checked);
+        QVERIFY(app.commands.entry(Command::mnuStartAtLogin).checked);
         const QByteArray entry = readAll(entryFile());
         QVERIFY2(
             entry.contains("\nExec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\"\n"),
@@ -80,9 +83,9 @@ private slots:
         const QString verdict = validate(entryFile());
         QVERIFY2(verdict.isEmpty() || verdict == "valid", qPrintable(verdict));
 
-        QVERIFY(app.commands.trigger("mnuStartAtLogin"));
+        QVERIFY(app.commands.trigger(Command::mnuStartAtLogin));
         QVERIFY(!QFileInfo::exists(entryFile()));
-        QVERIFY(!app.commands.entry("mnuStartAtLogin").checked);
+        QVERIFY(!app.commands.entry(Command::mnuStartAtLogin).checked);
         QVERIFY(p.dialogs.messages.empty());
     }
 
@@ -96,17 +99,17 @@ private slots:
         p.defineSignatureFile();
         Application app(p.platform());
         app.startUp();
-        QVERIFY(app.commands.entry("mnuStartAtLogin").checked);
-        QVERIFY(app.commands.trigger("mnuStartAtLogin"));
+        QVERIFY(app.commands.entry(Command::mnuStartAtLogin).checked);
+        QVERIFY(app.commands.trigger(Command::mnuStartAtLogin));
         QVERIFY(!QFileInfo::exists(entryFile()));
-        QVERIFY(!app.commands.entry("mnuStartAtLogin").checked);
+        QVERIFY(!app.commands.entry(Command::mnuStartAtLogin).checked);
 
         // Removed behind the program's back: the click looks first, and writes it.
-        QVERIFY(app.commands.trigger("mnuStartAtLogin"));
+        QVERIFY(app.commands.trigger(Command::mnuStartAtLogin));
         QVERIFY(QFile::remove(entryFile()));
-        QVERIFY(app.commands.trigger("mnuStartAtLogin"));
+        QVERIFY(app.commands.trigger(Command::mnuStartAtLogin));
         QVERIFY(QFileInfo(entryFile()).isFile());
-        QVERIFY(app.commands.entry("mnuStartAtLogin").checked);
+        QVERIFY(app.commands.entry(Command::mnuStartAtLogin).checked);
     }
 
     // An entry that cannot be written is told, naming the file, and the mark stays off.
@@ -124,7 +127,7 @@ private slots:
         QVERIFY2(dialogs.messages[0].text.contains(entryFile()),
                  qPrintable(dialogs.messages[0].text));
         QCOMPARE(dialogs.messages[0].style, MsgStyle::Exclamation);
-        QVERIFY(!commands.entry("mnuStartAtLogin").checked);
+        QVERIFY(!commands.entry(Command::mnuStartAtLogin).checked);
     }
 
     // The program's path as the one argument of Exec: quoted, with the characters that quoting

@@ -1,0 +1,2 @@
+// The fields reaching for the tray icon.
+#include "tray/TrayIcon.h"
