@@ -14,7 +14,10 @@
 namespace wittlet {
 
 Application::Application(const Platform& platform_)
-    : platform(platform_),
+    : dialogGate(platform_.dialogs),
+      platform(Platform{dialogGate, platform_.tray, platform_.clipboard, platform_.process,
+                        platform_.random, platform_.settings, platform_.desktop,
+                        platform_.programDir}),
       trace(platform.programDir, fileNumbers, platform.dialogs),
       troubleMenu(trace),
       help(platform.programDir, platform.desktop, platform.dialogs, documentDirs(),

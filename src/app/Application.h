@@ -16,6 +16,7 @@
 #include "fields/FieldsFileChoice.h"
 #include "help/Help.h"
 #include "platform/Autostart.h"
+#include "platform/DialogGate.h"
 #include "platform/FileNumbers.h"
 #include "quips/CurrentQuip.h"
 #include "quips/QuipBox.h"
@@ -69,6 +70,8 @@ public:
     // A tick of tmrShowFields: once the fields-file chooser is gone, load the fields again.
     void tmrShowFieldsTick();
 
+    // Stands between the logic and the platform's dialogs: platform.dialogs is this gate.
+    DialogGate dialogGate;
     Platform platform;
     FileNumbers fileNumbers;
     Trace trace;

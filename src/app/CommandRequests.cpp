@@ -13,7 +13,15 @@ const std::array<CommandRequests::Entry, 2> CommandRequests::kRunners{{
     {"write-signature", &CommandRequests::writeSignature},
 }};
 
-CommandRequests::CommandRequests(Application& app) : m_app(app) {}
+CommandRequests::CommandRequests(Application& app) : m_app(app)
+{
+    m_limit.setSingleShot(true);
+    QObject::connect(&m_limit, &QTimer::timeout, &m_context, [this] { expireWaiting(); });
+    // The routine that waited goes on after its window closed (Delete deletes after the Yes):
+    // the queue runs from the event loop, once that routine has returned to it.
+    QObject::connect(&m_app.dialogGate, &DialogGate::waitsEnded, &m_context,
+                     [this] { QTimer::singleShot(0, &m_context, [this] { runWaiting(); }); });
+}
 
 CommandRequests::CommandRequests(Application& app, HeadlessDialogs& dialogs)
     : m_app(app), m_headless(&dialogs)
@@ -43,14 +51,72 @@ CommandReply CommandRequests::answer(const QStringList& arguments)
     return run(commandLine);
 }
 
+void CommandRequests::answerWhenFree(const QStringList& arguments, Answer answer)
+{
+    CommandLine commandLine;
+    // A start that only asks for the window changes nothing: it is answered at once.
+    const bool changesNothing = !commandLine.parse(arguments) || commandLine.command().isEmpty();
+    if (changesNothing || (m_waiting.empty() && !m_app.dialogGate.waiting())) {
+        answer(this->answer(arguments));
+        return;
+    }
+    m_waiting.push_back({arguments, std::move(answer), QDeadlineTimer(m_waitLimitMs)});
+    armLimit();
+    // Queued behind others while no window waits: the queue runs at the next turn.
+    if (!m_app.dialogGate.waiting()) QTimer::singleShot(0, &m_context, [this] { runWaiting(); });
+}
+
+CommandReply CommandRequests::busy()
+{
+    return CommandReply::failure(
+        QStringLiteral("wittlet: Wittlet waits for you to answer one of its windows; the command "
+                       "did not run. Answer it and try again."));
+}
+
+void CommandRequests::runWaiting()
+{
+    // In order, each once no window waits (a command may come back to a new wait).
+    while (!m_waiting.empty() && !m_app.dialogGate.waiting()) {
+        Waiting next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        next.answer(answer(next.arguments));
+    }
+    armLimit();
+}
+
+void CommandRequests::expireWaiting()
+{
+    while (!m_waiting.empty() && m_waiting.front().deadline.hasExpired()) {
+        Waiting late = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        late.answer(busy());
+    }
+    armLimit();
+}
+
+void CommandRequests::armLimit()
+{
+    if (m_waiting.empty()) {
+        m_limit.stop();
+        return;
+    }
+    m_limit.start(int(m_waiting.front().deadline.remainingTime()));
+}
+
 CommandReply CommandRequests::run(const CommandLine& commandLine)
 {
     for (const Entry& entry : kRunners)
         if (commandLine.command() == QLatin1String(entry.command)) {
             if (const QString why = notReady(); !why.isEmpty()) return CommandReply::failure(why);
+            // In the window instance, what the command would tell the user goes back with its
+            // reply: the one who ran it reads it, and no box waits in the window meanwhile.
+            QStringList told;
+            if (!m_headless) m_app.dialogGate.collect(&told);
             CommandReply reply = (this->*entry.run)(commandLine);
+            if (!m_headless) m_app.dialogGate.collect(nullptr);
             finish();
-            reply.err += messages();
+            reply.err += messages(told);
+            if (entry.run == &CommandRequests::writeSignature && !told.isEmpty()) reply.status = 1;
             return reply;
         }
     return CommandReply::failure(QStringLiteral("wittlet: --%1 is not a command of this Wittlet.")
@@ -150,12 +216,11 @@ void CommandRequests::finish()
     m_app.quips.closeQuip();
 }
 
-QString CommandRequests::messages() const
+QString CommandRequests::messages(const QStringList& told) const
 {
     QString text;
-    if (m_headless)
-        for (const QString& message : m_headless->messages)
-            text += QStringLiteral("wittlet: ") + message + QLatin1Char('\n');
+    for (const QString& message : m_headless ? m_headless->messages : told)
+        text += QStringLiteral("wittlet: ") + message + QLatin1Char('\n');
     return text;
 }
 

@@ -35,7 +35,12 @@ wittlet::Application* endingApp = nullptr;
 
 extern "C" void shutDownAtExit()
 {
-    if (endingApp && !endingApp->ended()) endingApp->ShutDown();
+    if (!endingApp || endingApp->ended()) return;
+    // The display is gone (or going): a message box now would crash or hang, so what ShutDown
+    // would show goes to standard error and the trace.
+    wittlet::Application* app = endingApp;
+    app->dialogGate.endWithoutDisplay([app](const QString& text) { app->trace.writeLine(text); });
+    app->ShutDown();
 }
 
 // A collection that an earlier version kept in the doubled folder moves to the data directory;
@@ -142,18 +147,26 @@ int main(int argc, char* argv[])
     case wittlet::SingleInstance::Claim::First: break;
     case wittlet::SingleInstance::Claim::HandedOver: return 0;
     case wittlet::SingleInstance::Claim::Failed:
+        // Started from a menu, the user would see nothing on standard error; where no display
+        // shows windows (offscreen, minimal) a box would only wait for nobody.
         std::fprintf(stderr, "%s\n", qPrintable(instance.errorString()));
+        if (!QStringList{QStringLiteral("offscreen"), QStringLiteral("minimal")}.contains(
+                QGuiApplication::platformName()))
+            dialogs.message(instance.errorString(), wittlet::MsgStyle::Critical, QString());
         return 1;
     }
     if (dataDir == wittlet::perUserDataDir()) reportDoubledDataDir(dataDir, settings, dialogs);
     // A later start asks for the window, or runs a command here (a signature printed for a mail
     // program) and takes its output back.
     wittlet::CommandRequests requests(app);
-    instance.setResponder([&requests](const QStringList& laterArguments) {
+    instance.setDeferredResponder([&requests](const QStringList& laterArguments,
+                                              const wittlet::SingleInstance::Answer& answer) {
         wittlet::CommandLine asked;
         if (asked.parse(laterArguments) && asked.command().isEmpty())
             std::fprintf(stderr, "Wittlet: a later start handed over.\n");
-        return requests.answer(laterArguments).toBytes();
+        requests.answerWhenFree(laterArguments, [answer](const wittlet::CommandReply& reply) {
+            answer(reply.toBytes());
+        });
     });
 
     // Every end that the system announces goes through ShutDown, so nothing typed is lost: the

@@ -176,7 +176,9 @@ SettingsStore::~SettingsStore()
 
 double SettingsStore::number(const QString& text)
 {
-    static const QRegularExpression numeric(
+    // Not a function-local static: the exit handler that saves at the display's end reads
+    // settings after such statics, built later than its registration, are destroyed.
+    const QRegularExpression numeric(
         QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
     if (!numeric.match(text).hasMatch()) return 0;
     bool ok = false;

@@ -294,6 +294,107 @@ private slots:
         QCOMPARE(reply->out, QString());
     }
 
+    // A command handed over while a routine waits in a modal window waits until the routine
+    // has ended: nothing it does reaches the collection or the current record under the
+    // routine. Delete deletes the record the user chose, not the one the command shows.
+    void aCommandWaitsForTheWindowsRoutine_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QStringList>("collectionAfter");
+        QTest::newRow("Delete, answered Yes")
+            << "mnuDelete" << QStringList{"second quip", "third quip"};
+        QTest::newRow("Find") << "mnuFind" << kQuips;
+        QTest::newRow("Record #") << "mnuRecord" << kQuips;
+        QTest::newRow("the signature-file chooser") << "mnuModSigFileDef" << kQuips;
+        QTest::newRow("Import's file dialog") << "mnuFile_ImportQuips" << kQuips;
+    }
+    void aCommandWaitsForTheWindowsRoutine()
+    {
+        QFETCH(QString, item);
+        QFETCH(QStringList, collectionAfter);
+        WindowInstance w({0.1f, 0.9f});
+        QCOMPARE(w.app->quips.gCurrentRecord, 1);
+        std::optional<CommandReply> reply;
+        bool queued = false;
+        int recordWhileWaiting = 0;
+        w.p.dialogs.whileWaiting = [&] {
+            if (queued) return;
+            queued = true;
+            w.requests->answerWhenFree({"wittlet", "--print-signature"},
+                                       [&](const CommandReply& r) { reply = r; });
+            // The window's nested event loop runs meanwhile.
+            QCoreApplication::processEvents();
+            recordWhileWaiting = w.app->quips.gCurrentRecord;
+        };
+        QVERIFY(w.app->commands.trigger(item));
+        QVERIFY(queued);
+        QCOMPARE(recordWhileWaiting, 1);
+        QVERIFY(!reply.has_value());
+        QCOMPARE(readAll(w.p.file("quip.dat")), quipRecords(collectionAfter));
+
+        // Back in the event loop, the command runs and is answered.
+        QTRY_VERIFY(reply.has_value());
+        QCOMPARE(reply->status, 0);
+        QCOMPARE(reply->err, QString());
+        QCOMPARE(reply->out, expectedSignature("third quip"));
+        QCOMPARE(readAll(w.p.file("quip.dat")), quipRecords(collectionAfter));
+    }
+
+    // A command that would wait longer than its limit is answered "busy" without running; the
+    // routine goes on with the record the user chose.
+    void aCommandThatWaitsTooLongIsAnsweredBusy()
+    {
+        WindowInstance w({0.1f, 0.9f});
+        w.requests->setWaitLimit(0);
+        const QByteArray signature = readAll(w.sigFile);
+        std::optional<CommandReply> reply;
+        w.p.dialogs.whileWaiting = [&] {
+            w.requests->answerWhenFree({"wittlet", "--write-signature"},
+                                       [&](const CommandReply& r) { reply = r; });
+            QTRY_VERIFY(reply.has_value());
+        };
+        QVERIFY(w.app->commands.trigger("mnuDelete"));
+        QVERIFY(reply.has_value());
+        QCOMPARE(reply->status, 1);
+        QCOMPARE(reply->out, QString());
+        QVERIFY2(reply->err.contains("waits for you to answer"), qPrintable(reply->err));
+        QCOMPARE(readAll(w.p.file("quip.dat")), quipRecords({"second quip", "third quip"}));
+        QCOMPARE(readAll(w.sigFile), signature);
+        // A start that only asks for the window is answered at once, wait or not.
+        std::optional<CommandReply> shown;
+        w.p.dialogs.whileWaiting = [&] {
+            w.requests->answerWhenFree({"wittlet"}, [&](const CommandReply& r) { shown = r; });
+        };
+        QVERIFY(w.app->commands.trigger("mnuFind"));
+        QVERIFY(shown.has_value());
+        QCOMPARE(shown->status, 0);
+    }
+
+    // A write through the window that fails says why, and ends non-zero; no box waits in the
+    // window meanwhile. A print prints and says why the file was not rewritten.
+    void aFailedWriteThroughTheWindowSaysWhy()
+    {
+        WindowInstance w({0.1f, 0.5f, 0.9f});
+        w.app->sig.gSigFilePath = w.p.file("missing folder") + "/";
+        const size_t shown = w.p.dialogs.messages.size();
+        CommandReply reply = w.requests->answer({"wittlet", "--write-signature"});
+        QCOMPARE(reply.status, 1);
+        QVERIFY2(reply.err.startsWith("wittlet: Can't write to the signature file"),
+                 qPrintable(reply.err));
+        QVERIFY2(reply.err.contains("missing folder"), qPrintable(reply.err));
+        reply = w.requests->answer({"wittlet", "--write-signature", "--current"});
+        QCOMPARE(reply.status, 1);
+        QVERIFY(reply.err.contains("Can't write to the signature file"));
+        reply = w.requests->answer({"wittlet", "--print-signature"});
+        QCOMPARE(reply.status, 0);
+        QCOMPARE(reply.out, expectedSignature("third quip"));
+        QVERIFY(reply.err.contains("Can't write to the signature file"));
+        QCOMPARE(w.p.dialogs.messages.size(), shown);
+        // The window's own write still shows its box.
+        QVERIFY(w.app->commands.trigger("mnuWriteSig"));
+        QCOMPARE(w.p.dialogs.messages.size(), shown + 1);
+    }
+
     // Without a window instance the command does the same on the files, and keeps the current
     // quip for the next command.
     void aPrintInItsOwnProcess()
