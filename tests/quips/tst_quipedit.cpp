@@ -6,6 +6,7 @@
 
 #include "app/Application.h"
 #include "platform/DiskFiles.h"
+#include "quips/CollectionRewrite.h"
 #include "quips/FileSizeLimit.h"
 #include "support/FakePlatform.h"
 #include "support/KillPoint.h"
@@ -172,7 +173,7 @@ private slots:
     void aCollectionLargerThanACopyBlock_data()
     {
         QTest::addColumn<int>("record");
-        const int blockRecords = int(QuipEditor::kBlockBytes / 250);
+        const int blockRecords = int(CollectionRewrite::kBlockRecords);
         QTest::newRow("first") << 1;
         QTest::newRow("last of the first block") << blockRecords;
         QTest::newRow("first of the second block") << blockRecords + 1;
@@ -181,7 +182,7 @@ private slots:
     void aCollectionLargerThanACopyBlock()
     {
         QFETCH(int, record);
-        const int count = 2 * int(QuipEditor::kBlockBytes / 250) + 3;
+        const int count = 2 * int(CollectionRewrite::kBlockRecords) + 3;
         QStringList quips;
         for (int i = 1; i <= count; ++i) quips << QString("quip number %1").arg(i);
         Collection c(quipRecords(quips), record);
