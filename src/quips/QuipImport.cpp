@@ -452,7 +452,8 @@ ImportReport QuipImport::importFile(const QString& path, const Progress& progres
                 for (const char ch : bytes) {
                     const auto b = static_cast<unsigned char>(ch);
                     if (b == 0) survey.binary = true;
-                    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1A)
+                    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != '\b' &&
+                        b != 0x1A)
                         ++controls;
                     utf8.feed(b);
                     watch(b);  // line ends and separators are ASCII in both encodings
@@ -460,7 +461,8 @@ ImportReport QuipImport::importFile(const QString& path, const Progress& progres
             }
             if (!tell(got)) return cancelled();
             // A file without a mark is text when it holds no NUL byte and few control bytes
-            // (tabs, line ends, form feeds and the old end-of-file mark do not count).
+            // (tabs, line ends, form feeds, the backspaces of overstrike and the old end-of-file
+            // mark do not count).
             if (survey.binary) break;
         }
         byLineFeed.finish();
