@@ -114,7 +114,14 @@ CommandReply CommandRequests::run(const CommandLine& commandLine)
             if (!m_headless) m_app.dialogGate.collect(&told);
             CommandReply reply = (this->*entry.run)(commandLine);
             if (!m_headless) m_app.dialogGate.collect(nullptr);
-            finish();
+            // --print-signature --current changes nothing, so it keeps nothing either.
+            const bool keep = !(commandLine.command() == QLatin1String("print-signature") &&
+                                commandLine.isSet(QStringLiteral("current")));
+            // A signature written whose quip cannot be kept for the next command is a failure
+            // of the command, not a success with a remark.
+            if (!finish(keep) && reply.status == 0 &&
+                commandLine.command() == QLatin1String("write-signature"))
+                reply.status = 1;
             reply.err += messages(told);
             if (entry.run == &CommandRequests::writeSignature && !told.isEmpty()) reply.status = 1;
             return reply;
@@ -186,7 +193,13 @@ void CommandRequests::takeCurrent()
 {
     // The window instance holds the current quip in gQuip already.
     if (!m_headless) return;
-    const std::optional<int32_t> kept = CurrentRecordFile::read(m_app.platform.programDir);
+    QString problem;
+    const std::optional<int32_t> kept =
+        CurrentRecordFile::read(m_app.platform.programDir, &problem);
+    if (!problem.isEmpty())
+        m_headless->messages << QStringLiteral("The current quip cannot be read from %1: %2")
+                                    .arg(CurrentRecordFile::path(m_app.platform.programDir),
+                                         problem);
     // No quip kept yet: one is picked, and is the current one from now on.
     m_app.quips.gCurrentRecord =
         kept ? std::min(*kept, m_app.quips.gLastRecord) : m_app.current.RandomPick();
@@ -203,17 +216,22 @@ void CommandRequests::change()
     m_app.current.randomQuip();
 }
 
-void CommandRequests::finish()
+bool CommandRequests::finish(bool keepCurrent)
 {
-    if (!m_headless) return;
+    if (!m_headless) return true;
     const int32_t record = m_app.quips.gCurrentRecord;
     QString reason;
-    if (record >= 1 && CurrentRecordFile::read(m_app.platform.programDir) != record &&
-        !CurrentRecordFile::write(m_app.platform.programDir, record, &reason))
+    bool kept = true;
+    if (keepCurrent && record >= 1 &&
+        CurrentRecordFile::read(m_app.platform.programDir) != record &&
+        !CurrentRecordFile::write(m_app.platform.programDir, record, &reason)) {
         m_headless->messages << QStringLiteral("The current quip cannot be kept in %1: %2")
                                     .arg(CurrentRecordFile::path(m_app.platform.programDir),
                                          reason);
+        kept = false;
+    }
     m_app.quips.closeQuip();
+    return kept;
 }
 
 QString CommandRequests::messages(const QStringList& told) const

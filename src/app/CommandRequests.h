@@ -75,8 +75,9 @@ private:
     // picks it (and the signature file rewritten when one is defined, as the change does).
     void takeCurrent();
     void change();
-    // A process of its own keeps the current record for the next one and closes the collection.
-    void finish();
+    // A process of its own keeps the current record for the next one (where keepCurrent) and
+    // closes the collection; false when the record could not be kept (the message is queued).
+    bool finish(bool keepCurrent);
     // What the process of its own would have told the user, for standard error.
     // told: what a command in the window instance would have told the user.
     QString messages(const QStringList& told) const;

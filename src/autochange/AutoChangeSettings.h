@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 
 namespace wittlet {
@@ -14,6 +15,12 @@ struct AutoChangeSettings {
     QString gSentFilePath = QStringLiteral("0");
     QString gSentFileName = QStringLiteral("0");
     QString SentFileSize;  // last seen size, with a space where a sign would be; empty at first
+
+    // The change timer's interval for a delay: the delay as stored, but never under a second.
+    // A hand-edited TimeDelay of 1 would otherwise rewrite and flush the signature file dozens
+    // of times a second; the dialog itself refuses anything under 0.2 minutes.
+    static constexpr int32_t kShortestInterval = 1000;
+    static int32_t timerInterval(int32_t delay) { return std::max(delay, kShortestInterval); }
 };
 
 }  // namespace wittlet

@@ -71,7 +71,7 @@ void TimeDelay::mnuSetTimeClick()
 {
     if (!m_loaded) load();
     setVisible(true);
-    m_tmrTimer.setInterval(m_autoChange.gTimeDelay);
+    m_tmrTimer.setInterval(AutoChangeSettings::timerInterval(m_autoChange.gTimeDelay));
 }
 
 void TimeDelay::cmdOK()
@@ -91,7 +91,7 @@ void TimeDelay::cmdOK()
         m_settings.sync();
         m_trace.line(kTimeDelayForm, 2, QStringLiteral("Saved: ") + Trace::num(*delay));
         // The new delay counts from now on.
-        m_tmrTimer.setInterval(*delay);
+        m_tmrTimer.setInterval(AutoChangeSettings::timerInterval(*delay));
         setVisible(false);
     } else {
         // Not a number, under 0.2 minutes, or too long for the timer: refused, and the entry

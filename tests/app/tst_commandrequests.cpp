@@ -417,23 +417,55 @@ private slots:
             QCOMPARE(own.run({"--print-signature", "--current"}).out,
                      expectedSignature("second quip"));
         }
-        // A collection that shrank since: the last record stands in for one beyond its end.
+        // A collection that shrank since: the last record stands in for one beyond its end, and
+        // --print-signature --current writes nothing, not even current.txt.
         QVERIFY(CurrentRecordFile::write(c.p.programDir(), 7));
+        const QByteArray kept = readAll(c.p.file("current.txt"));
         {
             OwnProcess own(c.p, {0.9f});
             QCOMPARE(own.run({"--print-signature", "--current"}).out,
                      expectedSignature("third quip"));
         }
-        QCOMPARE(CurrentRecordFile::read(c.p.programDir()), std::optional<int32_t>(3));
+        QCOMPARE(readAll(c.p.file("current.txt")), kept);
     }
 
-    // No current quip kept yet: --current picks one and keeps it.
+    // No current quip kept yet, or none that reads: --print-signature --current picks one and
+    // writes nothing (it rewrote an unreadable current.txt).
+    void theFirstCurrentIsPicked_data()
+    {
+        QTest::addColumn<QByteArray>("currentTxt");  // null: no file
+        QTest::newRow("no current.txt") << QByteArray();
+        QTest::newRow("not a number") << QByteArray("not a record\n");
+        QTest::newRow("zero") << QByteArray("0\n");
+    }
     void theFirstCurrentIsPicked()
     {
+        QFETCH(QByteArray, currentTxt);
         Collection c;
+        if (!currentTxt.isNull()) QVERIFY(writeAll(c.p.file("current.txt"), currentTxt));
         OwnProcess own(c.p, {0.9f});
-        QCOMPARE(own.run({"--print-signature", "--current"}).out, expectedSignature("third quip"));
-        QCOMPARE(CurrentRecordFile::read(c.p.programDir()), std::optional<int32_t>(3));
+        const CommandReply reply = own.run({"--print-signature", "--current"});
+        QCOMPARE(reply.out, expectedSignature("third quip"));
+        QCOMPARE(reply.status, 0);
+        QCOMPARE(reply.err, QString());
+        QCOMPARE(QFileInfo::exists(c.p.file("current.txt")), !currentTxt.isNull());
+        if (!currentTxt.isNull()) QCOMPARE(readAll(c.p.file("current.txt")), currentTxt);
+    }
+
+    // A write whose quip cannot be kept for the next command (current.txt is a folder) fails
+    // with the reason, though the signature file was written.
+    void aWriteWhoseQuipCannotBeKeptFails()
+    {
+        Collection c;
+        QVERIFY(QDir().mkdir(c.p.file("current.txt")));
+        OwnProcess own(c.p, {0.5f});
+        const CommandReply reply = own.run({"--write-signature"});
+        QCOMPARE(reply.status, 1);
+        QVERIFY2(reply.err.contains("The current quip cannot be kept in " +
+                                    c.p.file("current.txt") + ": It is a directory"),
+                 qPrintable(reply.err));
+        QVERIFY(readAll(c.sigFile).contains(">> second quip <<"));
+        QVERIFY(QFileInfo(c.p.file("current.txt")).isDir());
     }
 
     // Without a signature file the print still prints; the write has nothing to write and says

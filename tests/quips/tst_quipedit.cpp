@@ -6,6 +6,7 @@
 
 #include "app/Application.h"
 #include "platform/DiskFiles.h"
+#include "quips/CollectionRewrite.h"
 #include "quips/FileSizeLimit.h"
 #include "support/FakePlatform.h"
 #include "support/KillPoint.h"
@@ -169,10 +170,53 @@ private slots:
         QCOMPARE(c.app->quips.gLastRecord, 1);
     }
 
+    // A quip.tmp left by a killed rewrite goes when the collection is opened (under the data
+    // directory's lock), not at the next Delete or Import; the collection stays as it is.
+    void aLeftoverQuipTmpGoesAtTheStart()
+    {
+        FakePlatform p;
+        const QByteArray before = quipRecords(kFive);
+        QVERIFY(writeAll(p.file("quip.dat"), before));
+        QVERIFY(writeAll(p.file("quip.tmp"), quipRecords({"First quip", "Sec"})));
+        Application app(p.platform());
+        app.quips.OpenQuip();
+        QVERIFY(!QFileInfo::exists(p.file("quip.tmp")));
+        QCOMPARE(readAll(p.file("quip.dat")), before);
+        QCOMPARE(app.quips.gLastRecord, 5);
+    }
+
+    // Several records in one rewrite, as a list of quips deletes them: the records named go,
+    // those out of range or named twice count once or not at all, the rest stay in order.
+    void removeSeveralRecords()
+    {
+        QStringList quips;
+        for (int i = 1; i <= 2 * int(CollectionRewrite::kBlockRecords) + 5; ++i)
+            quips << QString("quip %1").arg(i);
+        Collection c(quipRecords(quips), 1);
+        const QList<int32_t> gone = {int32_t(quips.size()),
+                                     3,
+                                     1,
+                                     3,
+                                     0,
+                                     int32_t(quips.size()) + 1,
+                                     int32_t(CollectionRewrite::kBlockRecords) + 1};
+        QString failure;
+        QVERIFY(CollectionRewrite::removeRecords(c.app->quips, c.tmp(), gone, &failure));
+        QVERIFY(failure.isEmpty());
+        QStringList expected = quips;
+        expected.removeAt(quips.size() - 1);
+        expected.removeAt(int(CollectionRewrite::kBlockRecords));
+        expected.removeAt(2);
+        expected.removeAt(0);
+        QCOMPARE(c.bytes(), quipRecords(expected));
+        QVERIFY(!QFileInfo::exists(c.tmp()));
+        QVERIFY(c.app->quips.isOpen());
+    }
+
     void aCollectionLargerThanACopyBlock_data()
     {
         QTest::addColumn<int>("record");
-        const int blockRecords = int(QuipEditor::kBlockBytes / 250);
+        const int blockRecords = int(CollectionRewrite::kBlockRecords);
         QTest::newRow("first") << 1;
         QTest::newRow("last of the first block") << blockRecords;
         QTest::newRow("first of the second block") << blockRecords + 1;
@@ -181,7 +225,7 @@ private slots:
     void aCollectionLargerThanACopyBlock()
     {
         QFETCH(int, record);
-        const int count = 2 * int(QuipEditor::kBlockBytes / 250) + 3;
+        const int count = 2 * int(CollectionRewrite::kBlockRecords) + 3;
         QStringList quips;
         for (int i = 1; i <= count; ++i) quips << QString("quip number %1").arg(i);
         Collection c(quipRecords(quips), record);
