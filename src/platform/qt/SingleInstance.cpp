@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include "platform/InstanceLock.h"
+
 namespace wittlet {
 
 namespace {
@@ -32,7 +34,7 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::lockFileName(const QString& dataDir)
 {
-    return QDir(dataDir).filePath(QStringLiteral("wittlet.lock"));
+    return instanceLockFileName(dataDir);
 }
 
 QString SingleInstance::serverName(const QString& dataDir)
