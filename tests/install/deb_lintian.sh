@@ -19,7 +19,7 @@ echo "built $(basename "$deb")"
 
 # Every tag of level warning or above fails; lintian's informational tags are printed.
 status=0
-lintian --info --fail-on error,warning "$deb" >"$root/lintian.log" 2>&1 || status=$?
+lintian --display-info --fail-on error,warning "$deb" >"$root/lintian.log" 2>&1 || status=$?
 cat "$root/lintian.log"
 [ "$status" -eq 0 ] || { echo "FAIL: lintian reports errors or warnings (status $status)"; exit 1; }
 grep -E '^[EW]: ' "$root/lintian.log" && { echo "FAIL: lintian reports errors or warnings"; exit 1; }
