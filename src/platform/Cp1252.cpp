@@ -33,10 +33,13 @@ struct Tables {
     }
 };
 
+// Made once and never destroyed: ShutDown writes the quip through these tables also from the
+// exit handler that runs when the display goes away, and by then the program's statics that
+// were made after that handler was set are gone.
 const Tables& tables()
 {
-    static const Tables t;
-    return t;
+    static const Tables* const t = new Tables;
+    return *t;
 }
 
 }  // namespace
