@@ -391,7 +391,7 @@ private slots:
         QTemporaryDir root;
         const QString program = root.filePath("program");
         QVERIFY(QDir().mkpath(program));
-        QVERIFY(QFile::copy(WITTLET_EXECUTABLE, program + "/wittlet"));
+        QVERIFY(copyProgram(WITTLET_EXECUTABLE, program));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", root.filePath("home"));
         env.insert("XDG_CONFIG_HOME", root.filePath("home/.config"));

@@ -29,7 +29,8 @@ cleanup() {
 trap cleanup EXIT
 export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/home/.local/share
 mkdir -p "$HOME" "$root/program" "$root/mail" "$XDG_CONFIG_HOME/Wittlet"
-cp "$binary" "$root/program/wittlet"
+# The program is the executable and the modules beside it.
+cp "$binary" "$(dirname "$binary")"/wittlet-*.so "$root/program/"
 settings=$XDG_CONFIG_HOME/Wittlet/Wittlet.conf
 sent=$root/mail/Sent
 sig=$root/mail/sig.txt

@@ -20,7 +20,8 @@ trap cleanup EXIT
 export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/home/.local/share
 program=$root/program
 mkdir -p "$HOME" "$program" "$XDG_CONFIG_HOME/Wittlet"
-cp "$binary" "$program/wittlet"
+# The program is the executable and the modules beside it.
+cp "$binary" "$(dirname "$binary")"/wittlet-*.so "$program/"
 settings=$XDG_CONFIG_HOME/Wittlet/Wittlet.conf
 {
   printf '[SigFile]\nPath=%s/\nName=sig.txt\n' "$program"

@@ -2,10 +2,11 @@
 # cmake --install into a temporary prefix: exactly the listed files (installed-files.txt), a
 # .desktop file that desktop-file-validate accepts and whose StartupWMClass is the windows'
 # class, and AppStream metadata that appstreamcli accepts offline.
-#   install_files.sh BUILD_DIR APP_ID
+#   install_files.sh BUILD_DIR APP_ID MODULE_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
 app_id=$2
+module_dir=$3
 # shellcheck source=tests/install/lib.sh
 . "$(dirname "$0")/lib.sh"
 
@@ -17,7 +18,7 @@ trap 'rm -rf "$root"' EXIT
 prefix=$root/prefix
 
 install_into "$build" "$prefix"
-expected_files "$app_id" >"$root/expected"
+expected_files "$app_id" "$module_dir" >"$root/expected"
 (cd "$prefix" && find . -mindepth 1 ! -type d | sed 's|^\./||' | LC_ALL=C sort) >"$root/installed"
 same_files "the installation" "$root/expected" "$root/installed"
 echo "installed, as listed:"

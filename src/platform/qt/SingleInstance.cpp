@@ -20,6 +20,8 @@
 #include <unistd.h>
 #endif
 
+#include "platform/InstanceLock.h"
+
 namespace wittlet {
 
 namespace {
@@ -123,7 +125,7 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::lockFileName(const QString& dataDir)
 {
-    return QDir(dataDir).filePath(QStringLiteral("wittlet.lock"));
+    return instanceLockFileName(dataDir);
 }
 
 QString SingleInstance::serverName(const QString& dataDir, QString* error)
