@@ -80,7 +80,25 @@ void QuipEditor::deleteRecord()
         return;
     }
     m_quips.SaveCurrentRecord();
+    const qint64 last = m_quips.gLastRecord;
+    removeRecords({std::clamp<qint64>(m_quips.gCurrentRecord, 1, last)});
+}
 
+bool QuipEditor::deleteRecords(const std::vector<int32_t>& records)
+{
+    m_quips.SaveCurrentRecord();
+    std::vector<qint64> gone;
+    for (const int32_t record : records)
+        if (record >= 1 && record <= m_quips.gLastRecord) gone.push_back(record);
+    std::sort(gone.begin(), gone.end());
+    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+    if (gone.empty()) return false;
+    return removeRecords(gone);
+}
+
+bool QuipEditor::removeRecords(const std::vector<qint64>& gone)
+{
+    const qsizetype count = qsizetype(gone.size());
     const QString target = finalTarget(m_quips.path());
     const QString tmp = tmpPath();
     const QFileInfo leftover(tmp);
@@ -89,18 +107,20 @@ void QuipEditor::deleteRecord()
         QFile stale(tmp);
         if (!stale.remove()) {
             reportFailure(QuipEditorText::tr("The leftover %1 cannot be removed: %2")
-                              .arg(tmp, stale.errorString()));
-            return;
+                              .arg(tmp, stale.errorString()),
+                          count);
+            return false;
         }
     }
     if (!m_quips.isOpen()) {
         reportFailure(
-            QStringLiteral("%1 cannot be opened: %2").arg(m_quips.path(), m_quips.openError()));
-        return;
+            QStringLiteral("%1 cannot be opened: %2").arg(m_quips.path(), m_quips.openError()),
+            count);
+        return false;
     }
     if (!m_quips.file().writable()) {
-        reportFailure(QStringLiteral("%1 is open for reading only").arg(m_quips.path()));
-        return;
+        reportFailure(QStringLiteral("%1 is open for reading only").arg(m_quips.path()), count);
+        return false;
     }
 
     const int16_t tmpNumber = m_fileNumbers.take();
@@ -113,7 +133,7 @@ void QuipEditor::deleteRecord()
         // The new collection keeps the old one's permissions, as a safe save does: a private
         // quip.dat stays private.
         out.setPermissions(QFile::permissions(target));
-        ok = writeTmp(out, &failure);
+        ok = writeTmp(out, gone, &failure);
         if (ok && !flushToDisk(out)) {
             ok = false;
             failure =
@@ -123,37 +143,48 @@ void QuipEditor::deleteRecord()
     }
     if (ok) {
         // Closed first: some platforms refuse to replace a file that is open.
+        m_quips.announceReplace(true);
         m_quips.closeQuip();
         QString reason;
         ok = replaceFile(tmp, target, &reason);
         if (!ok) failure = QStringLiteral("%1 cannot be renamed: %2").arg(tmp, reason);
         m_quips.ReopenQuip();  // the new collection, or the old one when the rename failed
+        m_quips.announceReplace(false);
     }
     m_fileNumbers.release(tmpNumber);
     if (!ok) {
         QFile::remove(tmp);
-        reportFailure(failure);
-        return;
+        reportFailure(failure, count);
+        return false;
     }
     flushDirectory(QFileInfo(target).absolutePath());
 
-    m_quips.gLastRecord = std::max<int32_t>(1, m_quips.gLastRecord - 1);
-    if (m_quips.gCurrentRecord > m_quips.gLastRecord) m_quips.gCurrentRecord = m_quips.gLastRecord;
+    // The record on show keeps its place among the records that stay; when it went, the one
+    // that followed it takes its number.
+    const auto before = std::lower_bound(gone.begin(), gone.end(), qint64(m_quips.gCurrentRecord));
+    m_quips.gLastRecord = std::max<int32_t>(1, m_quips.gLastRecord - int32_t(count));
+    m_quips.gCurrentRecord = std::clamp<int32_t>(
+        m_quips.gCurrentRecord - int32_t(before - gone.begin()), 1, m_quips.gLastRecord);
     m_current.ShowCurrentRecord();
+    return true;
 }
 
-bool QuipEditor::writeTmp(QFile& tmp, QString* failure)
+bool QuipEditor::writeTmp(QFile& tmp, const std::vector<qint64>& gone, QString* failure)
 {
     const qint64 length = QuipRecord::kLength;
     const qint64 last = m_quips.gLastRecord;
-    const qint64 current = std::clamp<qint64>(m_quips.gCurrentRecord, 1, last);
     const qint64 fileLength = m_quips.length();
-    // Every record but the current one, in order: the bytes before it and the bytes after it,
-    // each copied in large blocks.
+    // Every record but the ones that go, in order: the runs between them, each copied in large
+    // blocks.
     QByteArray block(int(std::min(kBlockBytes, std::max(last - 1, qint64(1)) * length)),
                      Qt::Uninitialized);
-    return copyBytes(tmp, 0, (current - 1) * length, fileLength, block, failure) &&
-           copyBytes(tmp, current * length, last * length, fileLength, block, failure);
+    qint64 from = 1;
+    for (const qint64 record : gone) {
+        if (!copyBytes(tmp, (from - 1) * length, (record - 1) * length, fileLength, block, failure))
+            return false;
+        from = record + 1;
+    }
+    return copyBytes(tmp, (from - 1) * length, last * length, fileLength, block, failure);
 }
 
 bool QuipEditor::copyBytes(QFile& out, qint64 from, qint64 to, qint64 fileLength, QByteArray& block,
@@ -185,13 +216,17 @@ bool QuipEditor::copyBytes(QFile& out, qint64 from, qint64 to, qint64 fileLength
     return true;
 }
 
-void QuipEditor::reportFailure(const QString& failure)
+void QuipEditor::reportFailure(const QString& failure, qsizetype count)
 {
-    m_dialogs.message(
-        QuipEditorText::tr("The record was not deleted, because the quip file %1 cannot "
-                           "be replaced. %2. The collection is unchanged.")
-            .arg(m_quips.path(), failure),
-        MsgStyle::Exclamation, QString());
+    const QString text =
+        count == 1 ? QuipEditorText::tr(
+                         "The record was not deleted, because the quip file %1 "
+                         "cannot be replaced. %2. The collection is unchanged.")
+                   : QuipEditorText::tr(
+                         "The %3 records were not deleted, because the quip file "
+                         "%1 cannot be replaced. %2. The collection is unchanged.")
+                         .arg(QStringLiteral("%1"), QStringLiteral("%2"), QString::number(count));
+    m_dialogs.message(text.arg(m_quips.path(), failure), MsgStyle::Exclamation, QString());
 }
 
 }  // namespace wittlet

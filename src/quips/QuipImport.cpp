@@ -431,10 +431,12 @@ bool QuipImport::replaceCollection(qint64 keptRecords, const std::vector<QByteAr
     out.close();
 
     // Closed first: some platforms refuse to replace a file that is open.
+    m_quips.announceReplace(true);
     m_quips.closeQuip();
     QString reason;
     const bool replaced = replaceFile(tmp, target, &reason);
     m_quips.ReopenQuip();  // the new collection, or the old one when the rename failed
+    m_quips.announceReplace(false);
     if (!replaced) {
         QFile::remove(tmp);
         *failure = QStringLiteral("%1 cannot be renamed: %2").arg(tmp, reason);
