@@ -89,10 +89,10 @@ QuipListWindow::QuipListWindow(QuipListWindowModels models, QWidget* parent)
 
     QuipListModel& list = m_models.list;
     connect(&list, &QuipListModel::countChanged, this, &QuipListWindow::updateCount);
-    connect(&list, &QAbstractItemModel::dataChanged, this, &QuipListWindow::updatePreview);
-    connect(&list, &QAbstractItemModel::modelReset, this, &QuipListWindow::updatePreview);
-    connect(&m_models.fieldRows, &FieldRows::rowChanged, this, &QuipListWindow::updatePreview);
-    connect(&m_models.quipBox, &QuipBox::textChanged, this, &QuipListWindow::updatePreview);
+    connect(&list, &QAbstractItemModel::dataChanged, this, &QuipListWindow::schedulePreview);
+    connect(&list, &QAbstractItemModel::modelReset, this, &QuipListWindow::schedulePreview);
+    connect(&m_models.fieldRows, &FieldRows::rowChanged, this, &QuipListWindow::schedulePreview);
+    connect(&m_models.quipBox, &QuipBox::textChanged, this, &QuipListWindow::schedulePreview);
     updateCount();
     updatePreview();
 }
@@ -316,8 +316,16 @@ void QuipListWindow::updateCount()
     lblCount->setText(list.searching() ? tr("%1 \u2026").arg(list.countText()) : list.countText());
 }
 
+void QuipListWindow::schedulePreview()
+{
+    if (m_previewPending) return;
+    m_previewPending = true;
+    QMetaObject::invokeMethod(this, &QuipListWindow::updatePreview, Qt::QueuedConnection);
+}
+
 void QuipListWindow::updatePreview()
 {
+    m_previewPending = false;
     if (m_models.ended()) return;
     const int32_t record = selectedRecord();
     const bool any = record > 0;

@@ -63,6 +63,9 @@ public:
     // The record of the row that has the current index; 0 for none.
     int selectedRecord() const;
     void updatePreview();
+    // The preview is brought up to date once the change that asked for it is complete: a field's
+    // check box tells of its change before its flag follows it.
+    void schedulePreview();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,6 +85,7 @@ private:
 
     QuipListWindowModels m_models;
     bool m_placed = false;
+    bool m_previewPending = false;
 };
 
 }  // namespace wittlet

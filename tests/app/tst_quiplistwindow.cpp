@@ -163,6 +163,8 @@ private slots:
         QCOMPARE(r.window.txtQuip->toPlainText(), QString("Fourth quip"));
         QCOMPARE(r.window.windowTitle(), CurrentQuip::recordCaption(4, 5));
         const QRect cell = w.grdQuips->visualRect(r.model().index(1, 1));
+        QTest::mouseClick(w.grdQuips->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(r.app.quips.gCurrentRecord, 4);  // a click only selects
         QTest::mouseDClick(w.grdQuips->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(r.app.quips.gCurrentRecord, 2);
         QCOMPARE(r.quipDat(), quipRecords(kFive));
@@ -263,6 +265,7 @@ private slots:
         Running r(kFive, sigName);
         QuipListWindow& w = r.open();
         w.grdQuips->setCurrentIndex(r.model().index(2, 1));
+        QCoreApplication::processEvents();
         QuipRecord third;
         third.setFromText("Third quip");
         QCOMPARE(w.txtPreview->toPlainText(), r.app.signature.plainText(third));
@@ -274,7 +277,7 @@ private slots:
         // A field switched on in the main window shows at once.
         r.app.fields.text(3) = "A third line";
         r.app.fieldRows.setChecked(3, true);
-        QVERIFY(w.txtPreview->toPlainText().contains("A third line"));
+        QTRY_VERIFY(w.txtPreview->toPlainText().contains("A third line"));
         QCOMPARE(w.txtPreview->toPlainText(), r.app.signature.plainText(third));
 
         // "Use This Quip" makes it current and writes it: the file holds the preview's text.
@@ -291,18 +294,19 @@ private slots:
         Running r;
         QuipListWindow& w = r.open();
         w.grdQuips->setCurrentIndex(r.model().index(0, 1));
+        QCoreApplication::processEvents();
         QVERIFY(!w.lblHints->isVisibleTo(&w));
         for (int n = 1; n <= 4; ++n) {
             r.app.fields.text(n) = QString("Line %1").arg(n);
             r.app.fieldRows.setChecked(n, true);
         }
-        QVERIFY(w.lblHints->isVisibleTo(&w));
+        QTRY_VERIFY(w.lblHints->isVisibleTo(&w));
         QCOMPARE(w.lblHints->text(),
                  QString("The signature has 5 lines; signatures are best kept to 4."));
         r.app.fieldRows.setChecked(4, false);
-        QVERIFY(!w.lblHints->isVisibleTo(&w));
-        r.app.fields.text(2) = QString(81, 'w');
+        QTRY_VERIFY(!w.lblHints->isVisibleTo(&w));
         r.app.fieldRows.setText(2, QString(81, 'w'));
+        QTRY_VERIFY(w.lblHints->isVisibleTo(&w));
         QCOMPARE(w.lblHints->text(),
                  QString("Line 2 is 81 columns wide; mail readers wrap lines wider than 80."));
     }
