@@ -80,7 +80,7 @@ private:
 }  // namespace
 
 QuipListWindow::QuipListWindow(QuipListWindowModels models, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_models(std::move(models))
+    : QMainWindow(parent), m_models(std::move(models))
 {
     setObjectName(QStringLiteral("frmQuipList"));
     setWindowTitle(tr("Quips"));
@@ -101,6 +101,9 @@ QuipListWindow::~QuipListWindow() = default;
 
 void QuipListWindow::build()
 {
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("central"));
+    setCentralWidget(central);
     auto* searchLabel = new QLabel(tr("&Search:"), this);
     txtSearch = new QLineEdit(this);
     txtSearch->setObjectName(QStringLiteral("txtSearch"));
@@ -191,7 +194,7 @@ void QuipListWindow::build()
     buttons->addWidget(cmdDelete);
     buttons->addStretch(1);
     buttons->addWidget(cmdUse);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(central);
     layout->addLayout(searchRow);
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
@@ -260,13 +263,13 @@ void QuipListWindow::keepPlace()
 
 void QuipListWindow::moveEvent(QMoveEvent* event)
 {
-    QWidget::moveEvent(event);
+    QMainWindow::moveEvent(event);
     keepPlace();
 }
 
 void QuipListWindow::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    QMainWindow::resizeEvent(event);
     keepPlace();
 }
 
@@ -279,7 +282,7 @@ void QuipListWindow::closeEvent(QCloseEvent* event)
 
 bool QuipListWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (watched == txtSearch) {
         if (key->key() == Qt::Key_Escape && !txtSearch->text().isEmpty()) {
@@ -302,7 +305,7 @@ bool QuipListWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 int QuipListWindow::selectedRecord() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include <QMainWindow>
 #include <functional>
 
 class QLabel;
@@ -38,8 +38,10 @@ struct QuipListWindowModels {
 
 // "Quips": every quip in a table with search as you type, acting on the selected quips, and a
 // preview of the signature for the selected one. It mirrors the quip list model and forwards what
-// the user does; the rows, the search and the edits are the model's.
-class QuipListWindow : public QWidget {
+// the user does; the rows, the search and the edits are the model's. A main window of its own
+// (not a child of the program's), so that it is a window to a screen reader too and stays usable
+// while the program's window is in the tray.
+class QuipListWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit QuipListWindow(QuipListWindowModels models, QWidget* parent = nullptr);
