@@ -28,6 +28,7 @@ Application::Application(const Platform& platform_)
       editor(quips, quipBox, current, platform.dialogs, fileNumbers),
       search(quips, current, commands, platform.dialogs),
       transfer(quips, quipBox, current, editor, platform.dialogs),
+      quipList(quips, quipBox, current, editor, platform.dialogs, window),
       fieldRows(fields, commands),
       fieldsFile(fields, fieldRows, fileNumbers, trace, platform.dialogs, tmrShowFields,
                  platform.programDir),
@@ -113,6 +114,7 @@ void Application::wireCommands()
     on("mnuDelete", [this] { editor.deleteRecord(); });
     on("mnuFind", [this] { search.find(); });
     on("mnuFindNext", [this] { search.findNext(); });
+    on("mnuQuipList", [this] { emit quipListRequested(); });
     on("mnuFile_ImportQuips", [this] { transfer.importQuips(); });
     on("mnuFile_ExportQuips", [this] { transfer.exportQuips(); });
     // The chooser's OK stores the choice; nothing follows its closing.
@@ -201,6 +203,7 @@ void Application::startUp(QObject* mainWindow)
     // ended there (the tray's Exit, a signal): then nothing of start-up runs any more.
     registry.GetRegistry();
     if (m_ended) return;
+    quipListPlace.load(registry);
     fieldsFile.GetFields();
     if (m_ended) return;
     m_fieldsRead = true;
@@ -263,6 +266,7 @@ void Application::ShutDown()
     // Reached before start-up has read the fields file (the tray's Exit while the first
     // chooser waits), the fields in memory are not the file's: writing them would empty it.
     if (m_fieldsRead) fieldsFile.SaveFields();
+    quipListPlace.save(registry);
     registry.SaveRegistry();
     help.quit();
     if (trace.gTroubleshoot) trace.closeLog();
@@ -283,6 +287,8 @@ void Application::endWithoutShutDown()
 void Application::endProcess()
 {
     m_ended = true;
+    // A search of the quip list stops reading before the process ends.
+    quipList.search().cancel();
     tmrTimer.stop();
     tmrSelSentFile.stop();
     tmrShowFields.stop();

@@ -22,8 +22,10 @@
 #include "quips/QuipBox.h"
 #include "quips/QuipEditor.h"
 #include "quips/QuipFile.h"
+#include "quips/QuipListModel.h"
 #include "quips/QuipSearch.h"
 #include "quips/QuipTransfer.h"
+#include "settings/QuipListPlace.h"
 #include "settings/Registry.h"
 #include "signature/SigFileChoice.h"
 #include "signature/SigFileKeeper.h"
@@ -64,6 +66,11 @@ public:
     // is closed and the tray icon removed, but nothing is saved (no ShutDown).
     void endWithoutShutDown();
 
+signals:
+    // Edit > "Quip List…": the window is to show, or to come to the front.
+    void quipListRequested();
+
+public:
     // Key preview: the window sees every key press before its controls (Ctrl+T is code 20).
     void keyPreview(int characterCode);
 
@@ -92,7 +99,8 @@ public:
     CurrentQuip current;
     QuipEditor editor;
     QuipSearch search;
-    QuipTransfer transfer;  // import and export of quips
+    QuipTransfer transfer;   // import and export of quips
+    QuipListModel quipList;  // the quip list window's rows and search
 
     // The signature fields: in memory, in the window's seventeen rows, in the fields file.
     Fields fields;
@@ -104,6 +112,7 @@ public:
     AutoChangeSettings autoChange;
     WindowOptions windowOptions;
     Registry registry;
+    QuipListPlace quipListPlace;
     SignatureOutput signature;
     SignatureCommands signatureCommands;
 

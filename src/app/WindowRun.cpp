@@ -2,12 +2,14 @@
 #include <QSessionManager>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/CommandRequests.h"
 #include "app/HeadlessRun.h"
 #include "app/MainWindowWiring.h"
+#include "app/QuipListWiring.h"
 #include "app/StartCommon.h"
 #include "platform/DataDir.h"
 #include "platform/Dialogs.h"
@@ -24,6 +26,7 @@
 #include "widgets/HelpWindow.h"
 #include "widgets/Icons.h"
 #include "widgets/MainWindow.h"
+#include "widgets/QuipListWindow.h"
 #include "widgets/TimeDelayWindow.h"
 
 // The window module: everything of a start that shows a window, loaded by the executable only
@@ -115,6 +118,15 @@ extern "C" Q_DECL_EXPORT int wittlet_window_main(int* argcPointer, char** argv)
         if (!app.ended()) app.visibility.showWindow();
     };
     wittlet::TimeDelayWindow timeDelay(app.timeDelay, &window);
+    // The quip list: one window, made at its first request, a window of its own so that it stays
+    // usable while the main window is in the tray.
+    std::unique_ptr<wittlet::QuipListWindow> quipList;
+    QObject::connect(&app, &wittlet::Application::quipListRequested, &app, [&app, &quipList] {
+        if (!quipList)
+            quipList =
+                std::make_unique<wittlet::QuipListWindow>(wittlet::quipListWindowModels(app));
+        quipList->showAndRaise();
+    });
     switch (instance.finishClaim(QCoreApplication::arguments())) {
     case wittlet::SingleInstance::Claim::First: break;
     case wittlet::SingleInstance::Claim::HandedOver: return 0;

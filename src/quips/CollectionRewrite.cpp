@@ -161,10 +161,13 @@ bool CollectionRewrite::commit(const Step& step)
         return fail(QStringLiteral("%1 cannot be flushed to the disk: %2").arg(m_tmp, reason));
     m_out.close();
 
-    // Closed first: some platforms refuse to replace a file that is open.
+    // Closed first: some platforms refuse to replace a file that is open. Whoever reads the
+    // collection on a handle of its own (the quip list's search) lets go of it meanwhile.
+    m_quips.announceReplace(true);
     m_quips.closeQuip();
     const bool replaced = replaceFile(m_tmp, m_target, &reason);
     m_quips.ReopenQuip();  // the new collection, or the old one when the rename failed
+    m_quips.announceReplace(false);
     if (!replaced) {
         QFile::remove(m_tmp);
         m_failure = QStringLiteral("%1 cannot be renamed: %2").arg(m_tmp, reason);

@@ -75,29 +75,53 @@ void QuipEditor::deleteRecord()
         return;
     }
     m_quips.SaveCurrentRecord();
-
-    const int16_t tmpNumber = m_fileNumbers.take();
-    QString failure;
-    const int32_t gone = std::clamp<int32_t>(m_quips.gCurrentRecord, 1, m_quips.gLastRecord);
-    const bool ok = CollectionRewrite::removeRecords(m_quips, tmpPath(), {gone}, &failure);
-    m_fileNumbers.release(tmpNumber);
-    if (!ok) {
-        reportFailure(failure);
-        return;
-    }
-
-    m_quips.gLastRecord = std::max<int32_t>(1, m_quips.gLastRecord - 1);
-    if (m_quips.gCurrentRecord > m_quips.gLastRecord) m_quips.gCurrentRecord = m_quips.gLastRecord;
-    m_current.ShowCurrentRecord();
+    removeRecords({std::clamp<int32_t>(m_quips.gCurrentRecord, 1, m_quips.gLastRecord)});
 }
 
-void QuipEditor::reportFailure(const QString& failure)
+bool QuipEditor::deleteRecords(const std::vector<int32_t>& records)
 {
-    m_dialogs.message(
-        QuipEditorText::tr("The record was not deleted, because the quip file %1 cannot "
-                           "be replaced. %2. The collection is unchanged.")
-            .arg(m_quips.path(), failure),
-        MsgStyle::Exclamation, QString());
+    m_quips.SaveCurrentRecord();
+    QList<int32_t> gone;
+    for (const int32_t record : records)
+        if (record >= 1 && record <= m_quips.gLastRecord) gone.push_back(record);
+    std::sort(gone.begin(), gone.end());
+    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+    if (gone.empty()) return false;
+    return removeRecords(gone);
+}
+
+bool QuipEditor::removeRecords(const QList<int32_t>& gone)
+{
+    const int16_t tmpNumber = m_fileNumbers.take();
+    QString failure;
+    const bool ok = CollectionRewrite::removeRecords(m_quips, tmpPath(), gone, &failure);
+    m_fileNumbers.release(tmpNumber);
+    if (!ok) {
+        reportFailure(failure, gone.size());
+        return false;
+    }
+    // The record on show keeps its place among the records that stay; when it went, the one
+    // that followed it takes its number.
+    const auto before = std::lower_bound(gone.begin(), gone.end(), m_quips.gCurrentRecord);
+    const int32_t count = int32_t(gone.size());
+    m_quips.gLastRecord = std::max<int32_t>(1, m_quips.gLastRecord - count);
+    m_quips.gCurrentRecord = std::clamp<int32_t>(
+        m_quips.gCurrentRecord - int32_t(before - gone.begin()), 1, m_quips.gLastRecord);
+    m_current.ShowCurrentRecord();
+    return true;
+}
+
+void QuipEditor::reportFailure(const QString& failure, qsizetype count)
+{
+    const QString text =
+        count == 1 ? QuipEditorText::tr(
+                         "The record was not deleted, because the quip file %1 "
+                         "cannot be replaced. %2. The collection is unchanged.")
+                   : QuipEditorText::tr(
+                         "The %3 records were not deleted, because the quip file "
+                         "%1 cannot be replaced. %2. The collection is unchanged.")
+                         .arg(QStringLiteral("%1"), QStringLiteral("%2"), QString::number(count));
+    m_dialogs.message(text.arg(m_quips.path(), failure), MsgStyle::Exclamation, QString());
 }
 
 }  // namespace wittlet

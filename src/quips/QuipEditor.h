@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
+#include <vector>
 
 namespace wittlet {
 
@@ -23,13 +25,21 @@ public:
 
     void addNew();
     void deleteRecord();
+    // Deletes the given records (any order, repeats and numbers outside the collection are
+    // ignored) in one rewrite of quip.dat, with the same care as deleteRecord; the caller has
+    // asked the user. The quip box is saved first; afterwards the record on show is the one that
+    // was on show, or, when it went, the record that followed it. False when nothing changed.
+    bool deleteRecords(const std::vector<int32_t>& records);
 
     // Where a rewrite of the collection is written before it replaces quip.dat.
     QString tmpPath() const;
     static QString tmpPathFor(const QuipFile& quips);
 
 private:
-    void reportFailure(const QString& failure);
+    // Replaces quip.dat by the collection without the given records (sorted, unique, each in
+    // 1 .. gLastRecord) and moves the record on show to match; false when it could not (told).
+    bool removeRecords(const QList<int32_t>& gone);
+    void reportFailure(const QString& failure, qsizetype count);
 
     QuipFile& m_quips;
     QuipBox& m_quipBox;

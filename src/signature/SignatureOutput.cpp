@@ -143,25 +143,13 @@ bool SignatureOutput::write(Format format)
         level, 3,
         QStringLiteral("Sigfile path and name: ") + m_sig.gSigFilePath + m_sig.gSigFileName);
 
-    const bool html = format == Format::Html;
-    const QString lineEnd = rtf ? QStringLiteral("\\par") + kLineEnd : platformLineEnd();
-    QString text;
-    QStringList htmlLines;
-    if (rtf) text += QLatin1String(kRtfHeader) + kLineEnd + QLatin1String(kRtfOpening) + kLineEnd;
-    for (const SignaturePart& part : composeSignature(m_fields, m_quips.gQuip)) {
-        if (part.enabled) {
-            if (html)
-                htmlLines << HtmlSignature::line(part.text);
-            else
-                text += (rtf ? part.text : inPlatformLines(part.text)) + lineEnd;
-            if (part.field == 0 && m_trace.BeepOnQuip) m_dialogs.beep();
-        }
+    const std::array<SignaturePart, 17> parts = composeSignature(m_fields, m_quips.gQuip);
+    for (const SignaturePart& part : parts) {
+        if (part.enabled && part.field == 0 && m_trace.BeepOnQuip) m_dialogs.beep();
         m_trace.line(level, 4, part.traceText());
     }
-    if (rtf) text += QLatin1String(kRtfClosing) + kLineEnd + QLatin1String(kRtfEnd) + kLineEnd;
-    // An HTML signature is UTF-8, whatever the platform's encoding, and its lines end the
-    // platform's way.
-    if (html) text = HtmlSignature::fragment(htmlLines, platformLineEnd());
+    const QString text = fileText(format, parts, platformLineEnd());
+    const bool html = format == Format::Html;
 
     // The RTF document declares Windows-1252; the plain text is read by other programs of this
     // platform in its own encoding.
@@ -183,6 +171,34 @@ bool SignatureOutput::write(Format format)
         reportUnwritable(format, target, file.errorString());
 
     return true;
+}
+
+QString SignatureOutput::fileText(Format format, const std::array<SignaturePart, 17>& parts,
+                                  const QString& platformEnd)
+{
+    const bool rtf = format == Format::Rtf;
+    const bool html = format == Format::Html;
+    const QString lineEnd = rtf ? QStringLiteral("\\par") + kLineEnd : platformEnd;
+    QString text;
+    QStringList htmlLines;
+    if (rtf) text += QLatin1String(kRtfHeader) + kLineEnd + QLatin1String(kRtfOpening) + kLineEnd;
+    for (const SignaturePart& part : parts) {
+        if (!part.enabled) continue;
+        if (html)
+            htmlLines << HtmlSignature::line(part.text);
+        else
+            text += (rtf ? part.text : inPlatformLines(part.text)) + lineEnd;
+    }
+    if (rtf) text += QLatin1String(kRtfClosing) + kLineEnd + QLatin1String(kRtfEnd) + kLineEnd;
+    // An HTML signature is UTF-8, whatever the platform's encoding, and its lines end the
+    // platform's way.
+    if (html) text = HtmlSignature::fragment(htmlLines, platformEnd);
+    return text;
+}
+
+QString SignatureOutput::plainText(const QuipRecord& quip) const
+{
+    return fileText(Format::Plain, composeSignature(m_fields, quip), platformLineEnd());
 }
 
 void SignatureOutput::reportUnwritable(Format format, const QString& path, const QString& reason)

@@ -56,11 +56,20 @@ public:
 
     void CopyToClipBd();
 
-private:
     enum class Format { Plain, Rtf, Html };
+    // The text that a write in this format puts into the signature file for these parts, before
+    // it is encoded; lineEnd is the platform's. The writers and the quip list's preview both
+    // use it, so the preview cannot drift from what is written.
+    static QString fileText(Format format, const std::array<SignaturePart, 17>& parts,
+                            const QString& lineEnd);
+    // What the plain-text writer would put into the file for this quip with the fields as they
+    // are now.
+    QString plainText(const QuipRecord& quip) const;
+    QString platformLineEnd() const;
+
+private:
     bool write(Format format);
     void reportUnwritable(Format format, const QString& path, const QString& reason);
-    QString platformLineEnd() const;
 
     QuipFile& m_quips;
     const Fields& m_fields;

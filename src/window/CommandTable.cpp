@@ -54,6 +54,7 @@ const Row kRows[] = {
     S("mnuEdit"),
     I("mnuFind", "mnuEdit", "&Find", "Ctrl+F"),
     I("mnuFindNext", "mnuEdit", "Find &Next", "Ctrl+N"),
+    I("mnuQuipList", "mnuEdit", "Quip &List\u2026", "Ctrl+L"),
     S("mnuEdit"),
     I("mnuEdit_CopyToClipBd", "mnuEdit", "Copy Signature to ClipBoard"),
     I("mnuWriteSig", "mnuEdit", "Write to Sig file", "Ctrl+W"),

@@ -75,8 +75,8 @@ private slots:
                               "Write to Sig file and Exit", "E&xit"}));
         QCOMPARE(describe(w.window.menu("mnuEdit")),
                  QStringList({"&Add New|Ctrl+A", "&Delete|Shift+Del", "-", "&Find|Ctrl+F",
-                              "Find &Next|Ctrl+N", "-", "Copy Signature to ClipBoard",
-                              "Write to Sig file|Ctrl+W"}));
+                              "Find &Next|Ctrl+N", QString::fromUtf8("Quip &List\u2026|Ctrl+L"),
+                              "-", "Copy Signature to ClipBoard", "Write to Sig file|Ctrl+W"}));
         QCOMPARE(describe(w.window.menu("mnuGoTo")),
                  QStringList({"&Beginning|Ctrl+B", "&End|Ctrl+E", "&Previous|F2", "&Next|F3",
                               "&Record #|Ctrl+G", "Random &Quip|Ctrl+R"}));

@@ -523,9 +523,17 @@ private slots:
 
     // A process that keeps deleting is killed at many moments; after every kill quip.dat is one
     // of the collections the deletions pass through, byte for byte, and the next deletion
-    // removes whatever quip.tmp the killed one left.
+    // removes whatever quip.tmp the killed one left. The quip list's deletion of several records
+    // at once goes through the same rewrite.
+    void aKilledDeletionLeavesTheOldOrTheNewCollection_data()
+    {
+        QTest::addColumn<int>("perDeletion");  // records each deletion removes
+        QTest::newRow("Delete") << 1;
+        QTest::newRow("two at once, from the quip list") << 2;
+    }
     void aKilledDeletionLeavesTheOldOrTheNewCollection()
     {
+        QFETCH(int, perDeletion);
         constexpr int kRecords = 20000;  // 5 MB: a deletion takes long enough to be hit inside
         constexpr int kRecord = 100;     // the record the child deletes, again and again
         QStringList quips;
@@ -552,14 +560,15 @@ private slots:
             if (!kKillPointsSupported) QSKIP("kill points need /proc");
             QProcess child;
             child.start(QStringLiteral(WITTLET_DELETE_CHILD),
-                        {p.programDir(), QString::number(kRecord), QString::number(kRecords)});
+                        {p.programDir(), QString::number(kRecord), QString::number(kRecords),
+                         QString::number(perDeletion)});
             QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
             while (!child.canReadLine())
                 QVERIFY2(child.waitForReadyRead(10000), "the child did not open the collection");
             QCOMPARE(child.readLine().trimmed(), QByteArray("ready"));
             // Frozen and killed inside a deletion once its new collection has reached a tenth,
             // two tenths, … of what a deletion writes (less than the next deletions write too).
-            const qint64 writes = qint64(kRecords - deleted - 1) * 250;
+            const qint64 writes = qint64(kRecords - deleted - perDeletion) * 250;
             QString why;
             QVERIFY2(killInsideWrite(child, p.programDir(), anyFileBut("quip.dat"),
                                      writes * (round % 10 + 1) / 11, &why),

@@ -56,7 +56,8 @@ class RegistryTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void theTableHoldsThirteenKeysInFourSections()
+    // The thirteen keys of old in their four sections, and the quip list's place in a fifth.
+    void theTableHoldsItsKeysInFiveSections()
     {
         QSet<QString> sections;
         QSet<QString> keys;
@@ -67,8 +68,9 @@ private slots:
                      QString(s.setting == Setting::TaskBar ? "True" : "0"));
             QCOMPARE(&settingInfo(s.setting), &s);
         }
-        QCOMPARE(keys.size(), 13);
-        QCOMPARE(sections, QSet<QString>({"Options", "SentFile", "SigFile", "FieldsFile"}));
+        QCOMPARE(keys.size(), 17);
+        QCOMPARE(sections,
+                 QSet<QString>({"Options", "SentFile", "SigFile", "FieldsFile", "QuipList"}));
     }
 
     // A first run ends, after a normal shutdown, with exactly these keys.
