@@ -3,6 +3,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "autochange/MailFolderCount.h"
+
 namespace wittlet {
 
 // The automatic change's options and the sent-mail file it watches. The flags are the texts
@@ -14,6 +16,8 @@ struct AutoChangeSettings {
     QString gSentFilePath = QStringLiteral("0");
     QString gSentFileName = QStringLiteral("0");
     QString SentFileSize;  // last seen size, with a space where a sign would be; empty at first
+    // A sent-mail folder's message count, kept between ticks so that a tick only stats it.
+    MailFolderCount sentFolder;
 };
 
 }  // namespace wittlet
