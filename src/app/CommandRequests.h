@@ -35,6 +35,9 @@ public:
     CommandReply answer(const QStringList& arguments);
     CommandReply run(const CommandLine& commandLine);
 
+    // One line per signature as --list-signatures prints it, the first first.
+    static QString signatureListText(const Application& app);
+
     // The signature as --print-signature prints it: the enabled fields and the quip line in the
     // order of the plain signature, each line ended by LF (a quip's own line breaks too).
     static QString signatureText(const Fields& fields, const QuipRecord& quip);
@@ -45,10 +48,13 @@ private:
         const char* command;
         Runner run;
     };
-    static const std::array<Entry, 2> kRunners;
+    static const std::array<Entry, 5> kRunners;
 
     CommandReply printSignature(const CommandLine& commandLine);
     CommandReply writeSignature(const CommandLine& commandLine);
+    CommandReply addSignature(const CommandLine& commandLine);
+    CommandReply removeSignature(const CommandLine& commandLine);
+    CommandReply listSignatures(const CommandLine& commandLine);
 
     // Why the window instance cannot run a command now, or nothing.
     QString notReady() const;

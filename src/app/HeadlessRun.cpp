@@ -75,7 +75,9 @@ int runHeadless(const CommandLine& commandLine, const QStringList& arguments)
     const QString dataDir = programDir();
     SingleInstance instance(dataDir);
     instance.startClaim();
-    switch (instance.finishClaim(arguments, kCommandTimeoutMs, SingleInstance::Serve::LockOnly)) {
+    // The running instance has a working directory of its own: file names go over absolute.
+    switch (instance.finishClaim(CommandLine::withAbsolutePaths(arguments), kCommandTimeoutMs,
+                                 SingleInstance::Serve::LockOnly)) {
     case SingleInstance::Claim::First: break;
     case SingleInstance::Claim::HandedOver: {
         CommandReply reply;

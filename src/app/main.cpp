@@ -24,6 +24,7 @@
 #include "widgets/HelpWindow.h"
 #include "widgets/Icons.h"
 #include "widgets/MainWindow.h"
+#include "widgets/SignaturesWindow.h"
 #include "widgets/TimeDelayWindow.h"
 
 namespace {
@@ -138,6 +139,7 @@ int main(int argc, char* argv[])
         if (!app.ended()) app.visibility.showWindow();
     };
     wittlet::TimeDelayWindow timeDelay(app.timeDelay, &window);
+    wittlet::SignaturesWindow signatures(app.signaturesModel, &window);
     switch (instance.finishClaim(QCoreApplication::arguments())) {
     case wittlet::SingleInstance::Claim::First: break;
     case wittlet::SingleInstance::Claim::HandedOver: return 0;

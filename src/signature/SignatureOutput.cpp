@@ -100,8 +100,52 @@ bool SignatureOutput::WriteSigRTF()
 
 bool SignatureOutput::writeSignature()
 {
+    if (!writeFirst()) return false;
+    if (m_afterWrite) m_afterWrite();
+    return true;
+}
+
+bool SignatureOutput::writeFirst()
+{
     if (m_sig.htmlFormat) return write(Format::Html);
     return m_sig.gRtfFormat ? WriteSigRTF() : WriteSig();
+}
+
+SignatureOutput::Format SignatureOutput::formatOf(const QString& fileName)
+{
+    if (fileName.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) ||
+        fileName.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+        return Format::Html;
+    return fileName.endsWith(QLatin1String("rtf")) ? Format::Rtf : Format::Plain;
+}
+
+QByteArray SignatureOutput::fileBytes(Format format, const std::array<SignaturePart, 17>& parts,
+                                      const QString& platformLineEnd)
+{
+    const bool rtf = format == Format::Rtf;
+    const bool html = format == Format::Html;
+    const QString lineEnd = rtf ? QStringLiteral("\\par") + kLineEnd : platformLineEnd;
+    QString text;
+    QStringList htmlLines;
+    if (rtf) text += QLatin1String(kRtfHeader) + kLineEnd + QLatin1String(kRtfOpening) + kLineEnd;
+    for (const SignaturePart& part : parts) {
+        if (!part.enabled) continue;
+        if (html)
+            htmlLines << HtmlSignature::line(part.text);
+        else
+            text += (rtf ? part.text : inPlatformLines(part.text)) + lineEnd;
+    }
+    if (rtf) text += QLatin1String(kRtfClosing) + kLineEnd + QLatin1String(kRtfEnd) + kLineEnd;
+    // An HTML signature is UTF-8, whatever the platform's encoding, and its lines end the
+    // platform's way.
+    if (html) text = HtmlSignature::fragment(htmlLines, platformLineEnd);
+
+    // The RTF document declares Windows-1252; the plain text is read by other programs of this
+    // platform in its own encoding.
+    if (rtf) return Cp1252::encode(text);
+    if (html) return text.toUtf8();
+    QStringEncoder encoder(QStringConverter::System);
+    return encoder.encode(text);
 }
 
 bool SignatureOutput::write(Format format)
@@ -143,37 +187,12 @@ bool SignatureOutput::write(Format format)
         level, 3,
         QStringLiteral("Sigfile path and name: ") + m_sig.gSigFilePath + m_sig.gSigFileName);
 
-    const bool html = format == Format::Html;
-    const QString lineEnd = rtf ? QStringLiteral("\\par") + kLineEnd : platformLineEnd();
-    QString text;
-    QStringList htmlLines;
-    if (rtf) text += QLatin1String(kRtfHeader) + kLineEnd + QLatin1String(kRtfOpening) + kLineEnd;
-    for (const SignaturePart& part : composeSignature(m_fields, m_quips.gQuip)) {
-        if (part.enabled) {
-            if (html)
-                htmlLines << HtmlSignature::line(part.text);
-            else
-                text += (rtf ? part.text : inPlatformLines(part.text)) + lineEnd;
-            if (part.field == 0 && m_trace.BeepOnQuip) m_dialogs.beep();
-        }
+    const std::array<SignaturePart, 17> parts = composeSignature(m_fields, m_quips.gQuip);
+    for (const SignaturePart& part : parts) {
+        if (part.enabled && part.field == 0 && m_trace.BeepOnQuip) m_dialogs.beep();
         m_trace.line(level, 4, part.traceText());
     }
-    if (rtf) text += QLatin1String(kRtfClosing) + kLineEnd + QLatin1String(kRtfEnd) + kLineEnd;
-    // An HTML signature is UTF-8, whatever the platform's encoding, and its lines end the
-    // platform's way.
-    if (html) text = HtmlSignature::fragment(htmlLines, platformLineEnd());
-
-    // The RTF document declares Windows-1252; the plain text is read by other programs of this
-    // platform in its own encoding.
-    QByteArray bytes;
-    if (rtf) {
-        bytes = Cp1252::encode(text);
-    } else if (html) {
-        bytes = text.toUtf8();
-    } else {
-        QStringEncoder encoder(QStringConverter::System);
-        bytes = encoder.encode(text);
-    }
+    const QByteArray bytes = fileBytes(format, parts, platformLineEnd());
     file.write(bytes);
     const bool written = file.commit();
     m_fileNumbers.release(m_quips.gFileNum);
