@@ -37,6 +37,10 @@ Application::Application(const Platform& platform_)
       signature(quips, fields, sig, tray, trace, platform.dialogs, platform.clipboard, fileNumbers,
                 gCrLf, [this] { endWithoutShutDown(); }),
       signatureCommands(signature, quips, current, window, [this] { ShutDown(); }),
+      signatureList(platform.settings),
+      addedSignatures(signatureList, fields, quips, trace, platform.dialogs, signature),
+      signaturesModel(signatureList, platform.settings, platform.dialogs,
+                      [this] { return signatureNeighbours(); }),
       choosers(platform.settings, platform.programDir),
       sigKeeper(fields, fieldRows, trace, platform.dialogs),
       sigFileChoice(sig, platform.settings, trace, platform.dialogs, sigKeeper),
@@ -57,6 +61,8 @@ Application::Application(const Platform& platform_)
     tmrShowFields.setInterval(1000);
 
     connect(&trace, &Trace::troubleshootChanged, this, &Application::onTroubleshootChanged);
+    // Every write of the signature writes the added ones with the same quip.
+    signature.setAfterWrite([this] { addedSignatures.writeAll(); });
     connect(&tmrShowFields, &QTimer::timeout, this, guarded([this] { tmrShowFieldsTick(); }));
     wireCommands();
     wireChoosers();
@@ -81,6 +87,7 @@ void Application::wireCommands()
     on("mnuStartAtLogin", [this] { startAtLogin.click(); });
     on("mnuTimerEnable", [this] { changeTimer.mnuTimerEnableClick(); });
     on("mnuSetTime", [this] { timeDelay.mnuSetTimeClick(); });
+    on("mnuSignatures", [this] { signaturesModel.show(); });
     on("mnuWatchSentFile", [this] { changeTimer.mnuWatchSentFileClick(); });
     // The chooser's OK stores the location; the watch and the size seen last stay as they are.
     on("mnuModSentFileDef", [this] { platform.dialogs.showChooserModal(ChooserId::SentFile); });
@@ -204,6 +211,8 @@ void Application::startUp(QObject* mainWindow)
     registry.GetRegistry();
     if (m_ended) return;
     quipListPlace.load(registry);
+    loadSignatures();
+    if (m_ended) return;
     fieldsFile.GetFields();
     if (m_ended) return;
     m_fieldsRead = true;
@@ -315,6 +324,39 @@ void Application::onTroubleshootChanged(bool on)
 {
     commands.setEnabled(QStringLiteral("mnuTblShoot"), on);
     commands.setVisible(QStringLiteral("mnuTblShoot"), on);
+}
+
+void Application::loadSignatures()
+{
+    for (const QString& unreadable : signatureList.load()) {
+        trace.line(TraceLevel::GetRegistry, 2, unreadable);
+        platform.dialogs.message(unreadable, MsgStyle::Exclamation, QString());
+    }
+}
+
+SignatureNeighbours Application::signatureNeighbours() const
+{
+    const bool sentDefined = autoChange.gSentFilePath != QLatin1String("0") &&
+                             autoChange.gSentFileName != QLatin1String("0");
+    return SignatureNeighbours{
+        sig.defined() ? sig.filePath() : QString(), fields.filePath(),
+        sentDefined ? autoChange.gSentFilePath + autoChange.gSentFileName : QString()};
+}
+
+std::optional<QString> Application::addSignature(const QString& file, const QString& ownFields)
+{
+    return signaturesModel.add(file, ownFields);
+}
+
+std::optional<QString> Application::removeSignature(const QString& file)
+{
+    return signaturesModel.remove(file);
+}
+
+std::optional<QString> Application::changeSignatureFields(const QString& file,
+                                                          const QString& ownFields)
+{
+    return signaturesModel.changeFields(file, ownFields);
 }
 
 }  // namespace wittlet

@@ -27,11 +27,14 @@
 #include "quips/QuipTransfer.h"
 #include "settings/QuipListPlace.h"
 #include "settings/Registry.h"
+#include "signature/AddedSignatures.h"
 #include "signature/SigFileChoice.h"
 #include "signature/SigFileKeeper.h"
 #include "signature/SignatureCommands.h"
+#include "signature/SignatureList.h"
 #include "signature/SignatureOutput.h"
 #include "signature/SignatureSettings.h"
+#include "signature/SignaturesModel.h"
 #include "tray/TrayIcon.h"
 #include "tray/WindowVisibility.h"
 #include "trouble/Trace.h"
@@ -79,6 +82,17 @@ public:
 
     // Stands between the logic and the platform's dialogs: platform.dialogs is this gate.
     DialogGate dialogGate;
+    // The added signatures read from the settings; entries that do not read are told once.
+    void loadSignatures();
+    // The files an added signature may not be: the first signature, the fields file in use and
+    // the sent-mail file.
+    SignatureNeighbours signatureNeighbours() const;
+    // Add, remove, or change the fields file of an added signature, saved to the settings at
+    // once; nothing when done, else the reason (a refusal, or settings that cannot be saved).
+    std::optional<QString> addSignature(const QString& file, const QString& ownFields);
+    std::optional<QString> removeSignature(const QString& file);
+    std::optional<QString> changeSignatureFields(const QString& file, const QString& ownFields);
+
     Platform platform;
     FileNumbers fileNumbers;
     Trace trace;
@@ -115,6 +129,10 @@ public:
     QuipListPlace quipListPlace;
     SignatureOutput signature;
     SignatureCommands signatureCommands;
+    // The signatures written beside the first, each with its own fields and the same quip.
+    SignatureList signatureList;
+    AddedSignatures addedSignatures;
+    SignaturesModel signaturesModel;  // the "Signatures" window
 
     // The four file choosers' start and OK routines.
     Choosers choosers;

@@ -1,5 +1,7 @@
 #include "CommandRequests.h"
 
+#include <QDir>
+
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessPlatform.h"
@@ -8,9 +10,12 @@
 
 namespace wittlet {
 
-const std::array<CommandRequests::Entry, 2> CommandRequests::kRunners{{
+const std::array<CommandRequests::Entry, 5> CommandRequests::kRunners{{
     {"print-signature", &CommandRequests::printSignature},
     {"write-signature", &CommandRequests::writeSignature},
+    {"add-signature", &CommandRequests::addSignature},
+    {"remove-signature", &CommandRequests::removeSignature},
+    {"list-signatures", &CommandRequests::listSignatures},
 }};
 
 CommandRequests::CommandRequests(Application& app) : m_app(app)
@@ -33,6 +38,7 @@ void CommandRequests::load()
     // The start-up's reading steps; the settings name the fields file. A signature file that is
     // not chosen yet stays undefined: the chooser waits for the window's first start.
     m_app.registry.GetRegistry();
+    m_app.loadSignatures();
     m_app.fieldsFile.GetFields();
     m_app.platform.random.seedFromClock();
     m_app.quips.OpenQuip();
@@ -142,12 +148,56 @@ QString CommandRequests::signatureText(const Fields& fields, const QuipRecord& q
 
 CommandReply CommandRequests::printSignature(const CommandLine& commandLine)
 {
+    // A mail program that runs a command per identity names the identity's fields file.
+    std::optional<Fields> own;
+    if (const QString fieldsFile = commandLine.value(QStringLiteral("fields"));
+        !fieldsFile.isEmpty()) {
+        QString reason;
+        own = AddedSignatures::readFields(SignatureList::absolute(fieldsFile), &reason);
+        if (!own) return CommandReply::failure(QStringLiteral("wittlet: ") + reason + '.');
+    }
     keepTyping();
     if (commandLine.isSet(QStringLiteral("current")))
         takeCurrent();
     else
         change();
-    return CommandReply{0, signatureText(m_app.fields, m_app.quips.gQuip), QString()};
+    return CommandReply{0, signatureText(own ? *own : m_app.fields, m_app.quips.gQuip), QString()};
+}
+
+CommandReply CommandRequests::addSignature(const CommandLine& commandLine)
+{
+    if (const auto refused = m_app.addSignature(commandLine.value(QStringLiteral("add-signature")),
+                                                commandLine.value(QStringLiteral("fields"))))
+        return CommandReply::failure(QStringLiteral("wittlet: ") + *refused);
+    return CommandReply{};
+}
+
+CommandReply CommandRequests::removeSignature(const CommandLine& commandLine)
+{
+    if (const auto refused =
+            m_app.removeSignature(commandLine.value(QStringLiteral("remove-signature"))))
+        return CommandReply::failure(QStringLiteral("wittlet: ") + *refused);
+    return CommandReply{};
+}
+
+CommandReply CommandRequests::listSignatures(const CommandLine&)
+{
+    return CommandReply{0, signatureListText(m_app), QString()};
+}
+
+QString CommandRequests::signatureListText(const Application& app)
+{
+    const QString inUse = QStringLiteral("(fields in use)");
+    QString text;
+    if (app.sig.defined())
+        text += QDir::toNativeSeparators(SignatureList::absolute(app.sig.filePath())) +
+                QLatin1Char('\t') +
+                QDir::toNativeSeparators(SignatureList::absolute(app.fields.filePath())) +
+                QLatin1Char('\n');
+    for (const AddedSignature& entry : app.signatureList.added())
+        text += entry.file + QLatin1Char('\t') +
+                (entry.fieldsFile.isEmpty() ? inUse : entry.fieldsFile) + QLatin1Char('\n');
+    return text;
 }
 
 CommandReply CommandRequests::writeSignature(const CommandLine& commandLine)

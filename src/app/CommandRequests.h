@@ -51,6 +51,8 @@ public:
     static constexpr int kWaitLimitMs = 8000;
     // The reply of a command that waited too long.
     static CommandReply busy();
+    // One line per signature as --list-signatures prints it, the first first.
+    static QString signatureListText(const Application& app);
 
     // The signature as --print-signature prints it: the enabled fields and the quip line in the
     // order of the plain signature, each line ended by LF (a quip's own line breaks too).
@@ -62,10 +64,13 @@ private:
         const char* command;
         Runner run;
     };
-    static const std::array<Entry, 2> kRunners;
+    static const std::array<Entry, 5> kRunners;
 
     CommandReply printSignature(const CommandLine& commandLine);
     CommandReply writeSignature(const CommandLine& commandLine);
+    CommandReply addSignature(const CommandLine& commandLine);
+    CommandReply removeSignature(const CommandLine& commandLine);
+    CommandReply listSignatures(const CommandLine& commandLine);
 
     // Why the window instance cannot run a command now, or nothing.
     QString notReady() const;

@@ -126,7 +126,7 @@ int runHeadless(const CommandLine& commandLine, const QStringList& arguments)
         return give(CommandReply::failure(
             QStringLiteral("wittlet: The lock file %1 cannot be made.")
                 .arg(QDir::toNativeSeparators(instanceLockFileName(dataDir)))));
-    return give(throughChannel(commandLine, arguments, dataDir));
+    return give(throughChannel(commandLine, CommandLine::withAbsolutePaths(arguments), dataDir));
 }
 
 }  // namespace wittlet

@@ -27,6 +27,7 @@
 #include "widgets/Icons.h"
 #include "widgets/MainWindow.h"
 #include "widgets/QuipListWindow.h"
+#include "widgets/SignaturesWindow.h"
 #include "widgets/TimeDelayWindow.h"
 
 // The window module: everything of a start that shows a window, loaded by the executable only
@@ -118,6 +119,7 @@ extern "C" Q_DECL_EXPORT int wittlet_window_main(int* argcPointer, char** argv)
         if (!app.ended()) app.visibility.showWindow();
     };
     wittlet::TimeDelayWindow timeDelay(app.timeDelay, &window);
+    wittlet::SignaturesWindow signatures(app.signaturesModel, &window);
     // The quip list: one window, made at its first request, a window of its own so that it stays
     // usable while the main window is in the tray.
     std::unique_ptr<wittlet::QuipListWindow> quipList;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "autochange/MailFolderCount.h"
+
 namespace wittlet {
 
 // The automatic change's options and the sent-mail file it watches. The flags are the texts
@@ -21,6 +23,8 @@ struct AutoChangeSettings {
     // of times a second; the dialog itself refuses anything under 0.2 minutes.
     static constexpr int32_t kShortestInterval = 1000;
     static int32_t timerInterval(int32_t delay) { return std::max(delay, kShortestInterval); }
+    // A sent-mail folder's message count, kept between ticks so that a tick only stats it.
+    MailFolderCount sentFolder;
 };
 
 }  // namespace wittlet

@@ -100,8 +100,36 @@ bool SignatureOutput::WriteSigRTF()
 
 bool SignatureOutput::writeSignature()
 {
+    if (!writeFirst()) return false;
+    if (m_afterWrite) m_afterWrite();
+    return true;
+}
+
+bool SignatureOutput::writeFirst()
+{
     if (m_sig.htmlFormat) return write(Format::Html);
     return m_sig.gRtfFormat ? WriteSigRTF() : WriteSig();
+}
+
+SignatureOutput::Format SignatureOutput::formatOf(const QString& fileName)
+{
+    if (fileName.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) ||
+        fileName.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+        return Format::Html;
+    return fileName.endsWith(QLatin1String("rtf")) ? Format::Rtf : Format::Plain;
+}
+
+QByteArray SignatureOutput::fileBytes(Format format, const std::array<SignaturePart, 17>& parts,
+                                      const QString& platformLineEnd)
+{
+    const QString text = fileText(format, parts, platformLineEnd);
+    // The RTF document declares Windows-1252; an HTML signature is UTF-8, whatever the
+    // platform's encoding; the plain text is read by other programs of this platform in its own
+    // encoding.
+    if (format == Format::Rtf) return Cp1252::encode(text);
+    if (format == Format::Html) return text.toUtf8();
+    QStringEncoder encoder(QStringConverter::System);
+    return encoder.encode(text);
 }
 
 bool SignatureOutput::write(Format format)
@@ -148,20 +176,7 @@ bool SignatureOutput::write(Format format)
         if (part.enabled && part.field == 0 && m_trace.BeepOnQuip) m_dialogs.beep();
         m_trace.line(level, 4, part.traceText());
     }
-    const QString text = fileText(format, parts, platformLineEnd());
-    const bool html = format == Format::Html;
-
-    // The RTF document declares Windows-1252; the plain text is read by other programs of this
-    // platform in its own encoding.
-    QByteArray bytes;
-    if (rtf) {
-        bytes = Cp1252::encode(text);
-    } else if (html) {
-        bytes = text.toUtf8();
-    } else {
-        QStringEncoder encoder(QStringConverter::System);
-        bytes = encoder.encode(text);
-    }
+    const QByteArray bytes = fileBytes(format, parts, platformLineEnd());
     file.write(bytes);
     const bool written = file.commit();
     m_fileNumbers.release(m_quips.gFileNum);

@@ -99,6 +99,7 @@ const Row kRows[] = {
     // Added last, so the menu's earlier items keep their order.
     S("mnuOptions"),
     C("mnuStartAtLogin", "mnuOptions", "Start Wittlet at login"),
+    I("mnuSignatures", "mnuOptions", "Signatures\u2026"),
 
     M("mnuTblShoot", "", "Troubleshooting"),
     I("mnuTbl_TurnOff", "mnuTblShoot", "Turn Off Troubleshooting"),
