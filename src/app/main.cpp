@@ -124,7 +124,7 @@ int main(int argc, char* argv[])
     wittlet::StdRandomSource random;
     wittlet::SettingsStore settings;
     wittlet::QtDesktop desktop;
-    wittlet::HelpWindows helpWindows;
+    wittlet::HelpWindows helpWindows(&settings);
     desktop.setHelpHooks(helpWindows.hooks());
 
     wittlet::Application app(

@@ -4,8 +4,9 @@
 
 namespace wittlet {
 
-// The thirteen keys of the settings store. Every read of a key uses the default of its row, so a
-// key reads the same wherever it is read.
+// The keys of the settings store: the thirteen the program has always kept, then those of its
+// windows in sections of their own. Every read of a key uses the default of its row, so a key
+// reads the same wherever it is read.
 enum class Setting : int {
     VPos,
     HPos,
@@ -20,9 +21,10 @@ enum class Setting : int {
     SigFileName,
     FieldsFilePath,
     FieldsFileName,
+    HelpGeometry,
 };
 
-constexpr int kSettingCount = 13;
+constexpr int kSettingCount = 14;
 
 struct SettingInfo {
     Setting setting;
@@ -45,6 +47,8 @@ inline constexpr std::array<SettingInfo, kSettingCount> kSettings{{
     {Setting::SigFileName, "SigFile", "Name", "0"},
     {Setting::FieldsFilePath, "FieldsFile", "Path", "0"},
     {Setting::FieldsFileName, "FieldsFile", "Name", "0"},
+    // The help window's size and place, as Qt saves a window's geometry (Base64).
+    {Setting::HelpGeometry, "HelpWindow", "Geometry", ""},
 }};
 
 constexpr const SettingInfo& settingInfo(Setting setting)

@@ -61,14 +61,17 @@ private slots:
         QSet<QString> sections;
         QSet<QString> keys;
         for (const SettingInfo& s : kSettings) {
+            QCOMPARE(&settingInfo(s.setting), &s);
+            if (s.setting > Setting::FieldsFileName) continue;  // a window's, added since
             sections << s.section;
             keys << QString(s.section) + "/" + s.key;
             QCOMPARE(QString(s.defaultValue),
                      QString(s.setting == Setting::TaskBar ? "True" : "0"));
-            QCOMPARE(&settingInfo(s.setting), &s);
         }
         QCOMPARE(keys.size(), 13);
         QCOMPARE(sections, QSet<QString>({"Options", "SentFile", "SigFile", "FieldsFile"}));
+        // The windows' keys live in sections of their own.
+        QCOMPARE(QString(settingInfo(Setting::HelpGeometry).section), QString("HelpWindow"));
     }
 
     // A first run ends, after a normal shutdown, with exactly these keys.
