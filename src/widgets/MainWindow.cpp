@@ -372,6 +372,15 @@ void MainWindow::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && !m_models.ended())
         m_models.window.setMinimized(isMinimized());
+    // The dialogs this window owns stand over it, as they do on the original platform; some
+    // window managers put a window that maps again (back from the tray) over its dialogs.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isWindow() && child->isVisible() && !child->isMinimized() &&
+                child->windowType() != Qt::Popup)
+                child->raise();
+        }
+    }
     // A new palette (the desktop's theme changed) may turn a light base dark or back.
     if (event->type() == QEvent::PaletteChange && centralWidget()) {
         for (int row = 1; row <= FieldRows::kRowCount; ++row) mirrorFieldRow(row);

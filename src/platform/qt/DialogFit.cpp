@@ -1,5 +1,6 @@
 #include "DialogFit.h"
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QWidget>
@@ -9,10 +10,13 @@ namespace wittlet {
 
 int titleWidth(const QWidget* window)
 {
-    const QFontMetrics metrics(window->font());
-    // The icon and up to three buttons, each about a line high and a half, plus the margins.
-    const int buttons = 4 * (metrics.height() * 3 / 2) + 2 * metrics.averageCharWidth();
-    return metrics.horizontalAdvance(window->windowTitle()) + buttons;
+    // Title bars commonly set the caption in bold, and put the icon and up to three buttons
+    // beside it, each about a line and a half wide, with some room between.
+    QFont bold = window->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int buttons = 5 * (metrics.height() * 3 / 2) + 4 * metrics.averageCharWidth();
+    return metrics.horizontalAdvance(window->windowTitle()) * 11 / 10 + buttons;
 }
 
 QSize fittedSize(const QWidget* window, QSize least)
