@@ -315,10 +315,10 @@ void ChooserWindow::keepCurrentFolderInView()
     QHeaderView* header = dirDirectory->header();
     dirDirectory->scrollTo(current);
     const QRect item = dirDirectory->visualRect(current);
-    const int margin = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
-    const int needed = item.left() + bar->value() + dirDirectory->iconSize().width() +
-                       dirDirectory->fontMetrics().horizontalAdvance(current.data().toString()) +
-                       margin;
+    // What the row needs beside its branch: its icon, its name and the margins of its style.
+    const int needed = item.left() + bar->value() +
+                       dirDirectory->sizeHintForIndex(current).width() +
+                       style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
     const int room = dirDirectory->viewport()->width();
     if (needed <= room) {
         header->setStretchLastSection(true);

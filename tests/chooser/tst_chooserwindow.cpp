@@ -396,8 +396,10 @@ private slots:
             const QRect item = tree->visualRect(current);
             const int textEnd = item.left() + tree->iconSize().width() +
                                 tree->fontMetrics().horizontalAdvance("Local Folders");
+            // Wide enough for the whole name, which the view would otherwise cut.
             return current.data().toString() == "Local Folders" && item.left() >= 0 &&
                    textEnd <= tree->viewport()->width() &&
+                   item.width() >= tree->sizeHintForIndex(current).width() &&
                    tree->viewport()->rect().contains(QPoint(item.left() + 1, item.center().y()));
         };
         QTRY_VERIFY(nameInView());
