@@ -103,13 +103,17 @@ private slots:
             settingsFile = w.p.settings->fileName();
             QTest::keyClick(w.window.get(), Qt::Key_F1);
             HelpWindow* help = w.helpWindows.window();
+            QVERIFY(help);
             QVERIFY(QTest::qWaitForWindowExposed(help));
             const QRect first = help->geometry();
             help->setGeometry(first.adjusted(40, 30, 140, 90));
             kept = help->geometry();
             QVERIFY(kept != first);
-            help->close();  // the close box
+            help->close();               // the close box
+            w.window->activateWindow();  // F1 is the main window's shortcut
+            QTRY_VERIFY(w.window->isActiveWindow());
             QTest::keyClick(w.window.get(), Qt::Key_F1);
+            QVERIFY(w.helpWindows.window());
             QVERIFY(QTest::qWaitForWindowExposed(w.helpWindows.window()));
             QCOMPARE(w.helpWindows.window()->geometry(), kept);
             QCOMPARE(w.helpWindows.window()->size(), kept.size());
