@@ -17,7 +17,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev)
 case "${1:-build}" in
   build) ;;
-  test) packages+=(xvfb xauth x11-utils xdotool trayer dbus e2fsprogs openbox strace mutt
+  test) packages+=(xvfb xauth x11-utils xdotool trayer dbus e2fsprogs openbox strace mutt unrtf
                    fortunes-min libxml2-utils desktop-file-utils appstream dpkg-dev file lintian
                    at-spi2-core python3-pyatspi) ;;
   bench) packages+=(libbenchmark-dev fortune-mod) ;;

@@ -260,8 +260,7 @@ void Application::handOver(const QStringList& arguments)
 
 void Application::showWindowNormal()
 {
-    visibility.showWindow();
-    emit window.frontRequested();
+    visibility.showWindow();  // it brings the window to the front too
 }
 
 void Application::ShutDown()

@@ -105,7 +105,7 @@ extern "C" Q_DECL_EXPORT int wittlet_window_main(int* argcPointer, char** argv)
     wittlet::StdRandomSource random;
     wittlet::SettingsStore settings;
     wittlet::QtDesktop desktop;
-    wittlet::HelpWindows helpWindows;
+    wittlet::HelpWindows helpWindows(&settings);
     desktop.setHelpHooks(helpWindows.hooks());
 
     wittlet::Application app(

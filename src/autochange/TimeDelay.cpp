@@ -70,6 +70,9 @@ void TimeDelay::load()
 void TimeDelay::mnuSetTimeClick()
 {
     if (!m_loaded) load();
+    // Asked for while it is shown (perhaps behind other windows, or minimized with the main
+    // window), the dialog comes to the front.
+    if (m_visible) emit frontRequested();
     setVisible(true);
     m_tmrTimer.setInterval(AutoChangeSettings::timerInterval(m_autoChange.gTimeDelay));
 }

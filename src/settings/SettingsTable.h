@@ -4,9 +4,9 @@
 
 namespace wittlet {
 
-// The keys of the settings store: the thirteen that the program has always kept, then the quip
-// list's place and size in a section of their own (older versions ignore it). Every read of a key
-// uses the default of its row, so a key reads the same wherever it is read.
+// The keys of the settings store: the thirteen the program has always kept, then those of its
+// windows in sections of their own. Every read of a key uses the default of its row, so a key
+// reads the same wherever it is read.
 enum class Setting : int {
     VPos,
     HPos,
@@ -25,9 +25,10 @@ enum class Setting : int {
     QuipListTop,
     QuipListWidth,
     QuipListHeight,
+    HelpGeometry,
 };
 
-constexpr int kSettingCount = 17;
+constexpr int kSettingCount = 18;
 
 struct SettingInfo {
     Setting setting;
@@ -55,6 +56,8 @@ inline constexpr std::array<SettingInfo, kSettingCount> kSettings{{
     {Setting::QuipListTop, "QuipList", "Top", "0"},
     {Setting::QuipListWidth, "QuipList", "Width", "0"},
     {Setting::QuipListHeight, "QuipList", "Height", "0"},
+    // The help window's size and place, as Qt saves a window's geometry (Base64).
+    {Setting::HelpGeometry, "HelpWindow", "Geometry", ""},
 }};
 
 constexpr const SettingInfo& settingInfo(Setting setting)

@@ -42,6 +42,21 @@ QString inPlatformLines(QString text)
     return text;
 }
 
+// In RTF a backslash and the braces are markup: written as they are, a field such as
+// "C:\Users {x}" would reach the reader as control words and groups (and a field could slip any
+// control word into the mail program). They are escaped; every other character stays as it is,
+// the Windows-1252 bytes raw as the header declares, so a text without them is written unchanged.
+QString rtfText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'{' || c == u'}') out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
 TraceLevel levelOf(bool rtf)
 {
     return rtf ? TraceLevel::WriteSigRTF : TraceLevel::WriteSig;
@@ -202,7 +217,7 @@ QString SignatureOutput::fileText(Format format, const std::array<SignaturePart,
         if (html)
             htmlLines << HtmlSignature::line(part.text);
         else
-            text += (rtf ? part.text : inPlatformLines(part.text)) + lineEnd;
+            text += (rtf ? rtfText(part.text) : inPlatformLines(part.text)) + lineEnd;
     }
     if (rtf) text += QLatin1String(kRtfClosing) + kLineEnd + QLatin1String(kRtfEnd) + kLineEnd;
     // An HTML signature is UTF-8, whatever the platform's encoding, and its lines end the

@@ -36,4 +36,17 @@ for size in 16 22 24 32 48 64 128 256; do
   file "$prefix/share/icons/hicolor/${size}x$size/apps/$app_id.png" | grep -q "PNG image data, $size x $size" ||
     { echo "FAIL: the ${size}x$size icon is not a $size px PNG"; exit 1; }
 done
+
+# An installed copy keeps its collection in the per-user data directory, also where it could
+# write beside itself (a prefix in the home, as ~/.local is).
+printf 'One quip\nAnother quip\n' >"$root/quips.txt"
+(export HOME=$root/home XDG_DATA_HOME=$root/home/.local/share XDG_CONFIG_HOME=$root/home/.config \
+   QT_QPA_PLATFORM=offscreen
+ cd / && "$prefix/bin/wittlet" --import "$root/quips.txt") >"$root/import.log" 2>&1 ||
+  { cat "$root/import.log"; echo "FAIL: the installed --import did not run"; exit 1; }
+[ -s "$root/home/.local/share/Wittlet/quip.dat" ] ||
+  { cat "$root/import.log"; echo "FAIL: the import did not go to ~/.local/share/Wittlet/quip.dat"; exit 1; }
+[ "$(ls "$prefix/bin")" = wittlet ] ||
+  { echo "FAIL: the installed program wrote into its bin directory: $(ls "$prefix/bin")"; exit 1; }
+echo "the installed --import kept its collection in ~/.local/share/Wittlet"
 echo "PASS: the installation holds the listed files; the desktop file and the metadata validate"

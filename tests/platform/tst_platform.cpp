@@ -193,6 +193,39 @@ private slots:
         QCOMPARE(dir, QDir::toNativeSeparators(home.filePath("Wittlet")));
     }
 
+    // Only a copy that is not installed keeps its data beside the executable; one with the
+    // installed layout beside it uses the per-user directory even where it could write.
+    void theDataDirectoryOfAnInstalledCopy_data()
+    {
+        QTest::addColumn<bool>("installedLayout");
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<bool>("besideTheExecutable");
+        QTest::newRow("portable copy") << false << true << true;
+        QTest::newRow("read-only portable copy") << false << false << false;
+        QTest::newRow("installed in a writable prefix") << true << true << false;
+        QTest::newRow("installed in a read-only prefix") << true << false << false;
+    }
+    void theDataDirectoryOfAnInstalledCopy()
+    {
+        QFETCH(bool, installedLayout);
+        QFETCH(bool, writable);
+        QFETCH(bool, besideTheExecutable);
+        QTemporaryDir root;
+        const QString bin = root.filePath("prefix/bin");
+        QVERIFY(QDir().mkpath(bin));
+        if (installedLayout) QVERIFY(QDir().mkpath(root.filePath("prefix/share/wittlet")));
+        if (!writable) QVERIFY(QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner));
+        if (!writable && QFileInfo(bin).isWritable()) QSKIP("every folder is writable (root)");
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath("home")));
+        const QString dir = programDirFor(bin);
+        qputenv("XDG_DATA_HOME", saved);
+        QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(dir, QDir::toNativeSeparators(
+                          besideTheExecutable ? bin : root.filePath("home/Wittlet")));
+        QCOMPARE(QDir(bin).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
     // A collection in the doubled folder moves up once; nothing at the new place is written
     // over, and what cannot move stays where it was, named in the message.
     void theDoubledFolderMovesOnceWithoutLoss_data()

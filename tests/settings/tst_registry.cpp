@@ -56,21 +56,24 @@ class RegistryTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // The thirteen keys of old in their four sections, and the quip list's place in a fifth.
-    void theTableHoldsItsKeysInFiveSections()
+    // The thirteen keys of old in their four sections; the windows' keys in sections of their own.
+    void theTableHoldsTheOldKeysInFourSections()
     {
         QSet<QString> sections;
         QSet<QString> keys;
         for (const SettingInfo& s : kSettings) {
+            QCOMPARE(&settingInfo(s.setting), &s);
+            if (s.setting > Setting::FieldsFileName) continue;  // a window's, added since
             sections << s.section;
             keys << QString(s.section) + "/" + s.key;
             QCOMPARE(QString(s.defaultValue),
                      QString(s.setting == Setting::TaskBar ? "True" : "0"));
-            QCOMPARE(&settingInfo(s.setting), &s);
         }
-        QCOMPARE(keys.size(), 17);
-        QCOMPARE(sections,
-                 QSet<QString>({"Options", "SentFile", "SigFile", "FieldsFile", "QuipList"}));
+        QCOMPARE(keys.size(), 13);
+        QCOMPARE(sections, QSet<QString>({"Options", "SentFile", "SigFile", "FieldsFile"}));
+        // The windows' keys live in sections of their own.
+        QCOMPARE(QString(settingInfo(Setting::QuipListLeft).section), QString("QuipList"));
+        QCOMPARE(QString(settingInfo(Setting::HelpGeometry).section), QString("HelpWindow"));
     }
 
     // A first run ends, after a normal shutdown, with exactly these keys.
