@@ -117,6 +117,16 @@ void Application::wireCommands()
     on("mnuEdit_CopyToClipBd", [this] { signatureCommands.copySignature(); });
     on("mnuPopWrite", [this] { signatureCommands.writeRandomQuip(); });
     on("mnuPopCopy", [this] { signatureCommands.copyRandomQuip(); });
+    // The tray answers while a routine waits in a modal window (so that the window can be found
+    // and the program ended), but a random pick then would change the current record under the
+    // routine that waits (Delete would delete another quip): those two items wait with it.
+    for (const char* item : {"mnuPopWrite", "mnuPopCopy"}) {
+        const QString name = QString::fromLatin1(item);
+        connect(&dialogGate, &DialogGate::waitsBegan, this,
+                [this, name] { commands.setEnabled(name, false); });
+        connect(&dialogGate, &DialogGate::waitsEnded, this,
+                [this, name] { commands.setEnabled(name, true); });
+    }
     on("mnuAddNew", [this] { editor.addNew(); });
     on("mnuDelete", [this] { editor.deleteRecord(); });
     on("mnuFind", [this] { search.find(); });

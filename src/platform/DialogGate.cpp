@@ -21,6 +21,11 @@ void DialogGate::endWithoutDisplay(std::function<void(const QString&)> note)
     m_note = std::move(note);
 }
 
+void DialogGate::waitBegan()
+{
+    if (m_waits++ == 0 && !m_inProgress) emit waitsBegan();
+}
+
 void DialogGate::waitEnded()
 {
     if (--m_waits == 0 && !m_inProgress) emit waitsEnded();
@@ -86,6 +91,7 @@ bool DialogGate::progress(const QString& text, qint64 done, qint64 total)
     // A long operation lets the event loop run at each step until it reports its end.
     const bool wasInProgress = m_inProgress;
     m_inProgress = done < total;
+    if (!wasInProgress && m_inProgress && m_waits == 0) emit waitsBegan();
     const bool goOn = m_dialogs.progress(text, done, total);
     if (wasInProgress && !m_inProgress && m_waits == 0) emit waitsEnded();
     return goOn;

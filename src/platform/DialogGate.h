@@ -45,18 +45,21 @@ public:
     bool progress(const QString& text, qint64 done, qint64 total) override;
 
 signals:
+    // A first modal wait has begun: until waitsEnded, a routine waits in a modal window.
+    void waitsBegan();
     // The last modal wait has ended (the routine that waited may still be running).
     void waitsEnded();
 
 private:
     // Nothing opens: a command runs, or the display is gone.
     bool windowless() const { return m_collected || m_withoutDisplay; }
+    void waitBegan();
     void waitEnded();
 
     // Counts a modal wait for as long as it lives.
     class Wait {
     public:
-        explicit Wait(DialogGate& gate) : m_gate(gate) { ++m_gate.m_waits; }
+        explicit Wait(DialogGate& gate) : m_gate(gate) { m_gate.waitBegan(); }
         ~Wait() { m_gate.waitEnded(); }
         Wait(const Wait&) = delete;
         Wait& operator=(const Wait&) = delete;

@@ -340,6 +340,34 @@ private slots:
         QCOMPARE(readAll(w.p.file("quip.dat")), quipRecords(collectionAfter));
     }
 
+    // The tray still answers while Delete's question waits, but its random picks wait with the
+    // routine: they would change the record that Delete is about to remove.
+    void theTraysRandomPicksWaitWithTheRoutine()
+    {
+        WindowInstance w({0.1f, 0.9f});
+        const QByteArray signature = readAll(w.sigFile);
+        const QString clipboard = w.p.clipboard.text;
+        bool triedWrite = true;
+        bool triedCopy = true;
+        int recordWhileWaiting = 0;
+        w.p.dialogs.whileWaiting = [&] {
+            triedWrite = w.app->commands.trigger("mnuPopWrite");
+            triedCopy = w.app->commands.trigger("mnuPopCopy");
+            recordWhileWaiting = w.app->quips.gCurrentRecord;
+        };
+        QVERIFY(w.app->commands.trigger("mnuDelete"));
+        QVERIFY(!triedWrite);
+        QVERIFY(!triedCopy);
+        QCOMPARE(recordWhileWaiting, 1);
+        QCOMPARE(readAll(w.p.file("quip.dat")), quipRecords({"second quip", "third quip"}));
+        QCOMPARE(readAll(w.sigFile), signature);
+        QCOMPARE(w.p.clipboard.text, clipboard);
+        // Once the question is answered they work again.
+        QVERIFY(w.app->commands.entry("mnuPopWrite").enabled);
+        QVERIFY(w.app->commands.trigger("mnuPopCopy"));
+        QVERIFY(w.p.clipboard.text != clipboard);
+    }
+
     // A command that would wait longer than its limit is answered "busy" without running; the
     // routine goes on with the record the user chose.
     void aCommandThatWaitsTooLongIsAnsweredBusy()
