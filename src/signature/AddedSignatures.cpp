@@ -80,8 +80,9 @@ bool AddedSignatures::keepCopy(const QString& file, QString* reason)
         *reason = original.errorString();
         return false;
     }
-    // A signature is small; anything else is no signature to keep a copy of, nor to overwrite.
-    if (!info.isFile() || info.size() > qint64(1024) * 1024) {
+    // Only a regular file of a reasonable size is copied (read whole); anything else is no
+    // signature to keep a copy of, nor to overwrite.
+    if (!info.isFile() || info.size() > kLargestFieldsFile) {
         *reason = AddedSignaturesText::tr("it is no signature file");
         return false;
     }

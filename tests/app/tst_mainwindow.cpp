@@ -98,15 +98,15 @@ private slots:
         QCOMPARE(describe(w.window.menu("mnuGoTo")),
                  QStringList({"&Beginning|Ctrl+B", "&End|Ctrl+E", "&Previous|F2", "&Next|F3",
                               "&Record #|Ctrl+G", "Random &Quip|Ctrl+R"}));
-        QCOMPARE(
-            describe(w.window.menu("mnuOptions")),
-            QStringList({"Enable/Disable Fields [Field 1, Field 2, Field 3, Field 4, "
-                         "Field 5, Field 6, Field 7, Field 8, Quip Field, Field 9, "
-                         "Field 10, Field 11, Field 12, Field 13, Field 14, Field 15, "
-                         "Field 16]",
-                         "Wittlet start minimized", "-", "&Sig file",
-                         "Sent file [Watch Sent File, Define Sent file]", "Show Wittlet in TaskBar",
-                         "Timer [Enabled, Set Time Delay]", "-", "Start Wittlet at login"}));
+        QCOMPARE(describe(w.window.menu("mnuOptions")),
+                 QStringList({"Enable/Disable Fields [Field 1, Field 2, Field 3, Field 4, "
+                              "Field 5, Field 6, Field 7, Field 8, Quip Field, Field 9, "
+                              "Field 10, Field 11, Field 12, Field 13, Field 14, Field 15, "
+                              "Field 16]",
+                              "Wittlet start minimized", "-", "&Sig file",
+                              "Sent file [Watch Sent File, Define Sent file]",
+                              "Show Wittlet in TaskBar", "Timer [Enabled, Set Time Delay]", "-",
+                              "Start Wittlet at login", QString::fromUtf8("Signatures\u2026")}));
         QCOMPARE(describe(w.window.menu("mnuHelp")),
                  QStringList({"&Help|F1", "&About", "&License", "-", "Support web site"}));
         QCOMPARE(describe(w.window.trayMenu()),

@@ -47,13 +47,15 @@ private slots:
             qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
     }
 
-    // The item stands at the end of the Options menu, after a separator, behind the items of old.
+    // The item stands after a separator behind the items of old; only items added later (the
+    // signatures) follow it.
     void theItemEndsTheOptionsMenu()
     {
         CommandTable commands;
         const QStringList options = commands.children("mnuOptions");
-        QCOMPARE(options.mid(options.size() - 4),
-                 QStringList({"mnuOptions_ShowTask", "mnuTimer", "-", "mnuStartAtLogin"}));
+        QCOMPARE(options.mid(options.size() - 5),
+                 QStringList(
+                     {"mnuOptions_ShowTask", "mnuTimer", "-", "mnuStartAtLogin", "mnuSignatures"}));
         QVERIFY(commands.entry("mnuStartAtLogin").checkable);
         QCOMPARE(commands.entry("mnuStartAtLogin").caption, QString("Start Wittlet at login"));
     }
