@@ -165,7 +165,7 @@ void SearchOne(benchmark::State& state)
         findMs = std::min(findMs, clock.nsecsElapsed() / 1e6);
         if (found != kNeedle) state.SkipWithError("Find found another record");
 
-        m.app->quipList.setPhrase(QString());
+        list->txtSearch->clear();
         QCoreApplication::processEvents();
         clock.restart();
         list->txtSearch->setText(QStringLiteral("zebra"));  // the last key
