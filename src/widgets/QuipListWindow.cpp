@@ -49,7 +49,10 @@ public:
         editor->setObjectName(QStringLiteral("txtQuipInPlace"));
         editor->setAccessibleName(tr("Quip"));
         editor->setTabChangesFocus(true);
-        editor->onRefused = [this] { m_dialogs.beep(); };
+        editor->onRefused = [this, editor](const QString& note) {
+            m_dialogs.beep();
+            showRefusedNote(editor, note);
+        };
         return editor;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
