@@ -10,7 +10,7 @@
 
 namespace wittlet {
 namespace {
-constexpr qint64 kLength = QuipRecord::kLength;
+constexpr qint64 kRewriteRecordLength = QuipRecord::kLength;
 }  // namespace
 
 CollectionRewrite::CollectionRewrite(QuipFile& quips, const QString& tmpPath)
@@ -98,7 +98,7 @@ bool CollectionRewrite::append(QByteArrayView records)
 {
     if (!m_out.isOpen()) return false;
     m_pending.append(records);
-    return m_pending.size() < kBlockRecords * kLength || flushPending();
+    return m_pending.size() < kBlockRecords * kRewriteRecordLength || flushPending();
 }
 
 bool CollectionRewrite::copyRecords(qint64 first, qint64 last, const Step& step)
@@ -106,10 +106,11 @@ bool CollectionRewrite::copyRecords(qint64 first, qint64 last, const Step& step)
     if (!m_out.isOpen()) return false;
     if (!flushPending()) return false;
     qint64 fileLength = m_quips.length();
-    QByteArray block(int(std::min(kBlockRecords, std::max<qint64>(last - first + 1, 1)) * kLength),
-                     Qt::Uninitialized);
-    const qint64 to = std::max(first - 1, last) * kLength;
-    for (qint64 at = (first - 1) * kLength; at < to;) {
+    QByteArray block(
+        int(std::min(kBlockRecords, std::max<qint64>(last - first + 1, 1)) * kRewriteRecordLength),
+        Qt::Uninitialized);
+    const qint64 to = std::max(first - 1, last) * kRewriteRecordLength;
+    for (qint64 at = (first - 1) * kRewriteRecordLength; at < to;) {
         const qint64 want = std::min<qint64>(block.size(), to - at);
         qint64 got = 0;
         if (at < fileLength) {
@@ -138,14 +139,14 @@ bool CollectionRewrite::copyRecords(qint64 first, qint64 last, const Step& step)
 QByteArray CollectionRewrite::writtenRecord(qint64 record)
 {
     if (record < 1 || record > written()) return QByteArray();
-    const qint64 at = (record - 1) * kLength;
-    if (at >= m_flushedBytes) return m_pending.mid(at - m_flushedBytes, kLength);
-    QByteArray bytes(kLength, Qt::Uninitialized);
+    const qint64 at = (record - 1) * kRewriteRecordLength;
+    if (at >= m_flushedBytes) return m_pending.mid(at - m_flushedBytes, kRewriteRecordLength);
+    QByteArray bytes(kRewriteRecordLength, Qt::Uninitialized);
     const qint64 end = m_out.pos();
     qint64 got = -1;
-    if (m_out.seek(at)) got = m_out.read(bytes.data(), kLength);
+    if (m_out.seek(at)) got = m_out.read(bytes.data(), kRewriteRecordLength);
     m_out.seek(end);
-    return got == kLength ? bytes : QByteArray();
+    return got == kRewriteRecordLength ? bytes : QByteArray();
 }
 
 bool CollectionRewrite::commit(const Step& step)

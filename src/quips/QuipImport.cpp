@@ -16,7 +16,7 @@
 namespace wittlet {
 namespace {
 
-constexpr qint64 kLength = QuipRecord::kLength;
+constexpr qint64 kImportRecordLength = QuipRecord::kLength;
 // An entry or a line longer than this is only counted as too long, never held whole: a file
 // without line ends does not fill the memory.
 constexpr qsizetype kMostHeld = 64 * 1024;
@@ -395,10 +395,10 @@ ImportReport QuipImport::importFile(const QString& path, const Progress& progres
     // filled with spaces where the file ends short of it.
     const qint64 length = m_quips.length();
     const qint64 kept = length == 0 ? 0 : m_quips.gLastRecord;
-    const qint64 readable = std::min(length, kept * kLength);
+    const qint64 readable = std::min(length, kept * kImportRecordLength);
 
     // The work in bytes: the collection read for the index and copied, the file read twice.
-    const qint64 total = 2 * kept * kLength + 2 * size;
+    const qint64 total = 2 * kept * kImportRecordLength + 2 * size;
     qint64 done = 0;
     qint64 told = -1;
     bool stopped = false;
@@ -484,29 +484,31 @@ ImportReport QuipImport::importFile(const QString& path, const Progress& progres
     RecordIndex index;
     QByteArray records(
         int(std::min<qint64>(CollectionRewrite::kBlockRecords, std::max<qint64>(kept, 1)) *
-            kLength),
+            kImportRecordLength),
         Qt::Uninitialized);
     for (qint64 at = 0; at < readable;) {
         const qint64 got =
             m_quips.readBytes(at, records.data(), std::min<qint64>(records.size(), readable - at));
         if (got <= 0) break;  // what cannot be read is copied as spaces, and compares as empty
-        for (qint64 r = 0; r < got; r += kLength)
-            index.insert(RecordIndex::hashOf(trimmedRecord(
-                             QByteArrayView(records).sliced(r, std::min(kLength, got - r)))),
-                         (at + r) / kLength + 1);
+        for (qint64 r = 0; r < got; r += kImportRecordLength)
+            index.insert(RecordIndex::hashOf(trimmedRecord(QByteArrayView(records).sliced(
+                             r, std::min(kImportRecordLength, got - r)))),
+                         (at + r) / kImportRecordLength + 1);
         at += got;
         if (!tell(got)) return cancelled();
     }
     // What lies beyond the file's end, or could not be read, counts as read.
-    if (!tell(size + kept * kLength - done)) return cancelled();
+    if (!tell(size + kept * kImportRecordLength - done)) return cancelled();
 
     // Second reading: the quips, each checked and written as it comes.
     std::optional<CollectionRewrite> rewrite;
     auto recordOf = [&](qint64 record) {
         if (record > kept) return rewrite ? rewrite->writtenRecord(record) : QByteArray();
-        QByteArray bytes(kLength, ' ');
-        const qint64 want = std::min(kLength, readable - (record - 1) * kLength);
-        if (want > 0 && m_quips.readBytes((record - 1) * kLength, bytes.data(), want) < 0)
+        QByteArray bytes(kImportRecordLength, ' ');
+        const qint64 want =
+            std::min(kImportRecordLength, readable - (record - 1) * kImportRecordLength);
+        if (want > 0 &&
+            m_quips.readBytes((record - 1) * kImportRecordLength, bytes.data(), want) < 0)
             return QByteArray();
         return bytes;
     };
@@ -517,7 +519,7 @@ ImportReport QuipImport::importFile(const QString& path, const Progress& progres
     };
     QString failure;
     auto take = [&](const QString& text, qint64 line, bool tooLongAlready, bool changed) {
-        const bool tooLong = tooLongAlready || text.size() > kLength;
+        const bool tooLong = tooLongAlready || text.size() > kImportRecordLength;
         bool encodable = true;
         const QByteArray stored = tooLong ? QByteArray() : Cp1252::encode(text, &encodable);
         if (tooLong || !encodable) {
@@ -545,7 +547,7 @@ ImportReport QuipImport::importFile(const QString& path, const Progress& progres
             rewrite.emplace(m_quips, m_tmpPath());
             qint64 copied = 0;
             if (!rewrite->begin() || !rewrite->copyRecords(1, kept, [&](qint64 written) {
-                    const bool go = tell((written - copied) * kLength);
+                    const bool go = tell((written - copied) * kImportRecordLength);
                     copied = written;
                     return go;
                 })) {
@@ -553,7 +555,7 @@ ImportReport QuipImport::importFile(const QString& path, const Progress& progres
                 return false;
             }
         }
-        if (!rewrite->append(stored.leftJustified(kLength, ' '))) {
+        if (!rewrite->append(stored.leftJustified(kImportRecordLength, ' '))) {
             failure = rewrite->failure();
             return false;
         }
