@@ -4,16 +4,31 @@
 //                       QSaveFile, flushed to the disk) and the quip file opened again
 //   tick_no_change_<n>  a tick of tmrTimer with the sent-file watch on and the size unchanged
 //
+//   sent_file_stat      the floor: one stat of a file
+//   sent_mbox           measuring an mbox sent file, as a tick with the watch on does
+//   sent_maildir_<n>    measuring a Maildir of n messages whose folders did not change
+//   maildir_count_<n>   counting its entries, what a tick pays only after a change
+//
 // Target: each operation within 10 % between the two sizes: the change reads one record and
-// writes one signature, whatever the collection holds. The change's real time follows the disk
-// (the flush); its CPU time is the steadier figure. TMPDIR chooses the disk.
+// writes one signature, whatever the collection holds. A Maildir of 100,000 messages costs a
+// tick a few stats, within a small multiple of sent_file_stat and nothing like its count. The
+// change's real time follows the disk (the flush); its CPU time is the steadier figure. TMPDIR
+// chooses the disk.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "app/Application.h"
+#include "autochange/AutoChangeSettings.h"
+#include "autochange/MailFolderCount.h"
+#include "autochange/SentFileSize.h"
+#include "platform/DataDir.h"
+#include "platform/PathStamp.h"
 #include "platform/RandomSource.h"
 #include "support/FakePlatform.h"
 
@@ -78,6 +93,63 @@ void tickNoChange(benchmark::State& state, int count)
     state.counters["quips"] = count;
 }
 
+// A temporary Maildir of count messages (in cur/ and new/) and an mbox file beside it.
+struct SentPlaces {
+    QTemporaryDir dir;
+    explicit SentPlaces(int count)
+    {
+        for (const char* sub : {"Maildir/cur", "Maildir/new", "Maildir/tmp"})
+            if (!QDir().mkpath(dir.filePath(sub))) std::abort();
+        for (int i = 0; i < count; ++i) {
+            QFile message(dir.filePath(
+                QStringLiteral("Maildir/%1/%2.M1P1.host").arg(i % 10 ? "cur" : "new").arg(i)));
+            if (!message.open(QIODevice::WriteOnly)) std::abort();
+        }
+        QFile mbox(dir.filePath("Sent"));
+        if (!mbox.open(QIODevice::WriteOnly)) std::abort();
+        mbox.write(QByteArray(100000, 'm'));
+    }
+    // Sent-file settings naming one of the two, with a clock that finds the folder settled.
+    AutoChangeSettings settings(const QString& name) const
+    {
+        AutoChangeSettings ac;
+        ac.gSentFilePath = withTrailingSeparator(dir.path());
+        ac.gSentFileName = name;
+        ac.sentFolder = MailFolderCount(
+            [] { return (QDateTime::currentMSecsSinceEpoch() + 3600 * 1000) * 1000000; });
+        return ac;
+    }
+};
+
+void sentFileStat(benchmark::State& state)
+{
+    const SentPlaces places(0);
+    const QString file = places.dir.filePath("Sent");
+    for (auto _ : state) benchmark::DoNotOptimize(statPath(file));
+}
+
+void sentMeasure(benchmark::State& state, const QString& name, int count)
+{
+    const SentPlaces places(count);
+    AutoChangeSettings ac = places.settings(name);
+    if (!measureSentFile(ac)) std::abort();
+    const int countings = ac.sentFolder.countings();
+    for (auto _ : state) benchmark::DoNotOptimize(measureSentFile(ac));
+    if (ac.sentFolder.countings() != countings) state.SkipWithError("a tick counted again");
+    state.counters["messages"] = count;
+}
+
+void maildirCount(benchmark::State& state, int count)
+{
+    const SentPlaces places(count);
+    const QString folder = places.dir.filePath("Maildir");
+    for (auto _ : state) {
+        MailFolderCount fresh;
+        benchmark::DoNotOptimize(fresh.messages(folder));
+    }
+    state.counters["messages"] = count;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -92,6 +164,17 @@ int main(int argc, char** argv)
                                      tickNoChange, count)
             ->Repetitions(5)
             ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark("sent_file_stat", sentFileStat)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("sent_mbox", sentMeasure, QStringLiteral("Sent"), 0)
+        ->Unit(benchmark::kMicrosecond);
+    for (int count : {1000, 100000}) {
+        benchmark::RegisterBenchmark(("sent_maildir_" + std::to_string(count)).c_str(), sentMeasure,
+                                     QStringLiteral("Maildir"), count)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("maildir_count_" + std::to_string(count)).c_str(),
+                                     maildirCount, count)
             ->Unit(benchmark::kMicrosecond);
     }
     benchmark::Initialize(&argc, argv);

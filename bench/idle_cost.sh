@@ -22,7 +22,8 @@ root=$(mktemp -d /tmp/wittlet-idle.XXXXXX)
 trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$root"' EXIT
 export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config
 mkdir -p "$XDG_CONFIG_HOME/Wittlet" "$root/program" "$root/mail"
-cp "$binary" "$root/program/wittlet"
+# The program is the executable and the modules beside it.
+cp "$binary" "$(dirname "$binary")"/wittlet-*.so "$root/program/"
 for i in $(seq 1 1000); do printf '%-250s' "Quip number $i"; done >"$root/program/quip.dat"
 head -c 5000000 /dev/zero >"$root/mail/Sent"
 cat >"$XDG_CONFIG_HOME/Wittlet/Wittlet.conf" <<CONF

@@ -4,6 +4,8 @@
 # a minimal Qt window, which draws no text, and a window with a menu bar and one line of text,
 # which pays for the font database as any window with text must. Interleaved runs on the
 # project's virtual desktop (Xvfb with a tray host). Prints every run, the medians and the ratios.
+# Where BUILD_DIR also holds bin/bench_linked_window (the window linked into its executable), it
+# runs beside them: the difference is what loading the window module costs.
 #   bench/startup_ratio.sh [BUILD_DIR [RUNS [QUIPS]]]
 # BUILD_DIR holds bin/wittlet, bin/bench_minimal_window, bin/bench_text_window and
 # bin/bench_mapwait (default
@@ -27,9 +29,16 @@ root=$(mktemp -d "${TMPDIR:-/tmp}/wittlet-startup.XXXXXX")
 trap 'rm -rf "$root"' EXIT
 export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/home/.local/share
 mkdir -p "$root/program" "$root/mail" "$XDG_CONFIG_HOME/Wittlet"
-cp "$build/bin/wittlet" "$root/program/wittlet"
+cp "$build/bin/wittlet" "$build"/bin/wittlet-*.so "$root/program/"  # the program and its modules
 cp "$build/bin/bench_minimal_window" "$root/program/minimal"
 cp "$build/bin/bench_text_window" "$root/program/text"
+# The window linked into its executable, with no module to load (where the bench preset built
+# it): the same program as it started before its window became a module.
+linked=
+if [ -x "$build/bin/bench_linked_window" ]; then
+  cp "$build/bin/bench_linked_window" "$root/program/linked"
+  linked=$root/program/linked
+fi
 printf '[SigFile]\nPath=%s/\nName=sig.txt\n' "$root/mail" >"$XDG_CONFIG_HOME/Wittlet/Wittlet.conf"
 python3 - "$root/program/quip.dat" "$quips" <<'PY'
 import sys
@@ -53,13 +62,19 @@ measure() {  # name prefix, program -> milliseconds
 measure "Wittlet version" "$root/program/wittlet" >/dev/null
 measure "Minimal window" "$root/program/minimal" >/dev/null
 measure "Text window" "$root/program/text" >/dev/null
+[ -z "$linked" ] || measure "Wittlet version" "$linked" >/dev/null
 
-w=() m=() t=()
+w=() m=() t=() l=()
 for i in $(seq 1 "$runs"); do
   w+=("$(measure "Wittlet version" "$root/program/wittlet")")
   m+=("$(measure "Minimal window" "$root/program/minimal")")
   t+=("$(measure "Text window" "$root/program/text")")
-  echo "run $i: wittlet ${w[-1]} ms, minimal window ${m[-1]} ms, text window ${t[-1]} ms"
+  line="run $i: wittlet ${w[-1]} ms, minimal window ${m[-1]} ms, text window ${t[-1]} ms"
+  if [ -n "$linked" ]; then
+    l+=("$(measure "Wittlet version" "$linked")")
+    line+=", linked window ${l[-1]} ms"
+  fi
+  echo "$line"
 done
 median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 mw=$(median "${w[@]}")
@@ -72,3 +87,10 @@ awk -v a="$mw" -v b="$mm" -v c="$mt" 'BEGIN {
   printf "ratio to the text window: %.3f\n", a / c
   printf "the text window to the minimal window: %.3f\n", c / b
 }'
+if [ -n "$linked" ]; then
+  ml=$(median "${l[@]}")
+  awk -v a="$mw" -v l="$ml" -v c="$mt" 'BEGIN {
+    printf "median of the linked window: %s ms; its ratio to the text window: %.3f\n", l, l / c
+    printf "ratio to the linked window (the cost of loading the window module): %.3f\n", a / l
+  }'
+fi

@@ -6,7 +6,8 @@
 #                           mutt to take a printed signature as a mail program does, fortune files
 #                           to import, libxml2-utils to check the HTML signature) and what the
 #                           installation checks use (the desktop-file and AppStream validators,
-#                           dpkg-shlibdeps for the package's dependencies)
+#                           dpkg-shlibdeps for the package's dependencies, lintian to check the
+#                           package)
 #   scripts/deps.sh bench   the above and Google Benchmark, and fortune to time a printed signature
 #                           against
 #   scripts/deps.sh format  clang-format, for the format check
@@ -16,8 +17,9 @@ set -euo pipefail
 packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev)
 case "${1:-build}" in
   build) ;;
-  test) packages+=(xvfb xauth x11-utils xdotool trayer dbus e2fsprogs openbox strace mutt
-                   fortunes-min libxml2-utils desktop-file-utils appstream dpkg-dev file) ;;
+  test) packages+=(xvfb xauth x11-utils xdotool trayer dbus e2fsprogs openbox strace mutt unrtf
+                   fortunes-min libxml2-utils desktop-file-utils appstream dpkg-dev file lintian
+                   at-spi2-core python3-pyatspi) ;;
   bench) packages+=(libbenchmark-dev fortune-mod) ;;
   format) packages=(clang-format) ;;
   tidy) packages=(clang-tidy) ;;

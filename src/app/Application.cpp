@@ -14,7 +14,10 @@
 namespace wittlet {
 
 Application::Application(const Platform& platform_)
-    : platform(platform_),
+    : dialogGate(platform_.dialogs),
+      platform(Platform{dialogGate, platform_.tray, platform_.clipboard, platform_.process,
+                        platform_.random, platform_.settings, platform_.desktop,
+                        platform_.programDir}),
       trace(platform.programDir, fileNumbers, platform.dialogs),
       help(platform.programDir, platform.desktop, platform.dialogs, documentDirs(),
            QUrl(QStringLiteral(WITTLET_SUPPORT_URL))),
@@ -25,6 +28,7 @@ Application::Application(const Platform& platform_)
       editor(quips, quipBox, current, platform.dialogs, fileNumbers),
       search(quips, current, commands, platform.dialogs),
       transfer(quips, quipBox, current, editor, platform.dialogs),
+      quipList(quips, quipBox, current, editor, platform.dialogs, window),
       fieldRows(fields, commands),
       fieldsFile(fields, fieldRows, fileNumbers, trace, platform.dialogs, tmrShowFields,
                  platform.programDir),
@@ -33,6 +37,10 @@ Application::Application(const Platform& platform_)
       signature(quips, fields, sig, trace, platform.dialogs, platform.clipboard, fileNumbers, gCrLf,
                 [this] { endWithoutShutDown(); }),
       signatureCommands(signature, quips, current, window, [this] { ShutDown(); }),
+      signatureList(platform.settings),
+      addedSignatures(signatureList, fields, quips, trace, platform.dialogs, signature),
+      signaturesModel(signatureList, platform.settings, platform.dialogs,
+                      [this] { return signatureNeighbours(); }),
       choosers(platform.settings, platform.programDir),
       sigKeeper(fields, fieldRows, trace, platform.dialogs),
       sigFileChoice(sig, platform.settings, trace, platform.dialogs, sigKeeper),
@@ -53,6 +61,8 @@ Application::Application(const Platform& platform_)
     tmrShowFields.setInterval(1000);
 
     connect(&trace, &Trace::troubleshootChanged, this, &Application::onTroubleshootChanged);
+    // Every write of the signature writes the added ones with the same quip.
+    signature.setAfterWrite([this] { addedSignatures.writeAll(); });
     connect(&tmrShowFields, &QTimer::timeout, this, guarded([this] { tmrShowFieldsTick(); }));
     wireTray();
     wireCommands();
@@ -87,6 +97,7 @@ void Application::wireCommands()
     on(Command::mnuStartAtLogin, [this] { startAtLogin.click(); });
     on(Command::mnuTimerEnable, [this] { changeTimer.switchTimer(); });
     on(Command::mnuSetTime, [this] { timeDelay.open(); });
+    on(Command::mnuSignatures, [this] { signaturesModel.show(); });
     on(Command::mnuWatchSentFile, [this] { changeTimer.switchWatchSentFile(); });
     // The chooser's OK stores the location; the watch and the size seen last stay as they are.
     on(Command::mnuModSentFileDef,
@@ -117,10 +128,20 @@ void Application::wireCommands()
     on(Command::mnuEdit_CopyToClipBd, [this] { signatureCommands.copySignature(); });
     on(Command::mnuPopWrite, [this] { signatureCommands.writeRandomQuip(); });
     on(Command::mnuPopCopy, [this] { signatureCommands.copyRandomQuip(); });
+    // The tray answers while a routine waits in a modal window (so that the window can be found
+    // and the program ended), but a random pick then would change the current record under the
+    // routine that waits (Delete would delete another quip): those two items wait with it.
+    for (Command item : {Command::mnuPopWrite, Command::mnuPopCopy}) {
+        connect(&dialogGate, &DialogGate::waitsBegan, this,
+                [this, item] { commands.setEnabled(item, false); });
+        connect(&dialogGate, &DialogGate::waitsEnded, this,
+                [this, item] { commands.setEnabled(item, true); });
+    }
     on(Command::mnuAddNew, [this] { editor.addNew(); });
     on(Command::mnuDelete, [this] { editor.deleteRecord(); });
     on(Command::mnuFind, [this] { search.find(); });
     on(Command::mnuFindNext, [this] { search.findNext(); });
+    on(Command::mnuQuipList, [this] { emit quipListRequested(); });
     on(Command::mnuFile_ImportQuips, [this] { transfer.importQuips(); });
     on(Command::mnuFile_ExportQuips, [this] { transfer.exportQuips(); });
     // The chooser's OK stores the choice; nothing follows its closing.
@@ -211,6 +232,9 @@ void Application::startUp(QObject* mainWindow)
     // ended there (the tray's Exit, a signal): then nothing of start-up runs any more.
     registry.GetRegistry();
     if (m_ended) return;
+    quipListPlace.load(registry);
+    loadSignatures();
+    if (m_ended) return;
     fieldsFile.GetFields();
     if (m_ended) return;
     m_fieldsRead = true;
@@ -258,8 +282,7 @@ void Application::handOver(const QStringList& arguments)
 
 void Application::showWindowNormal()
 {
-    visibility.showWindow();
-    emit window.frontRequested();
+    visibility.showWindow();  // it brings the window to the front too
 }
 
 void Application::ShutDown()
@@ -273,6 +296,7 @@ void Application::ShutDown()
     // Reached before start-up has read the fields file (the tray's Exit while the first
     // chooser waits), the fields in memory are not the file's: writing them would empty it.
     if (m_fieldsRead) fieldsFile.SaveFields();
+    quipListPlace.save(registry);
     registry.SaveRegistry();
     help.quit();
     if (trace.gTroubleshoot) trace.closeLog();
@@ -293,6 +317,8 @@ void Application::endWithoutShutDown()
 void Application::endProcess()
 {
     m_ended = true;
+    // A search of the quip list stops reading before the process ends.
+    quipList.search().cancel();
     tmrTimer.stop();
     tmrSelSentFile.stop();
     tmrShowFields.stop();
@@ -319,6 +345,39 @@ void Application::onTroubleshootChanged(bool on)
 {
     commands.setEnabled(Command::mnuTblShoot, on);
     commands.setVisible(Command::mnuTblShoot, on);
+}
+
+void Application::loadSignatures()
+{
+    for (const QString& unreadable : signatureList.load()) {
+        trace.line(TraceLevel::GetRegistry, 2, unreadable);
+        platform.dialogs.message(unreadable, MsgStyle::Exclamation, QString());
+    }
+}
+
+SignatureNeighbours Application::signatureNeighbours() const
+{
+    const bool sentDefined = autoChange.gSentFilePath != QLatin1String("0") &&
+                             autoChange.gSentFileName != QLatin1String("0");
+    return SignatureNeighbours{
+        sig.defined() ? sig.filePath() : QString(), fields.filePath(),
+        sentDefined ? autoChange.gSentFilePath + autoChange.gSentFileName : QString()};
+}
+
+std::optional<QString> Application::addSignature(const QString& file, const QString& ownFields)
+{
+    return signaturesModel.add(file, ownFields);
+}
+
+std::optional<QString> Application::removeSignature(const QString& file)
+{
+    return signaturesModel.remove(file);
+}
+
+std::optional<QString> Application::changeSignatureFields(const QString& file,
+                                                          const QString& ownFields)
+{
+    return signaturesModel.changeFields(file, ownFields);
 }
 
 }  // namespace wittlet

@@ -16,19 +16,25 @@
 #include "fields/FieldsFileChoice.h"
 #include "help/Help.h"
 #include "platform/Autostart.h"
+#include "platform/DialogGate.h"
 #include "platform/FileNumbers.h"
 #include "quips/CurrentQuip.h"
 #include "quips/QuipBox.h"
 #include "quips/QuipEditor.h"
 #include "quips/QuipFile.h"
+#include "quips/QuipListModel.h"
 #include "quips/QuipSearch.h"
 #include "quips/QuipTransfer.h"
+#include "settings/QuipListPlace.h"
 #include "settings/Registry.h"
+#include "signature/AddedSignatures.h"
 #include "signature/SigFileChoice.h"
 #include "signature/SigFileKeeper.h"
 #include "signature/SignatureCommands.h"
+#include "signature/SignatureList.h"
 #include "signature/SignatureOutput.h"
 #include "signature/SignatureSettings.h"
+#include "signature/SignaturesModel.h"
 #include "tray/TrayIcon.h"
 #include "tray/WindowVisibility.h"
 #include "trouble/Trace.h"
@@ -63,11 +69,29 @@ public:
     // is closed and the tray icon removed, but nothing is saved (no ShutDown).
     void endWithoutShutDown();
 
+signals:
+    // Edit > "Quip List…": the window is to show, or to come to the front.
+    void quipListRequested();
+
+public:
     // Key preview: the window sees every key press before its controls (Ctrl+T is code 20).
     void keyPreview(int characterCode);
 
     // A tick of tmrShowFields: once the fields-file chooser is gone, load the fields again.
     void tmrShowFieldsTick();
+
+    // Stands between the logic and the platform's dialogs: platform.dialogs is this gate.
+    DialogGate dialogGate;
+    // The added signatures read from the settings; entries that do not read are told once.
+    void loadSignatures();
+    // The files an added signature may not be: the first signature, the fields file in use and
+    // the sent-mail file.
+    SignatureNeighbours signatureNeighbours() const;
+    // Add, remove, or change the fields file of an added signature, saved to the settings at
+    // once; nothing when done, else the reason (a refusal, or settings that cannot be saved).
+    std::optional<QString> addSignature(const QString& file, const QString& ownFields);
+    std::optional<QString> removeSignature(const QString& file);
+    std::optional<QString> changeSignatureFields(const QString& file, const QString& ownFields);
 
     Platform platform;
     FileNumbers fileNumbers;
@@ -89,7 +113,8 @@ public:
     CurrentQuip current;
     QuipEditor editor;
     QuipSearch search;
-    QuipTransfer transfer;  // import and export of quips
+    QuipTransfer transfer;   // import and export of quips
+    QuipListModel quipList;  // the quip list window's rows and search
 
     // The signature fields: in memory, in the window's seventeen rows, in the fields file.
     Fields fields;
@@ -101,8 +126,13 @@ public:
     AutoChangeSettings autoChange;
     WindowOptions windowOptions;
     Registry registry;
+    QuipListPlace quipListPlace;
     SignatureOutput signature;
     SignatureCommands signatureCommands;
+    // The signatures written beside the first, each with its own fields and the same quip.
+    SignatureList signatureList;
+    AddedSignatures addedSignatures;
+    SignaturesModel signaturesModel;  // the "Signatures" window
 
     // The four file choosers' start and OK routines.
     Choosers choosers;

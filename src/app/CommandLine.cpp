@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <QCommandLineOption>
+#include <QDir>
 
 namespace wittlet {
 
@@ -79,6 +80,35 @@ QString CommandLine::helpText() const
 QString CommandLine::versionText()
 {
     return QStringLiteral("Wittlet ") + QStringLiteral(WITTLET_VERSION);
+}
+
+QStringList CommandLine::withAbsolutePaths(const QStringList& arguments)
+{
+    auto absolute = [](const QString& path) {
+        return path.isEmpty()
+                   ? path
+                   : QDir::toNativeSeparators(QDir::cleanPath(
+                         QDir::current().absoluteFilePath(QDir::fromNativeSeparators(path))));
+    };
+    QStringList result;
+    bool valueNext = false;
+    for (const QString& argument : arguments) {
+        if (valueNext) {
+            result << absolute(argument);
+            valueNext = false;
+            continue;
+        }
+        QString changed = argument;
+        for (const char* name : kPathOptions) {
+            const QString option = QStringLiteral("--") + QString::fromLatin1(name);
+            if (argument == option)
+                valueNext = true;
+            else if (argument.startsWith(option + QLatin1Char('=')))
+                changed = option + QLatin1Char('=') + absolute(argument.mid(option.size() + 1));
+        }
+        result << changed;
+    }
+    return result;
 }
 
 }  // namespace wittlet

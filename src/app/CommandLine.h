@@ -43,7 +43,27 @@ inline constexpr std::array kCommandLineOptions{
                       "With --print-signature or --write-signature: use the current quip "
                       "instead of picking another.",
                       "print-signature write-signature"},
+    CommandLineOption{"add-signature", CommandLineOption::Kind::Command, "FILE",
+                      "Add FILE (plain text, RTF or HTML by its name) to the signatures written "
+                      "with each quip, and end. Its fields are the fields file in use at each "
+                      "write, or the one --fields names.",
+                      ""},
+    CommandLineOption{"remove-signature", CommandLineOption::Kind::Command, "FILE",
+                      "Remove FILE from the signatures (the file itself stays), and end.", ""},
+    CommandLineOption{"list-signatures", CommandLineOption::Kind::Command, "",
+                      "Print one line per signature, the first first: the signature file, a "
+                      "tab, and its fields file (or \"(fields in use)\"), and end.",
+                      ""},
+    CommandLineOption{"fields", CommandLineOption::Kind::Modifier, "FIELDS_FILE",
+                      "With --add-signature: the signature's own fields file. With "
+                      "--print-signature: print with FIELDS_FILE's fields (the signature files "
+                      "are written as before).",
+                      "add-signature print-signature"},
 };
+
+// The options whose value names a file: a later start hands them over made absolute against
+// its own working directory, which the running instance does not share.
+inline constexpr std::array kPathOptions{"add-signature", "remove-signature", "fields"};
 
 // The command line of one start: the window (no command), the help, the version, or one
 // command with its modifiers. The same arguments are read again by a running instance that a
@@ -70,6 +90,9 @@ public:
     QString helpText() const;
     // "Wittlet 2.1", as --version prints it.
     static QString versionText();
+    // The arguments with the values of kPathOptions made absolute against the working
+    // directory ("--fields f" and "--fields=f" alike); everything else as given.
+    static QStringList withAbsolutePaths(const QStringList& arguments);
 
 private:
     QCommandLineParser m_parser;

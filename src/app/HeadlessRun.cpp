@@ -1,16 +1,22 @@
 #include "HeadlessRun.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QLockFile>
 #include <cstdio>
+#include <memory>
 
 #include "app/Application.h"
+#include "app/ChannelClaim.h"
 #include "app/CommandLine.h"
 #include "app/CommandRequests.h"
 #include "app/HeadlessPlatform.h"
 #include "app/QuipTransferRun.h"
 #include "platform/DataDir.h"
+#include "platform/InstanceLock.h"
+#include "platform/ProgramModule.h"
 #include "platform/RandomSource.h"
 #include "platform/SettingsStore.h"
-#include "platform/qt/SingleInstance.h"
 
 namespace wittlet {
 namespace {
@@ -53,6 +59,38 @@ CommandReply runHere(const CommandLine& commandLine, const QString& dataDir)
     return requests.run(commandLine);
 }
 
+// Another process holds the data directory: a window instance takes the command over the
+// channel and answers; another command lets the directory go when it is done.
+CommandReply throughChannel(const CommandLine& commandLine, const QStringList& arguments,
+                            const QString& dataDir)
+{
+    ProgramModule module(QString::fromLatin1(ChannelClaim::kModuleName));
+    if (!module.load(QCoreApplication::applicationDirPath()))
+        return CommandReply::failure(QStringLiteral("wittlet: ") + module.errorString());
+    const auto start =
+        reinterpret_cast<ChannelClaim::Start>(module.resolve(ChannelClaim::kStartSymbol));
+    if (!start)
+        return CommandReply::failure(QStringLiteral("wittlet: the channel module has no %1.")
+                                         .arg(QString::fromLatin1(ChannelClaim::kStartSymbol)));
+    const std::unique_ptr<ChannelClaim> claim(start(dataDir));
+    switch (claim->finish(arguments, kCommandTimeoutMs)) {
+    case ChannelClaim::Claim::First: {
+        const CommandReply reply = runHere(commandLine, dataDir);
+        claim->release();
+        return reply;
+    }
+    case ChannelClaim::Claim::HandedOver: {
+        CommandReply reply;
+        if (!CommandReply::fromBytes(claim->reply(), &reply))
+            reply = CommandReply::failure(
+                QStringLiteral("wittlet: the running Wittlet gave no answer that reads."));
+        return reply;
+    }
+    case ChannelClaim::Claim::Failed: break;
+    }
+    return CommandReply::failure(QStringLiteral("wittlet: ") + claim->errorString());
+}
+
 }  // namespace
 
 int runHeadless(const CommandLine& commandLine, const QStringList& arguments)
@@ -72,24 +110,23 @@ int runHeadless(const CommandLine& commandLine, const QStringList& arguments)
         commandLine.command() == QLatin1String("export"))
         return runQuipTransfer(commandLine, programDir());
 
+    // The lock is tried with Qt Core alone: with no window running, the command runs here and
+    // never loads the channel (Qt Network).
     const QString dataDir = programDir();
-    SingleInstance instance(dataDir);
-    instance.startClaim();
-    switch (instance.finishClaim(arguments, kCommandTimeoutMs, SingleInstance::Serve::LockOnly)) {
-    case SingleInstance::Claim::First: break;
-    case SingleInstance::Claim::HandedOver: {
-        CommandReply reply;
-        if (!CommandReply::fromBytes(instance.reply(), &reply))
-            reply = CommandReply::failure(
-                QStringLiteral("wittlet: the running Wittlet gave no answer that reads."));
+    QDir().mkpath(dataDir);
+    QLockFile lock(instanceLockFileName(dataDir));
+    // Only a dead owner makes the lock stale, never its age: the window runs for days.
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0)) {
+        const CommandReply reply = runHere(commandLine, dataDir);
+        lock.unlock();
         return give(reply);
     }
-    case SingleInstance::Claim::Failed:
-        return give(CommandReply::failure(QStringLiteral("wittlet: ") + instance.errorString()));
-    }
-    const CommandReply reply = runHere(commandLine, dataDir);
-    instance.release();
-    return give(reply);
+    if (lock.error() != QLockFile::LockFailedError)
+        return give(CommandReply::failure(
+            QStringLiteral("wittlet: The lock file %1 cannot be made.")
+                .arg(QDir::toNativeSeparators(instanceLockFileName(dataDir)))));
+    return give(throughChannel(commandLine, CommandLine::withAbsolutePaths(arguments), dataDir));
 }
 
 }  // namespace wittlet

@@ -7,7 +7,7 @@
 #include "app/CommandLine.h"
 #include "platform/Dialogs.h"
 #include "platform/FileNumbers.h"
-#include "platform/qt/SingleInstance.h"
+#include "platform/InstanceLock.h"
 #include "quips/QuipBox.h"
 #include "quips/QuipEditor.h"
 #include "quips/QuipExport.h"
@@ -49,7 +49,7 @@ int runQuipTransfer(const CommandLine& commandLine, const QString& dataDir)
     const QString file = commandLine.value(commandLine.command());
 
     QDir().mkpath(dataDir);
-    QLockFile lock(SingleInstance::lockFileName(dataDir));
+    QLockFile lock(instanceLockFileName(dataDir));
     lock.setStaleLockTime(0);  // as the window takes it: only a dead owner makes it stale
     // Another command may hold the directory for a moment; a window holds it while it runs.
     if (!lock.tryLock(3000)) {

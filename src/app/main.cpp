@@ -1,63 +1,17 @@
-#include <QApplication>
-#include <QSessionManager>
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
-#include "app/Application.h"
 #include "app/CommandLine.h"
-#include "app/CommandRequests.h"
 #include "app/HeadlessRun.h"
-#include "app/MainWindowWiring.h"
-#include "platform/DataDir.h"
-#include "platform/Dialogs.h"
-#include "platform/EndSignals.h"
-#include "platform/RandomSource.h"
-#include "platform/SettingsStore.h"
-#include "platform/qt/QtClipboard.h"
-#include "platform/qt/QtDesktop.h"
-#include "platform/qt/QtDialogs.h"
-#include "platform/qt/QtProcessControl.h"
-#include "platform/qt/QtTray.h"
-#include "platform/qt/SingleInstance.h"
-#include "widgets/ChooserWindows.h"
-#include "widgets/HelpWindow.h"
-#include "widgets/Icons.h"
-#include "widgets/MainWindow.h"
-#include "widgets/TimeDelayWindow.h"
+#include "app/StartCommon.h"
+#include "platform/ProgramModule.h"
+
+// The executable links Qt Core alone: the commands (a signature printed for a mail program once
+// per message) run here, and the window, with Qt Gui, Widgets and Network, is a module that is
+// loaded only when a window is wanted.
 
 namespace {
-
-// The X11 platform ends the process with exit() when its connection to the display breaks,
-// and exit() gives no object a say; its exit handler is the one place left to save in. A C
-// exit handler takes no argument, so the application it ends is kept here.
-wittlet::Application* endingApp = nullptr;
-
-extern "C" void shutDownAtExit()
-{
-    if (endingApp && !endingApp->ended()) endingApp->ShutDown();
-}
-
-// A collection that an earlier version kept in the doubled folder moves to the data directory;
-// the user is told what moved and what stayed.
-void reportDoubledDataDir(const QString& dataDir, wittlet::SettingsStore& settings,
-                          wittlet::Dialogs& dialogs)
-{
-    const wittlet::DataDirMove move = wittlet::moveDoubledDataDir(dataDir, &settings);
-    if (!move.happened()) return;
-    std::fprintf(stderr, "%s\n", qPrintable(move.message()));
-    dialogs.message(
-        move.message(),
-        move.left.isEmpty() ? wittlet::MsgStyle::Information : wittlet::MsgStyle::Exclamation,
-        QString());
-}
-
-void nameTheApplication()
-{
-    QCoreApplication::setOrganizationName(QStringLiteral("Wittlet"));
-    QCoreApplication::setApplicationName(QStringLiteral("Wittlet"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(WITTLET_VERSION));
-}
 
 QStringList argumentsOf(int argc, char* argv[])
 {
@@ -66,11 +20,23 @@ QStringList argumentsOf(int argc, char* argv[])
     return arguments;
 }
 
-int usageError(const wittlet::CommandLine& commandLine)
+// The window instance: the window module takes the whole command line, Qt's options with it.
+int runWindow(int& argc, char* argv[])
 {
-    std::fprintf(stderr, "wittlet: %s\nTry 'wittlet --help' for the options.\n",
-                 commandLine.error().toLocal8Bit().constData());
-    return 2;
+    wittlet::ProgramModule module(QStringLiteral("wittlet-window"));
+    using WindowMain = int (*)(int*, char**);
+    WindowMain windowMain = nullptr;
+    if (module.load(wittlet::ProgramModule::executableDir(argv[0])))
+        windowMain = reinterpret_cast<WindowMain>(module.resolve("wittlet_window_main"));
+    if (!windowMain) {
+        const QString reason = module.errorString().isEmpty()
+                                   ? QStringLiteral("the window module has no wittlet_window_main.")
+                                   : module.errorString();
+        std::fprintf(stderr, "wittlet: the window cannot be shown: %s\n",
+                     reason.toLocal8Bit().constData());
+        return 1;
+    }
+    return windowMain(&argc, argv);
 }
 
 }  // namespace
@@ -85,7 +51,7 @@ int main(int argc, char* argv[])
     const bool parsed = commandLine.parse(arguments);
     if (parsed && commandLine.headless()) {
         QCoreApplication core(argc, argv);
-        nameTheApplication();
+        wittlet::nameTheApplication();
         return wittlet::runHeadless(commandLine, QCoreApplication::arguments());
     }
     // Qt's own options (-platform, -session, -style ...) take one dash and a word; only they
@@ -94,80 +60,6 @@ int main(int argc, char* argv[])
         return a.size() > 2 && a.startsWith(QLatin1Char('-')) && a.at(1) != QLatin1Char('-');
     };
     if (!parsed && std::none_of(arguments.begin() + 1, arguments.end(), qtStyle))
-        return usageError(commandLine);
-
-    QApplication qtApp(argc, argv);
-    nameTheApplication();
-    // The window's class is the application name, "Wittlet", as the .desktop file's StartupWMClass
-    // says; the desktop file's name lets the desktop match the windows to it on Wayland as well.
-    QGuiApplication::setDesktopFileName(QStringLiteral(WITTLET_APP_ID));
-    // Qt has taken its own options (-platform, -session ...) out by now; the rest must be ours.
-    if (!commandLine.parse(QCoreApplication::arguments())) return usageError(commandLine);
-    if (commandLine.headless())
-        return wittlet::runHeadless(commandLine, QCoreApplication::arguments());
-    // The program lives on in the tray when its window is hidden.
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    // One instance per data directory: a later start hands its command line to the first. The
-    // lock is taken while the window is built; nothing touches the data directory before it is
-    // held.
-    const QString dataDir = wittlet::programDir();
-    wittlet::SingleInstance instance(dataDir);
-    instance.startClaim();
-
-    wittlet::MainWindow::registerResources();
-    wittlet::QtDialogs dialogs;
-    wittlet::QtTray tray(wittlet::programIcon(), wittlet::alternateIcon());
-    wittlet::QtClipboard clipboard;
-    wittlet::QtProcessControl process;
-    process.beforeEnd = [&instance] { instance.release(); };
-    wittlet::StdRandomSource random;
-    wittlet::SettingsStore settings;
-    wittlet::QtDesktop desktop;
-    wittlet::HelpWindows helpWindows;
-    desktop.setHelpHooks(helpWindows.hooks());
-
-    wittlet::Application app(
-        wittlet::Platform{dialogs, tray, clipboard, process, random, settings, desktop, dataDir});
-    wittlet::MainWindow window(wittlet::mainWindowModels(app));
-    dialogs.setParentWidget(&window);
-    wittlet::ChooserWindows choosers(app.choosers, &window);
-    dialogs.setChooserHooks(choosers.hooks());
-    tray.setMenu(window.trayMenu());
-    tray.onDoubleClick = [&app] {
-        if (!app.ended()) app.visibility.showWindow();
-    };
-    wittlet::TimeDelayWindow timeDelay(app.timeDelay, &window);
-    switch (instance.finishClaim(QCoreApplication::arguments())) {
-    case wittlet::SingleInstance::Claim::First: break;
-    case wittlet::SingleInstance::Claim::HandedOver: return 0;
-    case wittlet::SingleInstance::Claim::Failed:
-        std::fprintf(stderr, "%s\n", qPrintable(instance.errorString()));
-        return 1;
-    }
-    if (dataDir == wittlet::perUserDataDir()) reportDoubledDataDir(dataDir, settings, dialogs);
-    // A later start asks for the window, or runs a command here (a signature printed for a mail
-    // program) and takes its output back.
-    wittlet::CommandRequests requests(app);
-    instance.setResponder([&requests](const QStringList& laterArguments) {
-        wittlet::CommandLine asked;
-        if (asked.parse(laterArguments) && asked.command().isEmpty())
-            std::fprintf(stderr, "Wittlet: a later start handed over.\n");
-        return requests.answer(laterArguments).toBytes();
-    });
-
-    // Every end that the system announces goes through ShutDown, so nothing typed is lost: the
-    // end of the session, the end signals, the display going away, and a quit of the event loop
-    // that did not come from ShutDown itself.
-    wittlet::EndSignals endSignals;
-    QObject::connect(&endSignals, &wittlet::EndSignals::received, &app, [&app] { app.ShutDown(); });
-    QObject::connect(&qtApp, &QGuiApplication::commitDataRequest, &app,
-                     [&app](QSessionManager&) { app.ShutDown(); });
-    QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &app, [&app] { app.ShutDown(); });
-    endingApp = &app;
-    std::atexit(shutDownAtExit);
-
-    app.startUp(&window);
-    if (app.ended()) return 0;
-    return QApplication::exec();
+        return wittlet::usageError(commandLine);
+    return runWindow(argc, argv);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
+
+#include "autochange/MailFolderCount.h"
 
 namespace wittlet {
 
@@ -14,6 +17,14 @@ struct AutoChangeSettings {
     QString gSentFilePath = QStringLiteral("0");
     QString gSentFileName = QStringLiteral("0");
     QString SentFileSize;  // last seen size, with a space where a sign would be; empty at first
+
+    // The change timer's interval for a delay: the delay as stored, but never under a second.
+    // A hand-edited TimeDelay of 1 would otherwise rewrite and flush the signature file dozens
+    // of times a second; the dialog itself refuses anything under 0.2 minutes.
+    static constexpr int32_t kShortestInterval = 1000;
+    static int32_t timerInterval(int32_t delay) { return std::max(delay, kShortestInterval); }
+    // A sent-mail folder's message count, kept between ticks so that a tick only stats it.
+    MailFolderCount sentFolder;
 };
 
 }  // namespace wittlet

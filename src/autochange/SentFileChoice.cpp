@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "autochange/AutoChangeSettings.h"
+#include "autochange/MailFolderCount.h"
 #include "autochange/SentFileSize.h"
 #include "chooser/ChooserView.h"
 #include "platform/Dialogs.h"
@@ -36,7 +37,11 @@ SentFileChoice::SentFileChoice(QTimer& tmrSelSentFile, AutoChangeSettings& autoC
 void SentFileChoice::storeChosenFile(ChooserView& chooser)
 {
     m_trace.enter(kChoiceForm);
-    if (const auto chosen = takeChosenFile(chooser, m_dialogs)) {
+    // A Maildir or MH folder is the sent "file" of many mail programs: it is taken as chosen.
+    const FolderIsFile mailFolder = [](const QString& folder) {
+        return mailFolderKind(folder) != MailFolderKind::NotMail;
+    };
+    if (const auto chosen = takeChosenFile(chooser, m_dialogs, mailFolder)) {
         const QString section = QStringLiteral("SentFile");
         const QString path = QStringLiteral("Path");
         const QString name = QStringLiteral("Name");

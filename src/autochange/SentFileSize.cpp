@@ -12,13 +12,19 @@ QString sentFileSizeText(qint64 bytes)
     return (bytes >= 0 ? QStringLiteral(" ") : QString()) + QString::number(bytes);
 }
 
-std::optional<QString> measureSentFile(const AutoChangeSettings& settings)
+std::optional<QString> measureSentFile(AutoChangeSettings& settings)
 {
     if (settings.gSentFilePath == QLatin1String("0") ||
         settings.gSentFileName == QLatin1String("0"))
         return std::nullopt;
-    const QFileInfo file(
-        QDir::fromNativeSeparators(settings.gSentFilePath + settings.gSentFileName));
+    const QString path =
+        QDir::fromNativeSeparators(settings.gSentFilePath + settings.gSentFileName);
+    const QFileInfo file(path);
+    if (file.isDir()) {
+        const std::optional<int64_t> messages = settings.sentFolder.messages(path);
+        if (!messages) return std::nullopt;
+        return sentFileSizeText(*messages);
+    }
     if (!file.isFile()) return std::nullopt;
     return sentFileSizeText(file.size());
 }

@@ -12,7 +12,9 @@ struct AutoChangeSettings;
 QString sentFileSizeText(qint64 bytes);
 
 // The present size of the sent-mail file in that form; nothing when no sent-mail file is
-// defined or the file is missing.
-std::optional<QString> measureSentFile(const AutoChangeSettings& settings);
+// defined or the file is missing. A Maildir or MH folder in place of the file gives its number
+// of messages, so a message added to it counts as the growth of a file; any other folder counts
+// as missing.
+std::optional<QString> measureSentFile(AutoChangeSettings& settings);
 
 }  // namespace wittlet

@@ -70,8 +70,11 @@ void TimeDelay::load()
 void TimeDelay::open()
 {
     if (!m_loaded) load();
+    // Asked for while it is shown (perhaps behind other windows, or minimized with the main
+    // window), the dialog comes to the front.
+    if (m_visible) emit frontRequested();
     setVisible(true);
-    m_tmrTimer.setInterval(m_autoChange.gTimeDelay);
+    m_tmrTimer.setInterval(AutoChangeSettings::timerInterval(m_autoChange.gTimeDelay));
 }
 
 void TimeDelay::acceptEntry()
@@ -91,7 +94,7 @@ void TimeDelay::acceptEntry()
         m_settings.sync();
         m_trace.line(kTimeDelayForm, 2, QStringLiteral("Saved: ") + Trace::num(*delay));
         // The new delay counts from now on.
-        m_tmrTimer.setInterval(*delay);
+        m_tmrTimer.setInterval(AutoChangeSettings::timerInterval(*delay));
         setVisible(false);
     } else {
         // Not a number, under 0.2 minutes, or too long for the timer: refused, and the entry

@@ -49,6 +49,8 @@ public:
 signals:
     void textChanged(const QString& text);
     void visibleChanged(bool visible);
+    // Asked for again while shown: the dialog comes to the front.
+    void frontRequested();
 
 private:
     void load();

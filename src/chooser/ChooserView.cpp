@@ -37,7 +37,8 @@ QString resolve(const QString& listDirectory, const QString& typed)
 
 }  // namespace
 
-std::optional<ChosenFile> takeChosenFile(ChooserView& chooser, Dialogs& dialogs)
+std::optional<ChosenFile> takeChosenFile(ChooserView& chooser, Dialogs& dialogs,
+                                         const FolderIsFile& folderIsFile)
 {
     const QString typed = chooser.fileNameText();
     if (typed.isEmpty()) {
@@ -54,6 +55,12 @@ std::optional<ChosenFile> takeChosenFile(ChooserView& chooser, Dialogs& dialogs)
     const QString target =
         hasDirectoryPart(typed) ? resolve(listDirectory, typed) : QDir::cleanPath(inList);
     const QFileInfo info(target);
+    if (info.isDir() && folderIsFile && folderIsFile(target)) {
+        const QString parent = info.absolutePath();
+        chooser.setListDirectory(parent);
+        chooser.setFileNameText(info.fileName());
+        return ChosenFile{withTrailingSeparator(QDir::toNativeSeparators(parent)), info.fileName()};
+    }
     if (info.isDir()) {
         chooser.setListDirectory(target);
         chooser.setFileNameText(QString());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace wittlet {
@@ -37,6 +38,10 @@ struct ChosenFile {
 // it) is taken apart: a directory becomes the list's directory and gives no result, so typing
 // a path reaches any folder, hidden ones too; a file's directory becomes the list's directory
 // and its name the box's text.
-std::optional<ChosenFile> takeChosenFile(ChooserView& chooser, Dialogs& dialogs);
+// A chooser whose "file" may be a folder (a mail folder) passes folderIsFile: a directory it
+// accepts is taken as the file, its parent as the directory, instead of being entered.
+using FolderIsFile = std::function<bool(const QString& folder)>;
+std::optional<ChosenFile> takeChosenFile(ChooserView& chooser, Dialogs& dialogs,
+                                         const FolderIsFile& folderIsFile = {});
 
 }  // namespace wittlet

@@ -177,6 +177,10 @@ void FieldsFile::ShowFields()
     for (int n = 1; n <= Fields::kCount; ++n) show(n, m_fields.isEnabled(n));
     show(FieldRows::kQuipRow, m_fields.quipEnabled());
     for (int n = 1; n <= Fields::kCount; ++n) m_rows.setText(n, m_fields.text(n));
+    if (m_leftBeforeShow) {
+        m_leftBeforeShow = false;
+        m_memoryWhenLeft = memory();
+    }
 }
 
 QStringList FieldsFile::memory() const
@@ -200,6 +204,9 @@ void FieldsFile::leaveAlone(const QString& path)
 {
     m_notToOverwrite = path;
     m_memoryWhenLeft = memory();
+    // ShowFields, which follows, unticks the boxes that start ticked and so changes the flags:
+    // that is not the user's typing, so the fields to compare with are taken again after it.
+    m_leftBeforeShow = true;
     m_savedInstead.clear();
 }
 

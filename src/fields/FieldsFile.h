@@ -60,6 +60,7 @@ private:
     // The fields in memory when that file was left alone: what differs from them was typed since
     // and goes to a file of its own (m_savedInstead) instead of being dropped.
     QStringList m_memoryWhenLeft;
+    bool m_leftBeforeShow = false;  // a file was left alone since the last ShowFields
     QString m_savedInstead;
     QString m_programDir;
 };

@@ -8,8 +8,8 @@
 namespace wittlet {
 
 // Windows-1252, one byte per character: the encoding of quip.dat, the fields file and the RTF
-// signature. The tables come from Qt's codec once; after that every call is a table look-up,
-// because the collection's operations decode millions of records.
+// signature. Every call is a look-up in constant tables, because the collection's operations
+// decode millions of records (and the tables must outlive every exit handler).
 class Cp1252 {
 public:
     static QString decode(QByteArrayView bytes);

@@ -37,8 +37,18 @@ QString perUserDataDir()
 
 QString programDir()
 {
-    const QString exeDir = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
-    if (QFileInfo(exeDir).isWritable()) return exeDir;
+    return programDirFor(QCoreApplication::applicationDirPath());
+}
+
+QString programDirFor(const QString& executableDir)
+{
+    const QString exeDir = QDir::toNativeSeparators(executableDir);
+    // An installed program shares its bin directory with every other program of the prefix,
+    // and writable or not (a prefix in the home, root's /usr/local) that is no place for a
+    // user's collection. Only a copy without the installed layout beside it keeps its data.
+    const bool installed =
+        QFileInfo(QDir(executableDir).filePath(QStringLiteral("../share/wittlet"))).isDir();
+    if (!installed && QFileInfo(exeDir).isWritable()) return exeDir;
     const QString data = perUserDataDir();
     QDir().mkpath(data);
     return data;

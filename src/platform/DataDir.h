@@ -6,10 +6,13 @@
 namespace wittlet {
 
 // Where the program keeps quip.dat, quip.tmp, debuglog.txt and the default fields file: the
-// executable's directory when the program may write there (a portable install, the build tree),
-// else the per-user data directory (~/.local/share/Wittlet here). No trailing separator except
-// at a root.
+// executable's directory for a copy that is not installed and may write there (a portable copy,
+// the build tree), else the per-user data directory (~/.local/share/Wittlet here). A program
+// with the installed layout beside it (../share/wittlet) always uses the per-user directory. No
+// trailing separator except at a root.
 QString programDir();
+// The same for an executable in executableDir.
+QString programDirFor(const QString& executableDir);
 
 // The per-user data directory: "Wittlet" in the platform's per-user data location
 // (~/.local/share/Wittlet, %APPDATA%\Wittlet), once; the application location of Qt would name

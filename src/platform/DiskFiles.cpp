@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -26,14 +27,21 @@ std::filesystem::path nativePath(const QString& path)
 
 }  // namespace
 
-bool flushToDisk(QFile& file)
+bool flushToDisk(QFileDevice& file, QString* reason)
 {
-    if (!file.isOpen() || !file.flush()) return false;
+    errno = 0;
+    if (!file.isOpen() || !file.flush()) {
+        // The system's reason: a QSaveFile's flush reports only "Unknown error".
+        if (reason) *reason = errno != 0 ? qt_error_string(errno) : file.errorString();
+        return false;
+    }
 #ifdef Q_OS_WIN
-    return ::_commit(file.handle()) == 0;
+    const bool synced = ::_commit(file.handle()) == 0;
 #else
-    return ::fsync(file.handle()) == 0;
+    const bool synced = ::fsync(file.handle()) == 0;
 #endif
+    if (!synced && reason) *reason = qt_error_string(errno);
+    return synced;
 }
 
 void flushDirectory(const QString& dir)

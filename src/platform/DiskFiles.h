@@ -8,8 +8,10 @@ namespace wittlet {
 // What a crash-safe replacement of a file needs beyond QFile: data that has reached the disk, and
 // one atomic rename over an existing file.
 
-// Waits until everything written to the open file is on the disk (fsync, FlushFileBuffers).
-bool flushToDisk(QFile& file);
+// Flushes Qt's buffer and waits until everything written to the open file is on the disk (fsync,
+// FlushFileBuffers): the one place where a save makes sure of that. False when the disk refuses,
+// with the system's reason in *reason.
+bool flushToDisk(QFileDevice& file, QString* reason = nullptr);
 
 // Makes a rename inside the directory durable (POSIX; a no-op where directories cannot be
 // flushed). Failure is not an error for the caller: the rename itself already happened.

@@ -1,32 +1,15 @@
 #include "SafeSave.h"
 
+#include "platform/DiskFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace wittlet {
 namespace {
-
-// Waits until what was flushed to the open file is on the disk; false with the reason if the
-// disk refuses.
-bool syncToDisk(QFileDevice& file, QString* reason)
-{
-#ifdef Q_OS_WIN
-    const bool synced = ::_commit(file.handle()) == 0;
-#else
-    const bool synced = ::fsync(file.handle()) == 0;
-#endif
-    if (!synced) *reason = qt_error_string(errno);
-    return synced;
-}
 
 // Writes all of bytes and flushes them out of Qt's buffer, which is where a full disk shows.
 // The reason is the system's own: QSaveFile's flush reports only "Unknown error".
@@ -94,7 +77,7 @@ bool SafeSave::commit()
 bool SafeSave::commitBeside()
 {
     QString reason;
-    if (!writeAll(*m_beside, m_bytes, &reason) || !syncToDisk(*m_beside, &reason)) {
+    if (!writeAll(*m_beside, m_bytes, &reason) || !flushToDisk(*m_beside, &reason)) {
         m_beside->cancelWriting();
         m_beside->commit();  // removes the unfinished file beside the old one
         return fail(reason);
@@ -114,7 +97,7 @@ bool SafeSave::commitInPlace()
     // has changed, and the file is cut back to what it was.
     if (newSize > oldSize) {
         if (!file.seek(oldSize) || !writeAll(file, m_bytes.mid(oldSize), &reason) ||
-            !syncToDisk(file, &reason)) {
+            !flushToDisk(file, &reason)) {
             if (reason.isEmpty()) reason = file.errorString();
             file.resize(oldSize);
             file.close();
@@ -124,7 +107,7 @@ bool SafeSave::commitInPlace()
     // Then the old content's place, which needs no new room on the disk.
     const bool written = file.seek(0) &&
                          writeAll(file, m_bytes.left(std::min(oldSize, newSize)), &reason) &&
-                         (newSize >= oldSize || file.resize(newSize)) && syncToDisk(file, &reason);
+                         (newSize >= oldSize || file.resize(newSize)) && flushToDisk(file, &reason);
     if (!written && reason.isEmpty()) reason = file.errorString();
     file.close();
     return written || fail(reason);
@@ -150,7 +133,7 @@ bool saveNewFile(const QString& path, const QByteArray& bytes, QString* reason)
         if (reason) *reason = file.errorString();
         return false;
     }
-    if (writeAll(file, bytes, &why) && syncToDisk(file, &why)) {
+    if (writeAll(file, bytes, &why) && flushToDisk(file, &why)) {
         file.close();
         return true;
     }

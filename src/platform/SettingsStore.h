@@ -12,11 +12,13 @@ class Dialogs;
 
 // The per-user settings store: application "Wittlet", sections and keys, every value a text.
 //
-// Where the store is a file (Wittlet.conf here), QSettings reads it, but the changes are written
-// by the store itself: QSettings::sync() goes through a file save that reports success when the
-// data never reached a full disk, and says nothing when the file cannot be written. Here a save
-// rewrites the file whole through SafeSave, changing only the lines of the keys written (the rest
-// of the file stays as the user left it), and reports a failure; the old file stays whole then.
+// Where the store is a file (Wittlet.conf here), the store reads and writes it itself, through
+// SettingsFile, the one owner of its format: QSettings::sync() goes through a file save that
+// reports success when the data never reached a full disk, and says nothing when the file cannot
+// be written, and QSettings reads whatever the path names (a pipe blocks it for good). Here only
+// a regular file is read, and a save rewrites the file whole through SafeSave, changing only the
+// lines of the keys written (the rest of the file stays as the user left it), and reports a
+// failure; the old file stays whole then.
 class SettingsStore {
 public:
     // The platform's own store (~/.config/Wittlet/Wittlet.conf here; on Windows the key the
@@ -33,7 +35,7 @@ public:
     static double number(const QString& text);
 
     // A value typed into the file by hand with a comma outside quotes reads back as the text
-    // that stands there, not as the list QSettings makes of it.
+    // that stands there, not as the list QSettings would make of it.
     QString ReadSetting(const QString& section, const QString& key,
                         const QString& defaultValue) const;
     // Sections and keys are plain names (letters, digits, underscores).
@@ -52,19 +54,17 @@ public:
     // changed since it was read is what the next reads give; unsaved changes stay pending.
     void reload();
 
-    // The settings file's content with value set for section/key, as this store writes it:
-    // the key's lines in that section get the new value, a missing key ends its section, a
-    // missing section ends the file. The rest stays byte for byte.
-    static QByteArray withValue(const QByteArray& file, const QString& section, const QString& key,
-                                const QString& value);
-    // A value as the settings file holds it: quoted and escaped where QSettings needs it to read
-    // back the same text.
-    static QByteArray encodeValue(const QString& value);
+    // Why the settings file could not be read (it is not a regular file, or a read failed):
+    // the defaults stand then. Empty when it was read or does not exist yet.
+    QString readError() const { return m_readError; }
 
 private:
-    QString rawValue(const QString& section, const QString& key) const;
+    void load();
 
-    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<QSettings> m_settings;  // the platform's store where it is not a file
+    QString m_path;                         // the file where it is one
+    QMap<QString, QString> m_read;          // the file as read, "Section/Key" -> text
+    QString m_readError;
     // Written in this run, "Section/Key" -> text; m_unsaved are those not yet saved.
     QMap<QString, QString> m_written;
     QMap<QString, QString> m_unsaved;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/SafeSave.h"
 
@@ -12,10 +13,21 @@ QString path(const QString& dataDir)
     return QDir(dataDir).filePath(QStringLiteral("current.txt"));
 }
 
-std::optional<int32_t> read(const QString& dataDir)
+std::optional<int32_t> read(const QString& dataDir, QString* problem)
 {
+    // Checked before the file is opened: opening a pipe waits for a writer.
+    const QFileInfo info(path(dataDir));
+    if (info.exists() && !info.isFile()) {
+        if (problem)
+            *problem = info.isDir() ? QStringLiteral("It is a directory")
+                                    : QStringLiteral("It is not a regular file");
+        return std::nullopt;
+    }
     QFile file(path(dataDir));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (problem && info.exists()) *problem = file.errorString();
+        return std::nullopt;
+    }
     // A record number is a few digits; anything longer is not one of ours.
     bool ok = false;
     const int32_t record = file.read(32).trimmed().toInt(&ok);

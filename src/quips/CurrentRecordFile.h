@@ -13,7 +13,8 @@ namespace CurrentRecordFile {
 
 QString path(const QString& dataDir);
 // The record kept last; nothing when none is kept or the file does not hold a record number.
-std::optional<int32_t> read(const QString& dataDir);
+// Only a regular file is read; *problem says why one that is there could not be.
+std::optional<int32_t> read(const QString& dataDir, QString* problem = nullptr);
 // Keeps record; false when it could not be written (*reason says why), the old file stays.
 bool write(const QString& dataDir, int32_t record, QString* reason = nullptr);
 // Keeps record where a record is kept already (a command has run here before): a data directory

@@ -6,6 +6,7 @@
 #include "platform/DataDir.h"
 #include "platform/Dialogs.h"
 #include "platform/FileNumbers.h"
+#include "quips/CollectionRewrite.h"
 #include "quips/QuipBox.h"
 #include "trouble/Trace.h"
 #include "trouble/TraceScope.h"
@@ -105,6 +106,10 @@ void QuipFile::OpenQuip()
 {
     const TraceScope traced(m_trace, TraceLevel::OpenQuip);
     closeQuip();
+    // A quip.tmp here was left by a rewrite that was killed: only a partial copy, as large as the
+    // collection. The collection is opened under the data directory's lock, so no rewrite of
+    // another process can be under way: it goes now rather than at the next Delete or Import.
+    QFile::remove(CollectionRewrite::tmpPathFor(*this));
     gFileNum = m_fileNumbers.next();
     m_trace.line(TraceLevel::OpenQuip, 2, "gFileNum = " + Trace::num(gFileNum));
     gRecordLen = QuipRecord::kLength;

@@ -3,7 +3,9 @@
 #include <QSet>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "platform/RecordFile.h"
 
@@ -69,6 +71,20 @@ public:
     QString programDir() const { return m_programDir; }
     RecordFile& file() { return m_file; }
 
+    // A rewrite that replaces quip.dat says so before it closes the file (true) and once the file
+    // is open again (false). Whoever reads quip.dat on a handle of its own (the quip list's
+    // search) lets go of it first, since some platforms refuse to replace a file that is open,
+    // and reads the new collection afterwards.
+    using ReplaceListener = std::function<void(bool replacing)>;
+    void addReplaceListener(ReplaceListener listener)
+    {
+        m_replaceListeners.push_back(std::move(listener));
+    }
+    void announceReplace(bool replacing)
+    {
+        for (const ReplaceListener& listener : m_replaceListeners) listener(replacing);
+    }
+
 private:
     bool openFile();
     void ensureOpen();
@@ -86,6 +102,7 @@ private:
     bool m_everOpened = false;
     QString m_openError;
     QSet<QString> m_warned;
+    std::vector<ReplaceListener> m_replaceListeners;
 };
 
 }  // namespace wittlet

@@ -5,8 +5,6 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
-#include <optional>
-#include <vector>
 
 namespace wittlet {
 
@@ -37,6 +35,7 @@ struct ImportReport {
     qint64 duplicates = 0;  // of a quip in the collection, or of an earlier entry
     qint64 tooLong = 0;
     qint64 notCp1252 = 0;
+    qint64 cleaned = 0;       // imported with control characters taken out
     QList<Unfit> firstUnfit;  // the first kNamedUnfit of them, in file order
     int32_t firstNewRecord = 0;
     QString failure;  // why, for Unreadable and Failed
@@ -55,41 +54,32 @@ struct ImportReport {
 //
 // Nothing is cut to fit: an entry over 250 stored characters (a line break counts two) or with a
 // character that Windows-1252 cannot hold is skipped and counted, as is a duplicate of a quip in
-// the collection or of an earlier entry. The new collection is written whole into quip.tmp,
-// flushed to the disk and renamed over quip.dat in one step, as a deletion does: when the
-// process or the disk fails, quip.dat is the old collection or the new one, never a mix.
+// the collection or of an earlier entry. The overstrike of old fortune files (X backspace X for
+// bold, _ backspace X for underline) becomes the plain character; other control characters
+// (tabs aside) are taken out, and the quips that lost some are counted.
+//
+// The file is read twice in blocks (first for its encoding, its form and whether it is text at
+// all, then for the quips), so memory does not grow with its size: besides a block, an import
+// holds one entry and an index of about ten bytes a quip for the duplicate check. Only a regular
+// file is read; a pipe or a device is refused before it is opened. The new collection is written
+// through CollectionRewrite, as a deletion is: quip.dat is the old collection or the new one.
 class QuipImport {
 public:
     // Called now and then with the work done and the work in all (both grow as the import
     // learns its size); false stops the import with the collection unchanged.
     using Progress = std::function<bool(qint64 done, qint64 total)>;
 
-    struct Entry {
-        QString text;  // line breaks as CR LF, spaces at both ends taken off
-        qint64 line = 0;
-    };
-
     // tmpPath is where the new collection is written before it replaces quip.dat.
     QuipImport(QuipFile& quips, std::function<QString()> tmpPath);
 
     ImportReport importFile(const QString& path, const Progress& progress = {});
-    ImportReport importBytes(const QByteArray& bytes, const Progress& progress = {});
 
-    // The text of a file's bytes and the name of its encoding; nullopt for a binary file.
-    static std::optional<QString> decode(const QByteArray& bytes, QString* encoding);
-    // The entries of a text, blank ones left out; *fortune tells which form it has.
-    static std::vector<Entry> entries(const QString& text, bool* fortune);
-
-    // The largest file read: far beyond any collection of quips, short of exhausting memory.
+    // The largest file read: far beyond any collection of quips.
     static constexpr qint64 kMostBytes = qint64(512) << 20;
-    // Records read, checked or written between two calls of the progress callback.
-    static constexpr qint64 kProgressStep = 4096;
+    // The size of the blocks in which the file is read.
+    static constexpr qint64 kBlockBytes = qint64(64) << 10;
 
 private:
-    bool replaceCollection(qint64 keptRecords, const std::vector<QByteArray>& records,
-                           const Progress& progress, qint64 done, qint64 total, QString* failure,
-                           bool* cancelled);
-
     QuipFile& m_quips;
     std::function<QString()> m_tmpPath;
 };

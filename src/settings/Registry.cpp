@@ -1,5 +1,6 @@
 #include "Registry.h"
 
+#include <QDir>
 #include <QTimer>
 #include <cmath>
 #include <cstdint>
@@ -90,14 +91,22 @@ QString Registry::singleText(double value)
 
 void Registry::GetRegistry()
 {
-    const TraceScope traced(m_trace, kGet);
-    applyPosition();
-    applyTimer();
-    applyFieldsFile();
-    applySentFile();
-    applyTaskBar();
-    applyStartMin();
-    applySigFile();
+    {
+        const TraceScope traced(m_trace, kGet);
+        applyPosition();
+        applyTimer();
+        applyFieldsFile();
+        applySentFile();
+        applyTaskBar();
+        applyStartMin();
+        applySigFile();
+    }
+    // A settings file that could not be read (a pipe or a folder in its place): the defaults
+    // stand, and the user learns why.
+    if (const QString why = m_store.readError(); !why.isEmpty())
+        m_dialogs.message(QStringLiteral("Can't read the settings from %1: %2")
+                              .arg(QDir::toNativeSeparators(m_store.fileName()), why),
+                          MsgStyle::Exclamation, QString());
 }
 
 void Registry::applyPosition()
@@ -140,7 +149,7 @@ void Registry::applyTimer()
     // A timer cannot run backwards: a negative delay is taken as unset, like 0.
     if (delay <= 0) delay = kDefaultTimeDelay;
     ac.gTimeDelay = delay;
-    m_to.tmrTimer.setInterval(delay);
+    m_to.tmrTimer.setInterval(AutoChangeSettings::timerInterval(delay));
 }
 
 void Registry::applyFieldsFile()

@@ -4,8 +4,9 @@
 
 namespace wittlet {
 
-// The thirteen keys of the settings store. Every read of a key uses the default of its row, so a
-// key reads the same wherever it is read.
+// The keys of the settings store: the thirteen the program has always kept, then those of its
+// windows in sections of their own. Every read of a key uses the default of its row, so a key
+// reads the same wherever it is read.
 enum class Setting : int {
     VPos,
     HPos,
@@ -20,9 +21,14 @@ enum class Setting : int {
     SigFileName,
     FieldsFilePath,
     FieldsFileName,
+    QuipListLeft,
+    QuipListTop,
+    QuipListWidth,
+    QuipListHeight,
+    HelpGeometry,
 };
 
-constexpr int kSettingCount = 13;
+constexpr int kSettingCount = 18;
 
 struct SettingInfo {
     Setting setting;
@@ -45,6 +51,13 @@ inline constexpr std::array<SettingInfo, kSettingCount> kSettings{{
     {Setting::SigFileName, "SigFile", "Name", "0"},
     {Setting::FieldsFilePath, "FieldsFile", "Path", "0"},
     {Setting::FieldsFileName, "FieldsFile", "Name", "0"},
+    // In twips, as the main window's place; "0" for a size means none stored yet.
+    {Setting::QuipListLeft, "QuipList", "Left", "0"},
+    {Setting::QuipListTop, "QuipList", "Top", "0"},
+    {Setting::QuipListWidth, "QuipList", "Width", "0"},
+    {Setting::QuipListHeight, "QuipList", "Height", "0"},
+    // The help window's size and place, as Qt saves a window's geometry (Base64).
+    {Setting::HelpGeometry, "HelpWindow", "Geometry", ""},
 }};
 
 constexpr const SettingInfo& settingInfo(Setting setting)

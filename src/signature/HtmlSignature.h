@@ -18,6 +18,15 @@ struct HtmlSignature {
 
     // The lines joined by <br> and lineEnd, the last one ended by lineEnd alone; empty for none.
     static QString fragment(const QStringList& lines, const QString& lineEnd);
+
+    // Whether a file's text is HTML (it begins with a tag, a comment or a doctype, and holds an
+    // element that a signature is made of): its lines are markup, not the signature's lines.
+    static bool isHtml(const QString& text);
+    // The text an HTML signature shows, a line each: the markup taken out (with what a style, a
+    // script or the head holds), <br> and the ends of blocks (div, p, li, tr, headings) as line
+    // ends, runs of white space as one space, references decoded; empty lines at either end left
+    // out.
+    static QStringList textLines(const QString& html);
 };
 
 }  // namespace wittlet

@@ -14,6 +14,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/DiskFiles.h"
+#include "signature/HtmlSignature.h"
 #include "signature/SignatureOutput.h"
 #include "trouble/Trace.h"
 
@@ -28,6 +29,9 @@ const QString kCopySuffix = QStringLiteral(".before-wittlet");
 // Enough bytes for the longest field in UTF-8, its CR and the one character that shows the line
 // was longer.
 constexpr qint64 kLineBytes = qint64(SigFileKeeper::kLongestField + 1) * 4 + 1;
+// The part of an HTML signature whose text is offered as fields: far more than sixteen lines of
+// markup need.
+constexpr qint64 kHtmlBytes = 256 * 1024;
 
 // The first lines of a file, each without its line end. A line longer than a field may be is
 // read only as far as a field can use it; *more tells whether lines follow the last one read.
@@ -304,9 +308,21 @@ void SigFileKeeper::offerLines(const QString& file)
     if (!allFieldsEmpty() || !info.isFile() || info.size() == 0) return;
     if (holdsOwnSignature(file)) return;  // its lines are the fields already, or were
     bool more = false;
-    const QStringList lines = decodeLines(firstLines(file, Fields::kCount, &more));
+    QStringList lines = decodeLines(firstLines(file, Fields::kCount, &more));
     // An RTF document's lines are markup, not the lines of the signature.
     if (lines.isEmpty() || lines.first().startsWith(QLatin1String("{\\rtf"))) return;
+    // Nor are an HTML signature's: what it shows is offered instead, a line each.
+    if (HtmlSignature::isHtml(lines.join(QLatin1Char('\n')))) {
+        QFile html(file);
+        if (!html.open(QIODevice::ReadOnly)) return;
+        QList<QByteArray> all = html.read(kHtmlBytes).split('\n');
+        for (QByteArray& line : all)
+            if (line.endsWith('\r')) line.chop(1);
+        lines = HtmlSignature::textLines(decodeLines(all).join(QLatin1Char('\n')));
+        more = lines.size() > Fields::kCount;
+        lines = lines.mid(0, Fields::kCount);
+        if (lines.isEmpty()) return;
+    }
     if (std::all_of(lines.begin(), lines.end(), [](const QString& l) { return l.isEmpty(); }))
         return;
 

@@ -41,6 +41,21 @@ QString inPlatformLines(QString text)
     return text;
 }
 
+// In RTF a backslash and the braces are markup: written as they are, a field such as
+// "C:\Users {x}" would reach the reader as control words and groups (and a field could slip any
+// control word into the mail program). They are escaped; every other character stays as it is,
+// the Windows-1252 bytes raw as the header declares, so a text without them is written unchanged.
+QString rtfText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'{' || c == u'}') out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
 TraceLevel levelOf(bool rtf)
 {
     return rtf ? TraceLevel::WriteSigRTF : TraceLevel::WriteSig;
@@ -105,8 +120,36 @@ bool SignatureOutput::WriteSigRTF()
 
 bool SignatureOutput::writeSignature()
 {
+    if (!writeFirst()) return false;
+    if (m_afterWrite) m_afterWrite();
+    return true;
+}
+
+bool SignatureOutput::writeFirst()
+{
     if (m_sig.htmlFormat) return write(Format::Html);
     return m_sig.gRtfFormat ? WriteSigRTF() : WriteSig();
+}
+
+SignatureOutput::Format SignatureOutput::formatOf(const QString& fileName)
+{
+    if (fileName.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) ||
+        fileName.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+        return Format::Html;
+    return fileName.endsWith(QLatin1String("rtf")) ? Format::Rtf : Format::Plain;
+}
+
+QByteArray SignatureOutput::fileBytes(Format format, const std::array<SignaturePart, 17>& parts,
+                                      const QString& platformLineEnd)
+{
+    const QString text = fileText(format, parts, platformLineEnd);
+    // The RTF document declares Windows-1252; an HTML signature is UTF-8, whatever the
+    // platform's encoding; the plain text is read by other programs of this platform in its own
+    // encoding.
+    if (format == Format::Rtf) return Cp1252::encode(text);
+    if (format == Format::Html) return text.toUtf8();
+    QStringEncoder encoder(QStringConverter::System);
+    return encoder.encode(text);
 }
 
 bool SignatureOutput::write(Format format)
@@ -148,37 +191,12 @@ bool SignatureOutput::write(Format format)
         level, 3,
         QStringLiteral("Sigfile path and name: ") + m_sig.gSigFilePath + m_sig.gSigFileName);
 
-    const bool html = format == Format::Html;
-    const QString lineEnd = rtf ? QStringLiteral("\\par") + kLineEnd : platformLineEnd();
-    QString text;
-    QStringList htmlLines;
-    if (rtf) text += QLatin1String(kRtfHeader) + kLineEnd + QLatin1String(kRtfOpening) + kLineEnd;
-    for (const SignaturePart& part : composeSignature(m_fields, m_quips.gQuip)) {
-        if (part.enabled) {
-            if (html)
-                htmlLines << HtmlSignature::line(part.text);
-            else
-                text += (rtf ? part.text : inPlatformLines(part.text)) + lineEnd;
-            if (part.field == 0 && m_trace.BeepOnQuip) m_dialogs.beep();
-        }
+    const std::array<SignaturePart, 17> parts = composeSignature(m_fields, m_quips.gQuip);
+    for (const SignaturePart& part : parts) {
+        if (part.enabled && part.field == 0 && m_trace.BeepOnQuip) m_dialogs.beep();
         m_trace.line(level, 4, part.traceText());
     }
-    if (rtf) text += QLatin1String(kRtfClosing) + kLineEnd + QLatin1String(kRtfEnd) + kLineEnd;
-    // An HTML signature is UTF-8, whatever the platform's encoding, and its lines end the
-    // platform's way.
-    if (html) text = HtmlSignature::fragment(htmlLines, platformLineEnd());
-
-    // The RTF document declares Windows-1252; the plain text is read by other programs of this
-    // platform in its own encoding.
-    QByteArray bytes;
-    if (rtf) {
-        bytes = Cp1252::encode(text);
-    } else if (html) {
-        bytes = text.toUtf8();
-    } else {
-        QStringEncoder encoder(QStringConverter::System);
-        bytes = encoder.encode(text);
-    }
+    const QByteArray bytes = fileBytes(format, parts, platformLineEnd());
     file.write(bytes);
     const bool written = file.commit();
     m_fileNumbers.release(m_quips.gFileNum);
@@ -188,6 +206,34 @@ bool SignatureOutput::write(Format format)
         reportUnwritable(format, target, file.errorString());
 
     return true;
+}
+
+QString SignatureOutput::fileText(Format format, const std::array<SignaturePart, 17>& parts,
+                                  const QString& platformEnd)
+{
+    const bool rtf = format == Format::Rtf;
+    const bool html = format == Format::Html;
+    const QString lineEnd = rtf ? QStringLiteral("\\par") + kLineEnd : platformEnd;
+    QString text;
+    QStringList htmlLines;
+    if (rtf) text += QLatin1String(kRtfHeader) + kLineEnd + QLatin1String(kRtfOpening) + kLineEnd;
+    for (const SignaturePart& part : parts) {
+        if (!part.enabled) continue;
+        if (html)
+            htmlLines << HtmlSignature::line(part.text);
+        else
+            text += (rtf ? rtfText(part.text) : inPlatformLines(part.text)) + lineEnd;
+    }
+    if (rtf) text += QLatin1String(kRtfClosing) + kLineEnd + QLatin1String(kRtfEnd) + kLineEnd;
+    // An HTML signature is UTF-8, whatever the platform's encoding, and its lines end the
+    // platform's way.
+    if (html) text = HtmlSignature::fragment(htmlLines, platformEnd);
+    return text;
+}
+
+QString SignatureOutput::plainText(const QuipRecord& quip) const
+{
+    return fileText(Format::Plain, composeSignature(m_fields, quip), platformLineEnd());
 }
 
 void SignatureOutput::reportUnwritable(Format format, const QString& path, const QString& reason)

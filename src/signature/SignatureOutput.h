@@ -58,11 +58,31 @@ public:
 
     void CopyToClipBd();
 
-private:
     enum class Format { Plain, Rtf, Html };
+    // The text that a write in this format puts into the signature file for these parts, before
+    // it is encoded; lineEnd is the platform's. The writers and the quip list's preview both
+    // use it, so the preview cannot drift from what is written.
+    static QString fileText(Format format, const std::array<SignaturePart, 17>& parts,
+                            const QString& lineEnd);
+    // What the plain-text writer would put into the file for this quip with the fields as they
+    // are now.
+    QString plainText(const QuipRecord& quip) const;
+    // A signature file's format by its name: RTF for a lower-case "rtf" ending, HTML for ".htm"
+    // or ".html" in any case, else plain text.
+    static Format formatOf(const QString& fileName);
+    // The bytes of a signature file of that format with the enabled parts: fileText, encoded.
+    static QByteArray fileBytes(Format format, const std::array<SignaturePart, 17>& parts,
+                                const QString& platformLineEnd);
+    QString platformLineEnd() const;
+
+    // Runs after every signature write that did not end the program, with the quip just
+    // written: the signatures beside the first are written with it.
+    void setAfterWrite(std::function<void()> afterWrite) { m_afterWrite = std::move(afterWrite); }
+
+private:
+    bool writeFirst();
     bool write(Format format);
     void reportUnwritable(Format format, const QString& path, const QString& reason);
-    QString platformLineEnd() const;
 
     QuipFile& m_quips;
     const Fields& m_fields;
@@ -73,6 +93,7 @@ private:
     FileNumbers& m_fileNumbers;
     const QString& m_crLf;
     std::function<void()> m_endProgram;
+    std::function<void()> m_afterWrite;
     std::function<void()> m_writeBegun;
     std::function<void()> m_writeFailed;
 };

@@ -46,6 +46,9 @@ void WindowVisibility::showWindow()
 {
     m_window.setMinimized(false);
     m_window.setVisible(true);
+    // Shown already (behind other windows, its dialog minimized), it still comes to the front
+    // with the dialogs that are open.
+    emit m_window.frontRequested();
 }
 
 void WindowVisibility::switchStartMinimized()

@@ -5,12 +5,15 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
@@ -50,6 +53,28 @@ W* placed(W* widget, const char* name, const Twips& t, const Place& p)
     return widget;
 }
 
+// How a control follows the window when it grows beyond its design: the file column takes the
+// left half of the new width, the directory column the right half, the buttons keep to the
+// right edge; the two lists take the new height, and what stands below them moves down.
+enum Column { FileColumn, DirectoryColumn, Buttons };
+enum Rows { AboveLists, List, BelowLists };
+QRect grown(const Twips& t, const Place& p, Column column, Rows rows, QSize extra)
+{
+    QRect r = t.rect(p.left, p.top, p.width, p.height);
+    const int half = extra.width() / 2;
+    switch (column) {
+    case FileColumn: r.setWidth(r.width() + half); break;
+    case DirectoryColumn:
+        r.translate(half, 0);
+        r.setWidth(r.width() + extra.width() - half);
+        break;
+    case Buttons: r.translate(extra.width(), 0); break;
+    }
+    if (rows == List) r.setHeight(r.height() + extra.height());
+    if (rows == BelowLists) r.translate(0, extra.height());
+    return r;
+}
+
 // Every row of the directory tree is a folder.
 class FolderDelegate final : public QStyledItemDelegate {
 public:
@@ -65,6 +90,23 @@ protected:
     }
 };
 
+// The current directory's path: a deep one is shown cut in its middle, where it says least,
+// so that its start and the folder's own name show; its text and its tip stay the whole path.
+class PathLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(room, int(alignment()),
+                         fontMetrics().elidedText(text(), Qt::ElideMiddle, room.width()));
+    }
+};
+
 }  // namespace
 
 ChooserWindow::ChooserWindow(const ChooserInstance& instance, Choosers& choosers, QWidget* parent)
@@ -73,18 +115,52 @@ ChooserWindow::ChooserWindow(const ChooserInstance& instance, Choosers& choosers
     setObjectName(QString::fromLatin1(instance.name));
     setWindowTitle(tr(instance.caption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+                   Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
     buildControls();
+    fitTheFont();
 
-    const Twips t = Twips::forScreen(screen());
-    setFixedSize(t.px(kChooserWidth), t.px(kChooserHeight));
+    // The designed size is the least: the window may grow, and its lists take the room.
+    const Twips t = design();
+    setMinimumSize(t.px(kChooserWidth), t.px(kChooserHeight));
+    resize(minimumSize());
+    placeControls();
+    const Twips screenTwips = Twips::forScreen(screen());
     const QPoint origin = screen() ? screen()->geometry().topLeft() : QPoint();
-    move(origin + QPoint(t.px(instance.left), t.px(instance.top)));
+    move(origin + QPoint(screenTwips.px(instance.left), screenTwips.px(instance.top)));
 
     load();
 }
 
 ChooserWindow::~ChooserWindow() = default;
+
+Twips ChooserWindow::design() const
+{
+    const double dotsPerInch = 1440.0 / Twips::forScreen(screen()).perPixel();
+    return Twips(dotsPerInch * m_scale);
+}
+
+void ChooserWindow::fitTheFont()
+{
+    // A larger font than designed (a desktop set to 14 pt, say) would cut the labels and the
+    // buttons' captions: the whole design grows in step until every one of them fits.
+    const Twips t = Twips::forScreen(screen());
+    const struct {
+        const QWidget* widget;
+        const Place& place;
+    } texts[] = {{Label1, kLabel1},
+                 {lblFileType, kFileTypeLabel},
+                 {lblDirectories, kDirectoriesLabel},
+                 {chkShowHidden, kShowHidden},
+                 {cmdOK, kOK},
+                 {cmdCancel, kCancel}};
+    m_scale = 1.0;
+    for (const auto& text : texts) {
+        const QSize need = text.widget->sizeHint();
+        m_scale = std::max({m_scale, need.width() / double(t.px(text.place.width)),
+                            need.height() / double(t.px(text.place.height))});
+    }
+}
 
 void ChooserWindow::buildControls()
 {
@@ -114,8 +190,7 @@ void ChooserWindow::buildControls()
 
     lblDirectories =
         placed(new QLabel(tr("Directories:"), this), "lblDirectories", t, kDirectoriesLabel);
-    lblDirName = placed(new QLabel(this), "lblDirName", t, kDirName);
-    lblDirName->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblDirName = placed(new PathLabel(this), "lblDirName", t, kDirName);
 
     m_dirModel = new DirectoryTreeModel(this);
     m_dirModel->setObjectName(QStringLiteral("directoryModel"));
@@ -153,7 +228,7 @@ void ChooserWindow::buildControls()
     });
     // The folders read around the current directory push it down: keep it in view.
     connect(m_dirModel, &DirectoryTreeModel::directoryLoaded, this,
-            [this] { dirDirectory->scrollTo(m_dirModel->index(m_directory)); });
+            [this] { keepCurrentFolderInView(); });
 
     connect(filFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { onFileSelected(); });
@@ -217,9 +292,75 @@ void ChooserWindow::changeDirectory(const QString& directory)
     dirDirectory->expand(inTree);
     dirDirectory->scrollTo(inTree);
 
-    lblDirName->setText(QDir::toNativeSeparators(directory));
-    lblDirName->setToolTip(lblDirName->text());
+    showDirectoryName();
+    keepCurrentFolderInView();
     m_changingDirectory = false;
+}
+
+void ChooserWindow::showDirectoryName()
+{
+    const QString path = QDir::toNativeSeparators(m_directory);
+    lblDirName->setText(path);
+    lblDirName->setToolTip(path);
+}
+
+void ChooserWindow::keepCurrentFolderInView()
+{
+    // Deep in a tree the indentation pushes a folder's name past the view's edge, where the
+    // view would show only its icon: the column then grows to hold the name, and the view
+    // scrolls sideways to show it, with its parent's branch at the left.
+    const QModelIndex current = dirDirectory->currentIndex();
+    if (!current.isValid()) return;
+    QScrollBar* bar = dirDirectory->horizontalScrollBar();
+    QHeaderView* header = dirDirectory->header();
+    dirDirectory->scrollTo(current);
+    const QRect item = dirDirectory->visualRect(current);
+    // What the row needs beside its branch: its icon, its name and the margins of its style.
+    const int needed = item.left() + bar->value() +
+                       dirDirectory->sizeHintForIndex(current).width() +
+                       style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
+    const int room = dirDirectory->viewport()->width();
+    if (needed <= room) {
+        header->setStretchLastSection(true);
+        bar->setValue(0);
+        return;
+    }
+    header->setStretchLastSection(false);
+    header->resizeSection(0, needed);
+    bar->setValue(std::max(0, item.left() + bar->value() - dirDirectory->indentation()));
+}
+
+void ChooserWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    placeControls();
+}
+
+void ChooserWindow::placeControls()
+{
+    const Twips t = design();
+    const QSize extra =
+        (size() - QSize(t.px(kChooserWidth), t.px(kChooserHeight))).expandedTo(QSize(0, 0));
+    const struct {
+        QWidget* widget;
+        const Place& place;
+        Column column;
+        Rows rows;
+    } controls[] = {
+        {Label1, kLabel1, FileColumn, AboveLists},
+        {txtFileName, kFileName, FileColumn, AboveLists},
+        {filFiles, kFiles, FileColumn, List},
+        {lblFileType, kFileTypeLabel, FileColumn, BelowLists},
+        {cboFileType, kFileType, FileColumn, BelowLists},
+        {lblDirectories, kDirectoriesLabel, DirectoryColumn, AboveLists},
+        {lblDirName, kDirName, DirectoryColumn, AboveLists},
+        {dirDirectory, kDirectory, DirectoryColumn, List},
+        {chkShowHidden, kShowHidden, DirectoryColumn, BelowLists},
+        {cmdOK, kOK, Buttons, AboveLists},
+        {cmdCancel, kCancel, Buttons, AboveLists},
+    };
+    for (const auto& c : controls)
+        c.widget->setGeometry(grown(t, c.place, c.column, c.rows, extra));
 }
 
 void ChooserWindow::onDirectoryChosen(const QModelIndex& index)

@@ -4,6 +4,7 @@
 
 #include "chooser/ChooserInstances.h"
 #include "chooser/ChooserView.h"
+#include "widgets/Twips.h"
 
 class QCheckBox;
 class QComboBox;
@@ -65,8 +66,15 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeControls();
+    void fitTheFont();
+    // The design in pixels, grown for the font when it needs more room than designed.
+    Twips design() const;
+    void showDirectoryName();
+    void keepCurrentFolderInView();
     void buildControls();
     void load();
     void changeDirectory(const QString& directory);
@@ -83,6 +91,7 @@ private:
     FileListModel* m_fileModel = nullptr;
     QString m_directory;
     bool m_changingDirectory = false;
+    double m_scale = 1.0;
 };
 
 }  // namespace wittlet

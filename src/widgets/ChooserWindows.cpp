@@ -44,17 +44,24 @@ void ChooserWindows::showModal(ChooserId id)
 {
     ChooserWindow* chooser = window(id);
     if (chooser->isVisible() && chooser->isModal()) {
+        chooser->setWindowState(chooser->windowState() & ~Qt::WindowMinimized);
         chooser->raise();
+        chooser->activateWindow();
         return;
     }
-    // A window already open modeless becomes modal only when shown anew.
+    // A window already open modeless becomes modal only when shown anew. It waits over the
+    // main window only: the tray icon and its menu still answer (the way back to a minimized
+    // program, and its exit).
     chooser->hide();
+    if (chooser->parentWidget()) chooser->setWindowModality(Qt::WindowModal);
     chooser->exec();
 }
 
 void ChooserWindows::showModeless(ChooserId id)
 {
     ChooserWindow* chooser = window(id);
+    // Shown already, it may be minimized with the main window: it comes back to the front.
+    chooser->setWindowState(chooser->windowState() & ~Qt::WindowMinimized);
     chooser->show();
     chooser->raise();
     chooser->activateWindow();

@@ -1,8 +1,13 @@
 #include "HelpWindow.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include "platform/SettingsStore.h"
+#include "settings/SettingsTable.h"
 
 namespace wittlet {
 
@@ -30,6 +35,22 @@ HelpWindow::HelpWindow(const QString& helpFile, QWidget* owner)
     setWindowTitle(title.isEmpty() ? tr("Wittlet Help") : title);
 }
 
+void HelpWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes the help, as it does a help viewer's window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void HelpWindow::closeEvent(QCloseEvent* event)
+{
+    emit closing();
+    QWidget::closeEvent(event);
+}
+
 QUrl HelpWindow::builtInHelp()
 {
     return QUrl(QStringLiteral("qrc:/help/wittlet.html"));
@@ -51,12 +72,37 @@ QtDesktop::HelpHooks HelpWindows::hooks()
 
 void HelpWindows::contents(QObject* owner, const QString& helpFile)
 {
-    if (!m_window) m_window = new HelpWindow(helpFile, qobject_cast<QWidget*>(owner));
+    if (!m_window) {
+        m_window = new HelpWindow(helpFile, qobject_cast<QWidget*>(owner));
+        // Closed, the window goes (it deletes itself): the next contents make a new one.
+        QObject::connect(m_window, &HelpWindow::closing, m_window, [this] {
+            keepGeometry();
+            m_window.clear();
+        });
+        if (m_settings) {
+            const SettingInfo& key = settingInfo(Setting::HelpGeometry);
+            const QString kept =
+                m_settings->ReadSetting(QLatin1String(key.section), QLatin1String(key.key),
+                                        QLatin1String(key.defaultValue));
+            if (!kept.isEmpty()) m_window->restoreGeometry(QByteArray::fromBase64(kept.toLatin1()));
+        }
+    }
     m_window->showContents();
+}
+
+void HelpWindows::keepGeometry()
+{
+    if (!m_settings || !m_window || !m_window->isVisible()) return;
+    const SettingInfo& key = settingInfo(Setting::HelpGeometry);
+    m_settings->WriteSetting(QLatin1String(key.section), QLatin1String(key.key),
+                             QString::fromLatin1(m_window->saveGeometry().toBase64()));
+    // Saved now: the program may end right after the help quits, without unwinding.
+    m_settings->sync();
 }
 
 void HelpWindows::quit(QObject* /*owner*/)
 {
+    keepGeometry();
     // Deleted at once rather than on the next turn of the event loop: the process may end now.
     delete m_window.data();
 }

@@ -9,6 +9,8 @@ class QTextBrowser;
 
 namespace wittlet {
 
+class SettingsStore;
+
 // frmHelp: the help document in a window of its own, owned by the main window so that it stays
 // in front of it and goes with it.
 class HelpWindow : public QWidget {
@@ -22,12 +24,24 @@ public:
     void showContents();
 
     QTextBrowser* txtHelp = nullptr;
+
+signals:
+    // Closed by the user (its close box, Esc): its size and place are worth keeping.
+    void closing();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 };
 
 // The help engine's windows: at most one per run, opened by the contents operation and closed by
 // the help quit.
 class HelpWindows {
 public:
+    // The window's size and place are kept in settings (when given) from one showing to the
+    // next, also across runs.
+    explicit HelpWindows(SettingsStore* settings = nullptr) : m_settings(settings) {}
+
     QtDesktop::HelpHooks hooks();
 
     void contents(QObject* owner, const QString& helpFile);
@@ -35,6 +49,9 @@ public:
     HelpWindow* window() const { return m_window; }
 
 private:
+    void keepGeometry();
+
+    SettingsStore* m_settings = nullptr;
     QPointer<HelpWindow> m_window;
 };
 

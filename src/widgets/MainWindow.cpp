@@ -58,12 +58,20 @@ public:
     }
     State validate(QString& input, int&) const override
     {
-        return FieldRows::acceptsEdit(m_rows.text(m_row), input) ? Acceptable : Invalid;
+        if (FieldRows::acceptsEdit(m_rows.text(m_row), input)) return Acceptable;
+        m_refused = input;
+        return Invalid;
+    }
+    // Why the last refused edit was refused, for the user.
+    QString refusedNote() const
+    {
+        return refusedCharacterNote(m_rows.text(m_row), m_refused, true);
     }
 
 private:
     const FieldRows& m_rows;
     int m_row;
+    mutable QString m_refused;
 };
 
 }  // namespace
@@ -93,8 +101,10 @@ MainWindow::MainWindow(MainWindowModels models, QWidget* parent)
     connect(&m_models.window, &WindowModel::minimizedChanged, this,
             [this](bool minimized) { applyMinimized(minimized); });
     connect(&m_models.window, &WindowModel::frontRequested, this, [this] {
+        if (isHidden()) return;
         raise();
         activateWindow();
+        showOwnedDialogs();
     });
     applyPosition();
     applyMinimized(m_models.window.minimized());
@@ -157,7 +167,10 @@ void MainWindow::buildRows()
     quipFont.setPointSizeF(9.75);
     txtQuip->setFont(quipFont);
     txtQuip->setStoredText(m_models.quipBox.text());
-    txtQuip->onRefused = [this] { m_models.dialogs.beep(); };
+    txtQuip->onRefused = [this](const QString& note) {
+        m_models.dialogs.beep();
+        showRefusedNote(txtQuip, note);
+    };
     connect(txtQuip, &QuipEdit::userEdited, &m_models.quipBox, &QuipBox::setText);
     connect(&m_models.quipBox, &QuipBox::textChanged, txtQuip, &QuipEdit::setStoredText);
     connect(&m_models.quipBox, &QuipBox::focusRequested, txtQuip, [this] { txtQuip->setFocus(); });
@@ -167,6 +180,22 @@ void MainWindow::buildRows()
     chkQuip->setGeometry(t.px(170), rowScaled(2560) + boxDrop, t.px(252), t.px(252));
     chkQuip->setChecked(true);
     chkQuip->setAccessibleName(tr("Quip Field"));
+
+    // The focus walks the rows as they stand on screen: fields 1 to 8, the quip's check box and
+    // box, then fields 9 to 16.
+    QWidget* previous = nullptr;
+    auto chain = [&previous](QWidget* next) {
+        if (previous) QWidget::setTabOrder(previous, next);
+        previous = next;
+    };
+    for (int i = 0; i < 16; ++i) {
+        if (i == 8) {
+            chain(chkQuip);
+            chain(txtQuip);
+        }
+        chain(chkField[size_t(i)]);
+        chain(TextField[size_t(i)]);
+    }
 
     Image1 = new QLabel(central);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -186,11 +215,15 @@ void MainWindow::wireFieldRows()
         if (row != FieldRows::kQuipRow) {
             QLineEdit* edit = TextField[size_t(row - 1)];
             edit->setMaxLength(std::numeric_limits<int>::max());  // a field has no limit of its own
-            edit->setValidator(new FieldValidator(rows, row, edit));
+            auto* validator = new FieldValidator(rows, row, edit);
+            edit->setValidator(validator);
             connect(edit, &QLineEdit::textEdited, this, [this, row](const QString& text) {
                 if (!m_models.ended()) m_models.fieldRows.setText(row, text);
             });
-            connect(edit, &QLineEdit::inputRejected, this, [this] { m_models.dialogs.beep(); });
+            connect(edit, &QLineEdit::inputRejected, this, [this, edit, validator] {
+                m_models.dialogs.beep();
+                showRefusedNote(edit, validator->refusedNote());
+            });
         }
         mirrorFieldRow(row);
     }
@@ -205,10 +238,25 @@ void MainWindow::mirrorFieldRow(int row)
     if (box->isChecked() != rows.checked(row)) box->setChecked(rows.checked(row));
     QWidget* textBox = quip ? static_cast<QWidget*>(txtQuip) : TextField[size_t(row - 1)];
     QPalette palette = textBox->palette();
-    palette.setColor(QPalette::Text, QColor::fromRgb(QRgb(rgb(rows.colour(row)))));
+    palette.setColor(QPalette::Text, textColour(rows.colour(row)));
     textBox->setPalette(palette);
     if (!quip && TextField[size_t(row - 1)]->text() != rows.text(row))
         TextField[size_t(row - 1)]->setText(rows.text(row));
+}
+
+QColor MainWindow::textColour(TextColour colour) const
+{
+    // The designed black and grey stand on a light base. On a dark one (a dark desktop theme)
+    // black would be unreadable: the palette's own text colour takes its place, and a tone
+    // halfway between text and base marks a row that is not ticked.
+    // The window's own palette: it changes before its children's, which take it from here.
+    const QPalette& palette = this->palette();
+    const QColor base = palette.color(QPalette::Base);
+    if (base.lightnessF() >= 0.5) return QColor::fromRgb(QRgb(rgb(colour)));
+    const QColor text = palette.color(QPalette::Text);
+    if (colour == TextColour::Black) return text;
+    return QColor::fromRgbF((text.redF() + base.redF()) / 2, (text.greenF() + base.greenF()) / 2,
+                            (text.blueF() + base.blueF()) / 2);
 }
 
 void MainWindow::buildMenus()
@@ -277,6 +325,26 @@ void MainWindow::applyVisible(bool visible)
 {
     if (visible) applyMinimized(m_models.window.minimized(), true);
     setVisible(visible);
+    if (visible && !isMinimized()) showOwnedDialogs();
+}
+
+void MainWindow::showOwnedDialogs()
+{
+    // The window manager minimizes the dialogs of a window with it, and a window that comes
+    // back from the tray does not bring them along: the dialogs that are open come back over
+    // it, the one that waits (modal) in front.
+    QWidget* waiting = QApplication::activeModalWidget();
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow() || child->isHidden() || child->windowType() == Qt::Popup) continue;
+        if (child->isMinimized())
+            child->setWindowState(child->windowState() & ~Qt::WindowMinimized);
+        if (child != waiting) child->raise();
+    }
+    if (waiting && waiting->isVisible() && waiting->window() != this) {
+        waiting->setWindowState(waiting->windowState() & ~Qt::WindowMinimized);
+        waiting->raise();
+        waiting->activateWindow();
+    }
 }
 
 void MainWindow::applyMinimized(bool minimized, bool evenHidden)
@@ -304,6 +372,19 @@ void MainWindow::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && !m_models.ended())
         m_models.window.setMinimized(isMinimized());
+    // The dialogs this window owns stand over it, as they do on the original platform; some
+    // window managers put a window that maps again (back from the tray) over its dialogs.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isWindow() && child->isVisible() && !child->isMinimized() &&
+                child->windowType() != Qt::Popup)
+                child->raise();
+        }
+    }
+    // A new palette (the desktop's theme changed) may turn a light base dark or back.
+    if (event->type() == QEvent::PaletteChange && centralWidget()) {
+        for (int row = 1; row <= FieldRows::kRowCount; ++row) mirrorFieldRow(row);
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

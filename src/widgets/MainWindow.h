@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QHash>
 #include <QMainWindow>
 #include <array>
@@ -20,6 +21,7 @@ class FieldRows;
 class QuipBox;
 class QuipEdit;
 class WindowModel;
+enum class TextColour;
 
 // What the main window mirrors, and the few things it tells the program that owns them.
 struct MainWindowModels {
@@ -71,8 +73,10 @@ private:
     void applyPosition();
     void wireFieldRows();
     void mirrorFieldRow(int row);
+    QColor textColour(TextColour colour) const;
     void applyMinimized(bool minimized, bool evenHidden = false);
     void applyVisible(bool visible);
+    void showOwnedDialogs();
 
     MainWindowModels m_models;
     double m_rowScale = 1.0;  // how much taller than designed the font makes the rows

@@ -5,8 +5,18 @@
 
 namespace wittlet {
 
+// Why an edit from before to after was refused, in a few words for the user: the first character
+// it put in that Windows-1252 cannot hold, or a double quote where quotes are refused. Empty when
+// neither (the edit was only too long).
+QString refusedCharacterNote(const QString& before, const QString& after, bool quotesRefused);
+
+// Tells why an edit was refused, in a tip at the box; nothing when note is empty.
+void showRefusedNote(QWidget* box, const QString& note);
+
 // The quip box: a plain text editor that refuses, with the beep, any change that would make the
-// quip longer than a record holds or put in a character that Windows-1252 cannot hold.
+// quip longer than a record holds or put in a character that Windows-1252 cannot hold. Tab and
+// Shift+Tab move the focus, as a multi-line box does on the original platform; Ctrl+Tab types a
+// tab.
 class QuipEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -14,11 +24,15 @@ public:
 
     // Sets the text from code (the quip shown); no userEdited signal.
     void setStoredText(const QString& stored);
-    std::function<void()> onRefused;
+    // Called once for each refused edit, with why it was refused (empty when it was too long).
+    std::function<void(const QString& note)> onRefused;
 
 signals:
     // The user changed the text; stored form (line breaks as CR LF).
     void userEdited(const QString& stored);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void onTextChanged();

@@ -1,5 +1,6 @@
 #include "TimeDelayWindow.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QPushButton>
 
 #include "autochange/TimeDelay.h"
+#include "platform/qt/DialogFit.h"
 #include "widgets/Twips.h"
 
 namespace wittlet {
@@ -31,20 +33,39 @@ TimeDelayWindow::TimeDelayWindow(TimeDelay& model, QWidget* parent)
 
     cmdOK = new QPushButton(tr("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(t.rect(120, 480, 972, 372));
     cmdOK->setDefault(true);  // Enter presses it
     cmdCancel = new QPushButton(tr("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(t.rect(1320, 480, 972, 372));
+    for (QPushButton* button : {cmdOK, cmdCancel})
+        button->setMinimumSize(QSize(t.px(972), t.px(372)).expandedTo(button->sizeHint()));
     lblDelay = new QLabel(tr("Enter delay amount, in minutes:"), this);
     lblDelay->setObjectName(QStringLiteral("lblDelay"));
-    lblDelay->setGeometry(t.rect(120, 1080, kDelayWidth - 120, 255));
     txtTimeDelay = new QLineEdit(this);
     txtTimeDelay->setObjectName(QStringLiteral("txtTimeDelay"));
-    txtTimeDelay->setGeometry(t.rect(720, 1440, 972, 288));
+    txtTimeDelay->setMinimumWidth(t.px(972));
+    txtTimeDelay->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     lblDelay->setBuddy(txtTimeDelay);
     txtTimeDelay->setAccessibleName(tr("Time delay in minutes"));
-    setFixedSize(t.px(kDelayWidth), t.px(kDelayHeight));
+
+    // The controls stand in their designed order, the buttons side by side above the label and
+    // the box below it; the designed size is the least, and the window grows to whatever its
+    // texts need at the font and scale in use, so that nothing is cut.
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdOK);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdCancel);
+    auto* box = new QHBoxLayout;
+    box->addSpacing(t.px(720 - 120));
+    box->addWidget(txtTimeDelay);
+    box->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(t.px(120), t.px(120), t.px(120), t.px(120));
+    layout->addLayout(buttons);
+    layout->addSpacing(t.px(120));
+    layout->addWidget(lblDelay);
+    layout->addLayout(box);
+    layout->addStretch(1);
+    setFixedSize(fittedSize(this, QSize(t.px(kDelayWidth), t.px(kDelayHeight))));
 
     txtTimeDelay->setText(m_model.text());
     connect(txtTimeDelay, &QLineEdit::textEdited, &m_model, &TimeDelay::setText);
@@ -52,6 +73,7 @@ TimeDelayWindow::TimeDelayWindow(TimeDelay& model, QWidget* parent)
     connect(cmdOK, &QPushButton::clicked, &m_model, &TimeDelay::acceptEntry);
     connect(cmdCancel, &QPushButton::clicked, &m_model, &TimeDelay::cancel);
     connect(&m_model, &TimeDelay::visibleChanged, this, &TimeDelayWindow::mirrorVisible);
+    connect(&m_model, &TimeDelay::frontRequested, this, [this] { mirrorVisible(true); });
     mirrorVisible(m_model.visible());
 }
 
@@ -61,10 +83,15 @@ void TimeDelayWindow::mirrorVisible(bool visible)
         hide();
         return;
     }
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    txtTimeDelay->setFocus();
     show();
     raise();
     activateWindow();
     txtTimeDelay->setFocus();
+    // OK is the default button each time the window shows, whichever button was pressed last:
+    // a click on Cancel made Cancel the default while it had the focus, and it kept that.
+    cmdOK->setDefault(true);
 }
 
 void TimeDelayWindow::keyPressEvent(QKeyEvent* event)

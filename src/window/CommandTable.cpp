@@ -60,6 +60,7 @@ constexpr Row kRows[] = {
     S(Command::mnuEdit),
     I(N(mnuFind), Command::mnuEdit, "&Find", "Ctrl+F"),
     I(N(mnuFindNext), Command::mnuEdit, "Find &Next", "Ctrl+N"),
+    I(N(mnuQuipList), Command::mnuEdit, "Quip &List\u2026", "Ctrl+L"),
     S(Command::mnuEdit),
     I(N(mnuEdit_CopyToClipBd), Command::mnuEdit, "Copy Signature to ClipBoard"),
     I(N(mnuWriteSig), Command::mnuEdit, "Write to Sig file", "Ctrl+W"),
@@ -104,6 +105,7 @@ constexpr Row kRows[] = {
     // Added last, so the menu's earlier items keep their order.
     S(Command::mnuOptions),
     C(N(mnuStartAtLogin), Command::mnuOptions, "Start Wittlet at login"),
+    I(N(mnuSignatures), Command::mnuOptions, "Signatures\u2026"),
 
     M(N(mnuTblShoot), kTop, "Troubleshooting"),
     I(N(mnuTbl_TurnOff), Command::mnuTblShoot, "Turn Off Troubleshooting"),

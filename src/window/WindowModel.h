@@ -29,7 +29,7 @@ signals:
     void visibleChanged(bool visible);
     void minimizedChanged(bool minimized);
     void moved(double top, double left);
-    // The window is to come to the front (a second start handed over to this one).
+    // The window is to come to the front (a second start handed over to this one, the tray).
     void frontRequested();
 
 private:

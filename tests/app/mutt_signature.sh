@@ -26,7 +26,8 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 program=$root/program
 mkdir -p "$program" "$root/home/.config/Wittlet"
-cp "$wittlet" "$program/wittlet"
+# The program is the executable and the modules beside it.
+cp "$wittlet" "$(dirname "$wittlet")"/wittlet-*.so "$program/"
 
 # One quip and three enabled fields (quip.dat and the fields file are Windows-1252).
 printf '%-250s' 'Café au lait & <tea>' | iconv -f UTF-8 -t WINDOWS-1252 > "$program/quip.dat"

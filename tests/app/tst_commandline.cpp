@@ -41,7 +41,7 @@ public:
     explicit Installation(const QStringList& quips)
     {
         QVERIFY(QDir().mkpath(program()));
-        QVERIFY(QFile::copy(WITTLET_EXECUTABLE, program("wittlet")));
+        QVERIFY(copyProgram(WITTLET_EXECUTABLE, program()));
         QByteArray records;
         for (const QString& quip : quips) records += cp1252(quip).leftJustified(250, ' ');
         writeAll(program("quip.dat"), records);

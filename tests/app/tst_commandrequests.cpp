@@ -294,6 +294,135 @@ private slots:
         QCOMPARE(reply->out, QString());
     }
 
+    // A command handed over while a routine waits in a modal window waits until the routine
+    // has ended: nothing it does reaches the collection or the current record under the
+    // routine. Delete deletes the record the user chose, not the one the command shows.
+    void aCommandWaitsForTheWindowsRoutine_data()
+    {
+        QTest::addColumn<Command>("item");
+        QTest::addColumn<QStringList>("collectionAfter");
+        QTest::newRow("Delete, answered Yes")
+            << Command::mnuDelete << QStringList{"second quip", "third quip"};
+        QTest::newRow("Find") << Command::mnuFind << kQuips;
+        QTest::newRow("Record #") << Command::mnuRecord << kQuips;
+        QTest::newRow("the signature-file chooser") << Command::mnuModSigFileDef << kQuips;
+        QTest::newRow("Import's file dialog") << Command::mnuFile_ImportQuips << kQuips;
+    }
+    void aCommandWaitsForTheWindowsRoutine()
+    {
+        QFETCH(Command, item);
+        QFETCH(QStringList, collectionAfter);
+        WindowInstance w({0.1f, 0.9f});
+        QCOMPARE(w.app->quips.gCurrentRecord, 1);
+        std::optional<CommandReply> reply;
+        bool queued = false;
+        int recordWhileWaiting = 0;
+        w.p.dialogs.whileWaiting = [&] {
+            if (queued) return;
+            queued = true;
+            w.requests->answerWhenFree({"wittlet", "--print-signature"},
+                                       [&](const CommandReply& r) { reply = r; });
+            // The window's nested event loop runs meanwhile.
+            QCoreApplication::processEvents();
+            recordWhileWaiting = w.app->quips.gCurrentRecord;
+        };
+        QVERIFY(w.app->commands.trigger(item));
+        QVERIFY(queued);
+        QCOMPARE(recordWhileWaiting, 1);
+        QVERIFY(!reply.has_value());
+        QCOMPARE(readAll(w.p.file("quip.dat")), quipRecords(collectionAfter));
+
+        // Back in the event loop, the command runs and is answered.
+        QTRY_VERIFY(reply.has_value());
+        QCOMPARE(reply->status, 0);
+        QCOMPARE(reply->err, QString());
+        QCOMPARE(reply->out, expectedSignature("third quip"));
+        QCOMPARE(readAll(w.p.file("quip.dat")), quipRecords(collectionAfter));
+    }
+
+    // The tray still answers while Delete's question waits, but its random picks wait with the
+    // routine: they would change the record that Delete is about to remove.
+    void theTraysRandomPicksWaitWithTheRoutine()
+    {
+        WindowInstance w({0.1f, 0.9f});
+        const QByteArray signature = readAll(w.sigFile);
+        const QString clipboard = w.p.clipboard.text;
+        bool triedWrite = true;
+        bool triedCopy = true;
+        int recordWhileWaiting = 0;
+        w.p.dialogs.whileWaiting = [&] {
+            triedWrite = w.app->commands.trigger(Command::mnuPopWrite);
+            triedCopy = w.app->commands.trigger(Command::mnuPopCopy);
+            recordWhileWaiting = w.app->quips.gCurrentRecord;
+        };
+        QVERIFY(w.app->commands.trigger(Command::mnuDelete));
+        QVERIFY(!triedWrite);
+        QVERIFY(!triedCopy);
+        QCOMPARE(recordWhileWaiting, 1);
+        QCOMPARE(readAll(w.p.file("quip.dat")), quipRecords({"second quip", "third quip"}));
+        QCOMPARE(readAll(w.sigFile), signature);
+        QCOMPARE(w.p.clipboard.text, clipboard);
+        // Once the question is answered they work again.
+        QVERIFY(w.app->commands.entry(Command::mnuPopWrite).enabled);
+        QVERIFY(w.app->commands.trigger(Command::mnuPopCopy));
+        QVERIFY(w.p.clipboard.text != clipboard);
+    }
+
+    // A command that would wait longer than its limit is answered "busy" without running; the
+    // routine goes on with the record the user chose.
+    void aCommandThatWaitsTooLongIsAnsweredBusy()
+    {
+        WindowInstance w({0.1f, 0.9f});
+        w.requests->setWaitLimit(0);
+        const QByteArray signature = readAll(w.sigFile);
+        std::optional<CommandReply> reply;
+        w.p.dialogs.whileWaiting = [&] {
+            w.requests->answerWhenFree({"wittlet", "--write-signature"},
+                                       [&](const CommandReply& r) { reply = r; });
+            QTRY_VERIFY(reply.has_value());
+        };
+        QVERIFY(w.app->commands.trigger(Command::mnuDelete));
+        QVERIFY(reply.has_value());
+        QCOMPARE(reply->status, 1);
+        QCOMPARE(reply->out, QString());
+        QVERIFY2(reply->err.contains("waits for you to answer"), qPrintable(reply->err));
+        QCOMPARE(readAll(w.p.file("quip.dat")), quipRecords({"second quip", "third quip"}));
+        QCOMPARE(readAll(w.sigFile), signature);
+        // A start that only asks for the window is answered at once, wait or not.
+        std::optional<CommandReply> shown;
+        w.p.dialogs.whileWaiting = [&] {
+            w.requests->answerWhenFree({"wittlet"}, [&](const CommandReply& r) { shown = r; });
+        };
+        QVERIFY(w.app->commands.trigger(Command::mnuFind));
+        QVERIFY(shown.has_value());
+        QCOMPARE(shown->status, 0);
+    }
+
+    // A write through the window that fails says why, and ends non-zero; no box waits in the
+    // window meanwhile. A print prints and says why the file was not rewritten.
+    void aFailedWriteThroughTheWindowSaysWhy()
+    {
+        WindowInstance w({0.1f, 0.5f, 0.9f});
+        w.app->sig.gSigFilePath = w.p.file("missing folder") + "/";
+        const size_t shown = w.p.dialogs.messages.size();
+        CommandReply reply = w.requests->answer({"wittlet", "--write-signature"});
+        QCOMPARE(reply.status, 1);
+        QVERIFY2(reply.err.startsWith("wittlet: Can't write to the signature file"),
+                 qPrintable(reply.err));
+        QVERIFY2(reply.err.contains("missing folder"), qPrintable(reply.err));
+        reply = w.requests->answer({"wittlet", "--write-signature", "--current"});
+        QCOMPARE(reply.status, 1);
+        QVERIFY(reply.err.contains("Can't write to the signature file"));
+        reply = w.requests->answer({"wittlet", "--print-signature"});
+        QCOMPARE(reply.status, 0);
+        QCOMPARE(reply.out, expectedSignature("third quip"));
+        QVERIFY(reply.err.contains("Can't write to the signature file"));
+        QCOMPARE(w.p.dialogs.messages.size(), shown);
+        // The window's own write still shows its box.
+        QVERIFY(w.app->commands.trigger(Command::mnuWriteSig));
+        QCOMPARE(w.p.dialogs.messages.size(), shown + 1);
+    }
+
     // Without a window instance the command does the same on the files, and keeps the current
     // quip for the next command.
     void aPrintInItsOwnProcess()
@@ -316,23 +445,55 @@ private slots:
             QCOMPARE(own.run({"--print-signature", "--current"}).out,
                      expectedSignature("second quip"));
         }
-        // A collection that shrank since: the last record stands in for one beyond its end.
+        // A collection that shrank since: the last record stands in for one beyond its end, and
+        // --print-signature --current writes nothing, not even current.txt.
         QVERIFY(CurrentRecordFile::write(c.p.programDir(), 7));
+        const QByteArray kept = readAll(c.p.file("current.txt"));
         {
             OwnProcess own(c.p, {0.9f});
             QCOMPARE(own.run({"--print-signature", "--current"}).out,
                      expectedSignature("third quip"));
         }
-        QCOMPARE(CurrentRecordFile::read(c.p.programDir()), std::optional<int32_t>(3));
+        QCOMPARE(readAll(c.p.file("current.txt")), kept);
     }
 
-    // No current quip kept yet: --current picks one and keeps it.
+    // No current quip kept yet, or none that reads: --print-signature --current picks one and
+    // writes nothing (it rewrote an unreadable current.txt).
+    void theFirstCurrentIsPicked_data()
+    {
+        QTest::addColumn<QByteArray>("currentTxt");  // null: no file
+        QTest::newRow("no current.txt") << QByteArray();
+        QTest::newRow("not a number") << QByteArray("not a record\n");
+        QTest::newRow("zero") << QByteArray("0\n");
+    }
     void theFirstCurrentIsPicked()
     {
+        QFETCH(QByteArray, currentTxt);
         Collection c;
+        if (!currentTxt.isNull()) QVERIFY(writeAll(c.p.file("current.txt"), currentTxt));
         OwnProcess own(c.p, {0.9f});
-        QCOMPARE(own.run({"--print-signature", "--current"}).out, expectedSignature("third quip"));
-        QCOMPARE(CurrentRecordFile::read(c.p.programDir()), std::optional<int32_t>(3));
+        const CommandReply reply = own.run({"--print-signature", "--current"});
+        QCOMPARE(reply.out, expectedSignature("third quip"));
+        QCOMPARE(reply.status, 0);
+        QCOMPARE(reply.err, QString());
+        QCOMPARE(QFileInfo::exists(c.p.file("current.txt")), !currentTxt.isNull());
+        if (!currentTxt.isNull()) QCOMPARE(readAll(c.p.file("current.txt")), currentTxt);
+    }
+
+    // A write whose quip cannot be kept for the next command (current.txt is a folder) fails
+    // with the reason, though the signature file was written.
+    void aWriteWhoseQuipCannotBeKeptFails()
+    {
+        Collection c;
+        QVERIFY(QDir().mkdir(c.p.file("current.txt")));
+        OwnProcess own(c.p, {0.5f});
+        const CommandReply reply = own.run({"--write-signature"});
+        QCOMPARE(reply.status, 1);
+        QVERIFY2(reply.err.contains("The current quip cannot be kept in " +
+                                    c.p.file("current.txt") + ": It is a directory"),
+                 qPrintable(reply.err));
+        QVERIFY(readAll(c.sigFile).contains(">> second quip <<"));
+        QVERIFY(QFileInfo(c.p.file("current.txt")).isDir());
     }
 
     // Without a signature file the print still prints; the write has nothing to write and says

@@ -1,7 +1,17 @@
+#include <QLocalSocket>
+#include <QLockFile>
 #include <QtTest>
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <thread>
+
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/qt/SingleInstance.h"
 #include "support/TestFiles.h"
@@ -62,8 +72,16 @@ private slots:
         const QString dir = root.filePath(subfolder);
         QVERIFY(QDir().mkpath(dir));
         const QString name = SingleInstance::serverName(dir);
-        QVERIFY2(QRegularExpression("^wittlet-[0-9a-f]{32}$").match(name).hasMatch(),
+        QVERIFY2(QRegularExpression("^wittlet-[0-9a-f]{32}$")
+                     .match(QFileInfo(name).fileName())
+                     .hasMatch(),
                  qPrintable(name));
+        // Its folder is the user's alone: nobody else can put a socket of theirs in its place.
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(QFileInfo(name).path()).constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_uid, ::geteuid());
+        QCOMPARE(int(st.st_mode & 077), 0);
         // The same directory by another spelling is the same instance; another is not.
         QCOMPARE(SingleInstance::serverName(dir + "/"), name);
         QCOMPARE(SingleInstance::serverName(
@@ -152,6 +170,154 @@ private slots:
         QCOMPARE(next.claim({"wittlet"}), SingleInstance::Claim::First);
     }
 
+    // A message longer than any command line closes the connection before it is read; the
+    // holder goes on answering the next start.
+    void anOversizedMessageClosesTheConnection()
+    {
+        QTemporaryDir dir;
+        SingleInstance first(dir.path());
+        QCOMPARE(first.claim({"wittlet"}), SingleInstance::Claim::First);
+        first.setResponder([](const QStringList&) { return QByteArray("answered"); });
+        std::atomic<bool> done = false;
+        bool closed = false;
+        QByteArray received;
+        std::thread sender([&] {
+            QLocalSocket socket;
+            socket.connectToServer(SingleInstance::serverName(dir.path()));
+            if (socket.waitForConnected(30000)) {
+                QByteArray header;
+                {
+                    QDataStream out(&header, QIODevice::WriteOnly);
+                    out << quint32(128u << 20);
+                }
+                socket.write(header + QByteArray(4096, 'x'));
+                socket.waitForBytesWritten(30000);
+                closed = socket.state() == QLocalSocket::UnconnectedState ||
+                         socket.waitForDisconnected(30000);
+                received = socket.readAll();
+            }
+            done = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+        sender.join();
+        QVERIFY(closed);
+        QCOMPARE(received, QByteArray());
+
+        std::atomic<bool> answered = false;
+        QByteArray reply;
+        std::thread later([&] {
+            SingleInstance instance(dir.path());
+            if (instance.claim({"wittlet", "--print-signature"}, 60000,
+                               SingleInstance::Serve::LockOnly) ==
+                SingleInstance::Claim::HandedOver)
+                reply = instance.reply();
+            answered = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 60000);
+        later.join();
+        QCOMPARE(reply, QByteArray("answered"));
+    }
+
+    // Another local user who listens on the channel's name is refused: nothing is handed over
+    // and the start says why; a channel folder that another user made is not used.
+    void anotherUsersChannelIsRefused()
+    {
+        if (::geteuid() != 0) QSKIP("needs root to make a second user for the test");
+        const QString user = QStringLiteral("wtsq%1").arg(::getpid() % 100000);
+        QProcess add;
+        add.start("useradd",
+                  {"--system", "--no-create-home", "--shell", "/usr/sbin/nologin", user});
+        if (!add.waitForFinished(60000) || add.exitCode() != 0)
+            QSKIP("useradd cannot make a second user here");
+        const auto removeUser = qScopeGuard([&] { QProcess::execute("userdel", {user}); });
+        const passwd* other = ::getpwnam(user.toLatin1().constData());
+        QVERIFY(other);
+        const uid_t otherUid = other->pw_uid;
+        const gid_t otherGid = other->pw_gid;
+
+        QTemporaryDir runtime;  // made 0700, the test's own
+        const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray savedTmp = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_RUNTIME_DIR", savedRuntime);
+            qputenv("TMPDIR", savedTmp);
+        });
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+
+        // The squatter: its socket is bound where the channel lies, and it listens as the other
+        // user, who would answer every command with words of their own.
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(SingleInstance::serverName(dir.path()));
+        QByteArray answer("k");
+        {
+            QDataStream out(&answer, QIODevice::Append);
+            out << QByteArray("the squatter's text");
+        }
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t squatter = ::fork();
+        if (squatter == 0) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+            if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+                ::setgid(otherGid) != 0 || ::setuid(otherUid) != 0 || ::listen(fd, 8) != 0)
+                ::_exit(1);
+            (void)!::write(ready[1], "r", 1);
+            for (;;) {
+                const int peer = ::accept(fd, nullptr, nullptr);
+                (void)!::write(peer, answer.constData(), size_t(answer.size()));
+                ::close(peer);
+            }
+        }
+        const auto endSquatter = qScopeGuard([&] {
+            ::kill(squatter, SIGKILL);
+            ::waitpid(squatter, nullptr, 0);
+        });
+        char byte = 0;
+        QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+        ::close(ready[0]);
+        ::close(ready[1]);
+
+        // The directory is held (its lock taken), so a later start hands over through the
+        // channel: it finds the squatter there and refuses.
+        QLockFile holder(SingleInstance::lockFileName(dir.path()));
+        QVERIFY(holder.tryLock(0));
+        {
+            SingleInstance later(dir.path());
+            QCOMPARE(later.claim({"wittlet", "--print-signature"}, 5000,
+                                 SingleInstance::Serve::LockOnly),
+                     SingleInstance::Claim::Failed);
+            QVERIFY2(later.errorString().contains("belongs to another user"),
+                     qPrintable(later.errorString()));
+            QCOMPARE(later.reply(), QByteArray());
+        }
+        holder.unlock();
+
+        // Without a runtime folder the channel lies in a folder of the user's own in the
+        // temporary directory: one that another user made first is refused.
+        QTemporaryDir tmp;
+        qputenv("XDG_RUNTIME_DIR", QByteArray());
+        qputenv("TMPDIR", tmp.path().toLocal8Bit());
+        const QByteArray folder =
+            QFile::encodeName(tmp.path() + QStringLiteral("/wittlet-%1").arg(::geteuid()));
+        QCOMPARE(::mkdir(folder.constData(), 0777), 0);
+        QCOMPARE(::chown(folder.constData(), otherUid, otherGid), 0);
+        SingleInstance window(dir.path());
+        QCOMPARE(window.claim({"wittlet"}), SingleInstance::Claim::Failed);
+        QVERIFY2(window.errorString().contains("not a folder of your own"),
+                 qPrintable(window.errorString()));
+        // The user's own folder, left open to others, is closed and used.
+        QCOMPARE(::chown(folder.constData(), ::geteuid(), ::getegid()), 0);
+        SingleInstance again(dir.path());
+        QCOMPARE(again.claim({"wittlet"}), SingleInstance::Claim::First);
+        struct stat st {};
+        QCOMPARE(::lstat(folder.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 077), 0);
+        again.release();
+    }
+
     // A process that held the directory and was killed leaves its lock and socket behind: the
     // next start takes both over.
     void theLockOfAKilledProcessIsTakenOver()
@@ -225,7 +391,7 @@ private slots:
         QTemporaryDir root;
         const QString program = root.filePath("program");
         QVERIFY(QDir().mkpath(program));
-        QVERIFY(QFile::copy(WITTLET_EXECUTABLE, program + "/wittlet"));
+        QVERIFY(copyProgram(WITTLET_EXECUTABLE, program));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", root.filePath("home"));
         env.insert("XDG_CONFIG_HOME", root.filePath("home/.config"));

@@ -1,14 +1,20 @@
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolTip>
 #include <QtTest>
+#include <cmath>
 
 #include "app/Application.h"
 #include "app/MainWindowWiring.h"
+#include "fields/FieldRows.h"
+#include "platform/qt/QtDialogs.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
 #include "widgets/MainWindow.h"
@@ -19,6 +25,18 @@ using namespace wittlet;
 using namespace wittlet::test;
 
 namespace {
+
+// Sets the application's font for a test and puts the old one back, also when the test fails.
+struct ApplicationFont {
+    const QFont before = QApplication::font();
+    explicit ApplicationFont(qreal points)
+    {
+        QFont font = before;
+        if (points > 0) font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
+    ~ApplicationFont() { QApplication::setFont(before); }
+};
 
 // "caption|shortcut" of every entry of a menu, separators as "-", submenus followed by their
 // entries in brackets.
@@ -75,20 +93,20 @@ private slots:
                               "Write to Sig file and Exit", "E&xit"}));
         QCOMPARE(describe(w.window.menu(CommandTable::name(Command::mnuEdit))),
                  QStringList({"&Add New|Ctrl+A", "&Delete|Shift+Del", "-", "&Find|Ctrl+F",
-                              "Find &Next|Ctrl+N", "-", "Copy Signature to ClipBoard",
-                              "Write to Sig file|Ctrl+W"}));
+                              "Find &Next|Ctrl+N", QString::fromUtf8("Quip &List\u2026|Ctrl+L"),
+                              "-", "Copy Signature to ClipBoard", "Write to Sig file|Ctrl+W"}));
         QCOMPARE(describe(w.window.menu(CommandTable::name(Command::mnuGoTo))),
                  QStringList({"&Beginning|Ctrl+B", "&End|Ctrl+E", "&Previous|F2", "&Next|F3",
                               "&Record #|Ctrl+G", "Random &Quip|Ctrl+R"}));
-        QCOMPARE(
-            describe(w.window.menu(CommandTable::name(Command::mnuOptions))),
-            QStringList({"Enable/Disable Fields [Field 1, Field 2, Field 3, Field 4, "
-                         "Field 5, Field 6, Field 7, Field 8, Quip Field, Field 9, "
-                         "Field 10, Field 11, Field 12, Field 13, Field 14, Field 15, "
-                         "Field 16]",
-                         "Wittlet start minimized", "-", "&Sig file",
-                         "Sent file [Watch Sent File, Define Sent file]", "Show Wittlet in TaskBar",
-                         "Timer [Enabled, Set Time Delay]", "-", "Start Wittlet at login"}));
+        QCOMPARE(describe(w.window.menu(CommandTable::name(Command::mnuOptions))),
+                 QStringList({"Enable/Disable Fields [Field 1, Field 2, Field 3, Field 4, "
+                              "Field 5, Field 6, Field 7, Field 8, Quip Field, Field 9, "
+                              "Field 10, Field 11, Field 12, Field 13, Field 14, Field 15, "
+                              "Field 16]",
+                              "Wittlet start minimized", "-", "&Sig file",
+                              "Sent file [Watch Sent File, Define Sent file]",
+                              "Show Wittlet in TaskBar", "Timer [Enabled, Set Time Delay]", "-",
+                              "Start Wittlet at login", QString::fromUtf8("Signatures\u2026")}));
         QCOMPARE(describe(w.window.menu(CommandTable::name(Command::mnuHelp))),
                  QStringList({"&Help|F1", "&About", "&License", "-", "Support web site"}));
         QCOMPARE(describe(w.window.trayMenu()),
@@ -192,6 +210,99 @@ private slots:
         QCOMPARE(w.window.txtQuip->toPlainText(), typed);
         QCOMPARE(w.p.dialogs.beeps, beeps + 2);
         QCOMPARE(w.app.quipBox.text(), typed);
+    }
+
+    // A character a quip or field cannot hold is refused with one beep and a tip that names it
+    // and the character set; the boxes and the model keep what they held.
+    void aRefusedCharacterIsNamed_data()
+    {
+        QTest::addColumn<int>("box");  // 0: the quip box, else the field's number
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("check mark in the quip")
+            << 0 << QString::fromUtf8("a\xe2\x9c\x93")
+            << QString::fromUtf8("\xe2\x80\x9c\xe2\x9c\x93\xe2\x80\x9d (U+2713)");
+        QTest::newRow("emoji in the quip")
+            << 0 << QString::fromUtf8("\xf0\x9f\x98\x80")
+            << QString::fromUtf8("\xe2\x80\x9c\xf0\x9f\x98\x80\xe2\x80\x9d (U+1F600)");
+        QTest::newRow("check mark in field 4")
+            << 4 << QString::fromUtf8("\xe2\x9c\x93")
+            << QString::fromUtf8("\xe2\x80\x9c\xe2\x9c\x93\xe2\x80\x9d (U+2713)");
+        QTest::newRow("emoji in field 12")
+            << 12 << QString::fromUtf8("x\xf0\x9f\x98\x80y")
+            << QString::fromUtf8("\xe2\x80\x9c\xf0\x9f\x98\x80\xe2\x80\x9d (U+1F600)");
+        QTest::newRow("quote in field 2") << 2 << QString("\"") << QString("double quote");
+    }
+    void aRefusedCharacterIsNamed()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
+        Window w;
+        QToolTip::hideText();
+        const QString quipBefore = w.window.txtQuip->toPlainText();
+        QStringList fieldsBefore;
+        for (QLineEdit* field : w.window.TextField) fieldsBefore << field->text();
+        const int beeps = w.p.dialogs.beeps;
+        if (box == 0) {
+            w.window.txtQuip->setFocus();
+            w.window.txtQuip->moveCursor(QTextCursor::End);
+            w.window.txtQuip->insertPlainText(typed);
+        } else {
+            QLineEdit* field = w.window.TextField[size_t(box - 1)];
+            field->setFocus();
+            field->end(false);
+            field->insert(typed);
+        }
+        QCOMPARE(w.p.dialogs.beeps, beeps + 1);
+        QVERIFY2(QToolTip::text().contains(named), qPrintable(QToolTip::text()));
+        if (box == 0) QVERIFY(QToolTip::text().contains("Windows-1252"));
+        QCOMPARE(w.window.txtQuip->toPlainText(), quipBefore);
+        QCOMPARE(w.app.quipBox.text(), quipBefore);
+        for (int i = 0; i < 16; ++i) {
+            QCOMPARE(w.window.TextField[size_t(i)]->text(), fieldsBefore[i]);
+            QCOMPARE(w.app.fields.text(i + 1), fieldsBefore[i]);
+        }
+        QToolTip::hideText();
+    }
+
+    // The prompt and the message box are at least as wide as their titles need, at any font:
+    // the window manager would cut a title ("Go to \u2026umber").
+    void promptAndMessageFitTheirTitles_data()
+    {
+        QTest::addColumn<qreal>("points");
+        QTest::newRow("default font") << qreal(0);
+        QTest::newRow("14 pt") << qreal(14);
+    }
+    void promptAndMessageFitTheirTitles()
+    {
+        QFETCH(qreal, points);
+        const ApplicationFont font(points);
+        {
+            Window w;
+            QtDialogs dialogs;
+            dialogs.setParentWidget(&w.window);
+            int seen = 0;
+            auto check = [&] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                dialog->reject();  // ends the wait once this returns, whatever it finds
+                const QFontMetrics metrics(dialog->font());
+                QVERIFY2(
+                    dialog->width() >= metrics.horizontalAdvance(dialog->windowTitle()) + 100,
+                    qPrintable(
+                        QString("%1 px for %2").arg(dialog->width()).arg(dialog->windowTitle())));
+                for (QLabel* label : dialog->findChildren<QLabel*>())
+                    if (label->isVisible() && !label->text().isEmpty())
+                        QVERIFY(label->width() >= label->sizeHint().width());
+                ++seen;
+            };
+            QTimer::singleShot(0, check);
+            dialogs.prompt("Go to which record?", "Go to record number");
+            QTimer::singleShot(0, check);
+            dialogs.message("Number not in range.", MsgStyle::Exclamation, "Go to record number");
+            QCOMPARE(seen, 2);
+        }
     }
 
     void fieldRowsStartAsDesigned()
@@ -414,6 +525,118 @@ private slots:
         QCOMPARE(w.window.windowTitle(), QString("Wittlet version 2.1    Record  4  of   4"));
         // Ctrl+A went to the menu, not to the box's select-all.
         QVERIFY(!w.window.TextField[0]->hasSelectedText());
+    }
+
+    // Tab and Shift+Tab walk the rows as they stand on screen, the quip's row after field 8's,
+    // and never type into the quip: 40 Tabs and 10 Shift+Tabs leave the collection as it was.
+    void tabWalksTheRowsAndLeavesTheQuipAlone()
+    {
+        Window w;
+        const QByteArray before = readAll(w.p.file("quip.dat"));
+        QList<QWidget*> order;
+        for (int i = 0; i < 16; ++i) {
+            if (i == 8) order << w.window.chkQuip << w.window.txtQuip;
+            order << w.window.chkField[size_t(i)] << w.window.TextField[size_t(i)];
+        }
+        w.window.chkField[0]->setFocus();
+        QTRY_COMPARE(w.window.focusWidget(), w.window.chkField[0]);
+        for (int n = 1; n <= 40; ++n) {
+            QTest::keyClick(w.window.focusWidget(), Qt::Key_Tab);
+            QCOMPARE(w.window.focusWidget(), order[n % order.size()]);
+        }
+        for (int n = 39; n >= 30; --n) {
+            QTest::keyClick(w.window.focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            QCOMPARE(w.window.focusWidget(), order[n % order.size()]);
+        }
+        QCOMPARE(w.window.txtQuip->toPlainText(), QString("alpha"));
+        QCOMPARE(w.app.quipBox.text(), QString("alpha"));
+        for (int i = 0; i < 16; ++i)
+            QCOMPARE(w.window.TextField[size_t(i)]->text(), w.app.fields.text(i + 1));
+        // A move to the next quip stores the shown one: it is stored unchanged.
+        QTest::keyClick(w.window.focusWidget(), Qt::Key_F3);
+        QCOMPARE(w.app.quips.gCurrentRecord, 2);
+        QCOMPARE(readAll(w.p.file("quip.dat")), before);
+    }
+
+    // Ctrl+Tab still types a tab into the quip, and the focus stays.
+    void ctrlTabTypesATab()
+    {
+        Window w;
+        w.window.txtQuip->setFocus();
+        QTRY_COMPARE(w.window.focusWidget(), static_cast<QWidget*>(w.window.txtQuip));
+        w.window.txtQuip->moveCursor(QTextCursor::Start);
+        QTest::keyClick(w.window.txtQuip, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(w.window.focusWidget(), static_cast<QWidget*>(w.window.txtQuip));
+        QCOMPARE(w.window.txtQuip->toPlainText(), QString("\talpha"));
+        QCOMPARE(w.app.quipBox.text(), QString("\talpha"));
+        QTest::keyClick(w.window.txtQuip, Qt::Key_F3);
+        QCOMPARE(readAll(w.p.file("quip.dat")), quipRecords({"\talpha", "beta", "gamma"}));
+    }
+
+    // On a light base the rows keep the designed black and grey; on a dark base the text takes
+    // the palette's colour and stays readable: at least 4.5:1 against the base for a ticked row,
+    // 3:1 for one that is not ticked.
+    void textStaysReadableOnADarkPalette_data()
+    {
+        QTest::addColumn<QColor>("base");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << QColor(Qt::white) << QColor(Qt::black) << false;
+        QTest::newRow("light grey base, dark grey text")
+            << QColor(0xf0, 0xf0, 0xf0) << QColor(0x30, 0x30, 0x30) << false;
+        QTest::newRow("dark grey") << QColor(0x2d, 0x2d, 0x2d) << QColor(0xee, 0xee, 0xee) << true;
+        QTest::newRow("black, white text") << QColor(Qt::black) << QColor(Qt::white) << true;
+        QTest::newRow("dark blue, pale yellow")
+            << QColor(0x1b, 0x1e, 0x2b) << QColor(0xf5, 0xf0, 0xd0) << true;
+    }
+    void textStaysReadableOnADarkPalette()
+    {
+        QFETCH(QColor, base);
+        QFETCH(QColor, text);
+        QFETCH(bool, dark);
+        Window w;
+        QPalette palette = w.window.palette();
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::Text, text);
+        palette.setColor(QPalette::Window, base);
+        palette.setColor(QPalette::WindowText, text);
+        w.window.setPalette(palette);
+        // Field 1 and the quip are ticked, field 2 is not.
+        w.app.fieldRows.setChecked(1, true);
+        w.app.fieldRows.setChecked(FieldRows::kQuipRow, true);
+        w.app.fieldRows.setChecked(2, false);
+        QVERIFY(w.window.chkField[0]->isChecked());
+        QVERIFY(!w.window.chkField[1]->isChecked());
+        auto colourOf = [&](QWidget* box) { return box->palette().color(QPalette::Text); };
+        auto contrast = [](const QColor& a, const QColor& b) {
+            auto lum = [](const QColor& c) {
+                auto lin = [](double v) {
+                    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+                };
+                return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+            };
+            const double x = lum(a), y = lum(b);
+            return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+        };
+        const QColor ticked = colourOf(w.window.TextField[0]);
+        const QColor unticked = colourOf(w.window.TextField[1]);
+        QCOMPARE(colourOf(w.window.txtQuip), ticked);
+        if (!dark) {
+            QCOMPARE(ticked, QColor(0, 0, 0));
+            QCOMPARE(unticked, QColor(128, 128, 128));
+        } else {
+            QVERIFY2(contrast(ticked, base) >= 4.5, qPrintable(ticked.name()));
+            QVERIFY2(contrast(unticked, base) >= 3.0, qPrintable(unticked.name()));
+            QVERIFY(ticked != unticked);  // an unticked row still looks unticked
+        }
+        // Ticking and unticking a row afterwards gives it the colours of this base.
+        w.app.fieldRows.setChecked(3, true);
+        QCOMPARE(colourOf(w.window.TextField[2]), ticked);
+        w.app.fieldRows.setChecked(3, false);
+        QCOMPARE(colourOf(w.window.TextField[2]), unticked);
+        if (qEnvironmentVariableIsSet("WITTLET_SHOTS"))
+            w.window.grab().save(qEnvironmentVariable("WITTLET_SHOTS") + "/main-" +
+                                 QTest::currentDataTag() + ".png");
     }
 };
 

@@ -17,7 +17,7 @@ struct Program {
     Program()
     {
         QDir().mkpath(dir);
-        QFile::copy(WITTLET_EXECUTABLE, dir + "/wittlet");
+        copyProgram(WITTLET_EXECUTABLE, dir);
         env.insert("HOME", root.filePath("home"));
         env.insert("XDG_CONFIG_HOME", root.filePath("home/.config"));
         env.insert("XDG_DATA_HOME", root.filePath("home/.local/share"));

@@ -138,6 +138,34 @@ private slots:
         QVERIFY(!app.quips.isOpen());
     }
 
+    // The display is gone and the fields file cannot be saved: the failure goes to the note
+    // (standard error and the trace), no window opens, and the saves that can succeed do.
+    void anEndWithoutDisplayOpensNoWindow()
+    {
+        FakePlatform p;
+        p.defineSignatureFile();
+        writeAll(p.file("quip.dat"), quipRecords({"one", "two", "three"}));
+        p.random.values = {0.5f};
+        Application app(p.platform());
+        app.startUp();
+        QCOMPARE(app.quips.gCurrentRecord, 2);
+        app.quipBox.setText("typed two");
+        // A folder where the fields file was: its save cannot replace it.
+        QFile::remove(p.file("fields.dat"));
+        QVERIFY(QDir().mkdir(p.file("fields.dat")));
+        const size_t shown = p.dialogs.messages.size();
+
+        QStringList noted;
+        app.dialogGate.endWithoutDisplay([&](const QString& text) { noted << text; });
+        app.ShutDown();
+        QCOMPARE(p.dialogs.messages.size(), shown);
+        QCOMPARE(noted.size(), 1);
+        QVERIFY2(noted.first().contains("fields.dat"), qPrintable(noted.first()));
+        QCOMPARE(readAll(p.file("quip.dat")), quipRecords({"one", "typed two", "three"}));
+        QVERIFY(QFileInfo(p.file("fields.dat")).isDir());
+        QCOMPARE(p.process.ends, 1);
+    }
+
     void shutdownBeforeTheQuipFileOpenedWritesNothing()
     {
         FakePlatform p;

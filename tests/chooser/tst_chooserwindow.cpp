@@ -24,6 +24,18 @@ Q_DECLARE_METATYPE(wittlet::ChooserId)
 
 namespace {
 
+// Sets the application's font for a test and puts the old one back, also when the test fails.
+struct ApplicationFont {
+    const QFont before = QApplication::font();
+    explicit ApplicationFont(qreal points)
+    {
+        QFont font = before;
+        if (points > 0) font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
+    ~ApplicationFont() { QApplication::setFont(before); }
+};
+
 QByteArray fieldsFile(int items)
 {
     QByteArray bytes;
@@ -115,19 +127,24 @@ void doubleClick(ChooserWindow* w, const QModelIndex& index)
     QTest::mouseDClick(w->filFiles->viewport(), Qt::LeftButton, {}, rowCentre(w, index));
 }
 
-// A click on a directory of the tree, once the tree shows it.
+// A click on a directory of the tree (on the start of its name), once the tree shows it. The
+// column may be wider than the view (a deep folder's name is kept in view).
 void chooseDirectory(ChooserWindow* w, const QString& path)
 {
     QTreeView* tree = w->dirDirectory;
+    auto nameStart = [&](const QModelIndex& index) {
+        const QRect place = tree->visualRect(index);
+        return QPoint(place.left() + tree->iconSize().width() + 6, place.center().y());
+    };
     // Indexes go stale while the model sorts what it gathers: ask for a fresh one each time.
     auto shown = [&] {
         const QModelIndex index = w->directoryModel()->index(path);
         tree->scrollTo(index);
-        return tree->viewport()->rect().contains(tree->visualRect(index).center());
+        return tree->viewport()->rect().contains(nameStart(index));
     };
     QTRY_VERIFY(shown());
-    const QRect place = tree->visualRect(w->directoryModel()->index(path));
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, place.center());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      nameStart(w->directoryModel()->index(path)));
     QCOMPARE(w->listDirectory(), path);
 }
 
@@ -307,6 +324,101 @@ private slots:
         QVERIFY(!w->chkShowHidden->isChecked());
         // No drive list where there are no drive letters.
         QVERIFY(!w->findChild<QWidget*>("drvDrive"));
+    }
+
+    // At any font every label, caption and the check box stand whole; a larger font grows the
+    // whole design in step, so the controls keep their order and do not overlap.
+    void textsFitAtAnyFont_data()
+    {
+        QTest::addColumn<qreal>("points");
+        QTest::newRow("default font") << qreal(0);
+        QTest::newRow("14 pt") << qreal(14);
+        QTest::newRow("20 pt") << qreal(20);
+    }
+    void textsFitAtAnyFont()
+    {
+        QFETCH(qreal, points);
+        const ApplicationFont font(points);
+        {
+            Fixture f;
+            ChooserWindow* w = f.show(ChooserId::SigFile);
+            QVERIFY(w);
+            const Twips t = Twips::forScreen(w->screen());
+            QVERIFY(w->width() >= t.px(7770) && w->height() >= t.px(3615));
+            for (QWidget* text :
+                 std::initializer_list<QWidget*>{w->Label1, w->lblFileType, w->lblDirectories,
+                                                 w->chkShowHidden, w->cmdOK, w->cmdCancel}) {
+                QVERIFY2(text->width() >= text->sizeHint().width() &&
+                             text->height() >= text->sizeHint().height(),
+                         qPrintable(QString("%1: %2x%3 < %4x%5")
+                                        .arg(text->objectName())
+                                        .arg(text->width())
+                                        .arg(text->height())
+                                        .arg(text->sizeHint().width())
+                                        .arg(text->sizeHint().height())));
+                QVERIFY(w->rect().contains(text->geometry()));
+            }
+            // The design's order: the file column, then the directory column, then the buttons.
+            QVERIFY(w->txtFileName->geometry().right() < w->lblDirName->x());
+            QVERIFY(w->dirDirectory->geometry().right() < w->cmdOK->x());
+            QVERIFY(w->filFiles->geometry().bottom() < w->lblFileType->y());
+            QVERIFY(w->lblFileType->y() < w->cboFileType->y());
+            if (qEnvironmentVariableIsSet("WITTLET_SHOTS"))
+                w->grab().save(qEnvironmentVariable("WITTLET_SHOTS") + "/chooser-" +
+                               QTest::currentDataTag() + ".png");
+        }
+    }
+
+    // At a mail client's depth the chooser shows the current folder's name, the path whole in
+    // its tip; the window can grow, its lists take the new room, and its types stay.
+    void aDeepFolderInAResizableChooser()
+    {
+        Fixture f;
+        const QString deep = f.dir(".thunderbird/k3x9w2ab.default-release/Mail/Local Folders");
+        QVERIFY(QDir().mkpath(deep));
+        writeAll(deep + "/Sent", "From someone");
+        f.p.settings->WriteSetting("SentFile", "Path", deep + "/");
+        f.p.settings->WriteSetting("SentFile", "Name", "Sent");
+        ChooserWindow* w = f.show(ChooserId::SentFile);
+        QVERIFY(w);
+        const Twips t = Twips::forScreen(w->screen());
+        const QSize designed(t.px(7770), t.px(3615));
+        QCOMPARE(w->size(), designed);
+        QCOMPARE(w->minimumSize(), designed);
+        QVERIFY(w->maximumWidth() > designed.width() && w->maximumHeight() > designed.height());
+
+        QCOMPARE(w->lblDirName->text(), deep);
+        QCOMPARE(w->lblDirName->toolTip(), deep);
+        QVERIFY(w->lblDirName->fontMetrics().horizontalAdvance(deep) > w->lblDirName->width());
+        QTreeView* tree = w->dirDirectory;
+        auto nameInView = [&] {
+            const QModelIndex current = tree->currentIndex();
+            const QRect item = tree->visualRect(current);
+            const int textEnd = item.left() + tree->iconSize().width() +
+                                tree->fontMetrics().horizontalAdvance("Local Folders");
+            // Wide enough for the whole name, which the view would otherwise cut.
+            return current.data().toString() == "Local Folders" && item.left() >= 0 &&
+                   textEnd <= tree->viewport()->width() &&
+                   item.width() >= tree->sizeHintForIndex(current).width() &&
+                   tree->viewport()->rect().contains(QPoint(item.left() + 1, item.center().y()));
+        };
+        QTRY_VERIFY(nameInView());
+
+        const QStringList types = comboItems(w->cboFileType);
+        const QRect files = w->filFiles->geometry(), folders = tree->geometry();
+        const QRect ok = w->cmdOK->geometry(), type = w->cboFileType->geometry();
+        w->resize(designed + QSize(300, 200));
+        QCOMPARE(w->filFiles->height(), files.height() + 200);
+        QCOMPARE(tree->height(), folders.height() + 200);
+        QCOMPARE(w->filFiles->width() + tree->width(), files.width() + folders.width() + 300);
+        QCOMPARE(w->cmdOK->geometry(), ok.translated(300, 0));
+        QCOMPARE(w->cboFileType->y(), type.y() + 200);
+        QVERIFY(tree->x() > w->filFiles->geometry().right());
+        QVERIFY(tree->geometry().right() < w->cmdOK->x());
+        QCOMPARE(comboItems(w->cboFileType), types);
+        QTRY_VERIFY(nameInView());
+        if (qEnvironmentVariableIsSet("WITTLET_SHOTS"))
+            w->grab().save(qEnvironmentVariable("WITTLET_SHOTS") + "/chooser-deep.png");
     }
 
     // Every input of every chooser carries a name that a screen reader can say.

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The automatic change as a user lives with it, on a virtual desktop with a window manager:
-#   auto_change.sh WITTLET_BINARY change|startmin|latetray
+#   auto_change.sh WITTLET_BINARY change|maildir|startmin|latetray
 # change:   timer on, sent-file watch on, 0.2 minutes; the user minimizes the window -> it is
 #           gone and the tray icon is there; a message is appended to the sent-mail file -> the
 #           signature file holds another quip within two ticks; then ticks without a message
 #           leave it alone; a double click on the icon brings the window back at its place; the
 #           icon's menu "Exit Wittlet" ends the program with the settings saved.
+# maildir:  the same with a Maildir folder as the sent "file": a message delivered (written to
+#           tmp/, moved to new/) changes the signature; the message read (moved to cur/) and
+#           ticks without a message leave it alone; no tick opens a message.
 # startmin: "Wittlet start minimized" -> only the tray icon shows.
 # latetray: no tray at first (run under with-desktop.sh --no-tray) -> minimizing leaves the
 #           window minimized in the task bar; a tray host that starts later gets the icon, and its
@@ -29,7 +32,8 @@ cleanup() {
 trap cleanup EXIT
 export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/home/.local/share
 mkdir -p "$HOME" "$root/program" "$root/mail" "$XDG_CONFIG_HOME/Wittlet"
-cp "$binary" "$root/program/wittlet"
+# The program is the executable and the modules beside it.
+cp "$binary" "$(dirname "$binary")"/wittlet-*.so "$root/program/"
 settings=$XDG_CONFIG_HOME/Wittlet/Wittlet.conf
 sent=$root/mail/Sent
 sig=$root/mail/sig.txt
@@ -38,7 +42,22 @@ fail() { echo "FAIL: $*"; [ -f "$settings" ] && cat "$settings"; exit 1; }
 
 # A collection of many distinct quips, and a sent-mail file with one message in it.
 for i in $(seq 1 500); do printf '%-250s' "Quip number $i"; done >"$root/program/quip.dat"
-printf 'From: me\nSubject: first\n\nhello\n' >"$sent"
+if [ "$mode" = maildir ]; then
+  mkdir -p "$sent/cur" "$sent/new" "$sent/tmp"
+  printf 'From: me\nSubject: first\n\nhello\n' >"$sent/cur/1000.M1P1.host:2,S"
+else
+  printf 'From: me\nSubject: first\n\nhello\n' >"$sent"
+fi
+# A message sent: appended to the mbox file, or delivered into the Maildir as a mail program
+# does (written whole in tmp/, then moved to new/).
+send_message() {
+  if [ "$mode" = maildir ]; then
+    printf 'From: me\nSubject: second\n\nagain\n' >"$sent/tmp/2000.M2P2.host"
+    mv "$sent/tmp/2000.M2P2.host" "$sent/new/2000.M2P2.host"
+  else
+    printf 'From: me\nSubject: second\n\nagain\n' >>"$sent"
+  fi
+}
 startmin=0
 [ "$mode" = startmin ] && startmin=1
 cat >"$settings" <<CONF
@@ -168,19 +187,24 @@ start=$(looks)
 poll 400 sh -c "[ \$(grep -c '\"$sent\"' '$root/strace.log') -gt $start ]" || fail "no tick looked at the sent file"
 sig_differs "$root/sig.before" && fail "the signature changed without a message sent"
 
-printf 'From: me\nSubject: second\n\nagain\n' >>"$sent"
+send_message
 at=$(looks)
 poll 400 sig_differs "$root/sig.before" || fail "the signature did not change after a message was sent"
 [ $(( $(looks) - at )) -le 2 ] || fail "the change took more than two ticks"
 grep -q '^>> Quip number [0-9]* <<' "$sig" || fail "the signature holds: $(cat "$sig")"
 cp "$sig" "$root/sig.after"
 
+# The mail program marks the message read: it moves from new/ to cur/, nothing is added.
+if [ "$mode" = maildir ]; then mv "$sent/new/2000.M2P2.host" "$sent/cur/2000.M2P2.host:2,S"; fi
 # Two more ticks without a message: the signature stays.
 at=$(looks)
 poll 400 sh -c "[ \$(grep -c '\"$sent\"' '$root/strace.log') -ge $((at + 2)) ]" || fail "the ticks stopped"
 sig_differs "$root/sig.after" && fail "the signature changed without a message sent"
 # No tick opened the sent-mail file: only its size was looked at.
 grep "\"$sent\"" "$root/strace.log" | grep -q 'open' && fail "a tick opened the sent-mail file"
+# Nor a message of the folder (listing cur/ and new/ opens the folders, never a file in them).
+grep -E "\"$sent/(cur|new|tmp)/[^\"]+\"" "$root/strace.log" | grep -q 'open' &&
+  fail "a tick opened a message"
 
 icon=$(tray_icon) || fail "no tray icon"
 xdotool mousemove --window "$icon" 8 8 click --repeat 2 --delay 100 1

@@ -16,7 +16,8 @@ root=$(mktemp -d /tmp/wittlet-first-start.XXXXXX)
 trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$root"' EXIT
 export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/home/.local/share
 mkdir -p "$HOME" "$root/program" "$root/mail"
-cp "$binary" "$root/program/wittlet"
+# The program is the executable and the modules beside it.
+cp "$binary" "$(dirname "$binary")"/wittlet-*.so "$root/program/"
 printf 'an old signature\r\n' >"$root/mail/sig.txt"
 settings=$XDG_CONFIG_HOME/Wittlet/Wittlet.conf
 

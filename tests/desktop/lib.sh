@@ -50,7 +50,7 @@ exit_by_menu() {
 start_with_sig_file() {
   export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/home/.local/share
   mkdir -p "$HOME" "$root/program" "$root/mail" "$XDG_CONFIG_HOME/Wittlet"
-  cp "$1" "$root/program/wittlet"
+  cp "$1" "$(dirname "$1")"/wittlet-*.so "$root/program/"  # the executable and its modules
   printf '[SigFile]\nPath=%s/mail/\nName=sig.txt\n' "$root" >"$XDG_CONFIG_HOME/Wittlet/Wittlet.conf"
   [ -z "${2:-}" ] || cp "$2" "$root/program/quip.dat"
   "$root/program/wittlet" >"$root/wittlet.log" 2>&1 &

@@ -6,7 +6,9 @@
 # second:  the first start waits hidden in the tray; a second start ends with status 0 and the
 #          first shows its window; an edit made there is on disk after both ended.
 # display: the program runs on a display of its own; the display goes away after an edit; the
-#          edits and the settings are on disk.
+#          edits and the settings are on disk, and every field and quip not edited is byte for
+#          byte as it was (the save runs in the exit handler, after the C++ statics built late
+#          are gone: MALLOC_PERTURB_ makes a use of one show).
 set -euo pipefail
 binary=$1
 mode=$2
@@ -18,7 +20,8 @@ trap cleanup EXIT
 export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/home/.local/share
 program=$root/program
 mkdir -p "$HOME" "$program" "$XDG_CONFIG_HOME/Wittlet"
-cp "$binary" "$program/wittlet"
+# The program is the executable and the modules beside it.
+cp "$binary" "$(dirname "$binary")"/wittlet-*.so "$program/"
 settings=$XDG_CONFIG_HOME/Wittlet/Wittlet.conf
 {
   printf '[SigFile]\nPath=%s/\nName=sig.txt\n' "$program"
@@ -27,6 +30,11 @@ settings=$XDG_CONFIG_HOME/Wittlet/Wittlet.conf
 fields=""
 for n in $(seq 1 16); do fields+="\"1\",\"Field $n\""$'\r\n'; done
 printf '%s"1"\r\n' "$fields" >"$program/fields.dat"
+records=5
+if [ "$mode" = display ]; then
+  for n in $(seq 1 $records); do printf '%-250s' "Quip number $n here"; done >"$program/quip.dat"
+  cp "$program/quip.dat" "$root/quip.before"
+fi
 
 fail() { echo "FAIL: $*"; cat "$root/wittlet.log" 2>/dev/null || true; exit 1; }
 . "$(dirname "$0")/lib.sh"
@@ -65,6 +73,7 @@ if [ "$mode" = display ]; then
   xdotool key --clearmodifiers shift >/dev/null 2>&1 || true
 fi
 
+[ "$mode" = display ] && export MALLOC_PERTURB_=85
 "$program/wittlet" >"$root/wittlet.log" 2>&1 &
 pid=$!
 pids+=("$pid")
@@ -100,12 +109,28 @@ display)
   kill "$xvfb"
   status=0; wait_end "$pid" || status=$?
   [ "$status" = 124 ] && fail "the program did not end with its display"
+  [ "$status" = 0 ] || fail "the program ended with status $status at the end of its display"
   # On a display of its own the keyboard map may still change while keys come (a character
-  # then arrives as another): what counts is that the edits, whatever arrived, were saved.
-  printf '%s"1"\r\n' "$fields" | cmp -s - "$program/fields.dat" && fail "the field was not saved"
-  [ -n "$(head -c 250 "$program/quip.dat" | tr -d ' ')" ] || fail "the quip was not saved"
+  # then arrives as another): what counts is that the edits, whatever arrived, were saved, and
+  # that nothing else changed. No character the program keeps is 0x1A.
+  grep -q $'\x1a' "$program/fields.dat" && fail "the fields file holds 0x1A: $(od -c "$program/fields.dat")"
+  grep -q $'\x1a' "$program/quip.dat" && fail "quip.dat holds 0x1A: $(od -c "$program/quip.dat")"
+  printf '%s"1"\r\n' "$fields" | tail -n +2 | cmp - <(tail -n +2 "$program/fields.dat") ||
+    fail "fields not edited changed: $(od -c "$program/fields.dat")"
+  line1=$(head -n 1 "$program/fields.dat")
+  [ "$line1" != $'"1","Field 1"\r' ] || fail "the field was not saved"
+  case $line1 in '"1","Field 1'*$'"\r') ;; *) fail "field 1 is not the edited one: $line1" ;; esac
+  [ "$(stat -c %s "$program/quip.dat")" = $((records * 250)) ] || fail "quip.dat changed its size"
+  changed=0
+  for n in $(seq 1 $records); do
+    record() { dd if="$1" bs=250 skip=$((n - 1)) count=1 2>/dev/null; }
+    cmp -s <(record "$root/quip.before") <(record "$program/quip.dat") && continue
+    changed=$((changed + 1))
+    record "$program/quip.dat" | grep -q "^Quip number $n here" || fail "record $n is not the edited one: $(record "$program/quip.dat")"
+  done
+  [ "$changed" = 1 ] || fail "$changed records changed, the edited one alone should have"
   grep -q '^TimeDelay=60000' "$settings" || fail "the settings were not saved: $(cat "$settings")"
-  echo "PASS: the end of the display saves the edits and the settings (status $status)"
+  echo "PASS: the end of the display saves the edits and the settings and nothing else changes"
   ;;
 *) echo "unknown mode $mode"; exit 2 ;;
 esac

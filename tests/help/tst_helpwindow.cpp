@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "app/MainWindowWiring.h"
+#include "platform/SettingsStore.h"
 #include "platform/qt/QtDesktop.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
@@ -19,7 +20,7 @@ namespace {
 struct Window {
     FakePlatform p;
     QtDesktop desktop;
-    HelpWindows helpWindows;
+    HelpWindows helpWindows{p.settings.get()};
     std::unique_ptr<Application> app;
     std::unique_ptr<MainWindow> window;
 
@@ -73,6 +74,66 @@ private slots:
         QVERIFY(w.app->commands.trigger(Command::mnuExit));
         QVERIFY(!w.helpWindows.window());
         QCOMPARE(w.p.process.ends, 1);
+    }
+
+    // Esc in the help window (in its document too) closes it; the main window stays.
+    void escapeClosesTheHelp()
+    {
+        Window w;
+        QTest::keyClick(w.window.get(), Qt::Key_F1);
+        QPointer<HelpWindow> help = w.helpWindows.window();
+        QVERIFY(help && help->isVisible());
+        help->txtHelp->setFocus();
+        QTest::keyClick(help->txtHelp, Qt::Key_Escape);
+        QTRY_VERIFY(!help || !help->isVisible());
+        QVERIFY(w.window->isVisible());
+        // F1 brings it back.
+        QTest::keyClick(w.window.get(), Qt::Key_F1);
+        QVERIFY(w.helpWindows.window() && w.helpWindows.window()->isVisible());
+    }
+
+    // The help window keeps its size and place from one showing to the next, and across runs
+    // (the settings file): closed by the user or by the program's end.
+    void theHelpWindowKeepsItsSizeAndPlace()
+    {
+        QRect kept;
+        QString settingsFile;
+        {
+            Window w;
+            settingsFile = w.p.settings->fileName();
+            QTest::keyClick(w.window.get(), Qt::Key_F1);
+            HelpWindow* help = w.helpWindows.window();
+            QVERIFY(help);
+            QVERIFY(QTest::qWaitForWindowExposed(help));
+            const QRect first = help->geometry();
+            help->setGeometry(first.adjusted(40, 30, 140, 90));
+            kept = help->geometry();
+            QVERIFY(kept != first);
+            help->close();               // the close box
+            w.window->activateWindow();  // F1 is the main window's shortcut
+            QTRY_VERIFY(w.window->isActiveWindow());
+            QTest::keyClick(w.window.get(), Qt::Key_F1);
+            QVERIFY(w.helpWindows.window());
+            QVERIFY(QTest::qWaitForWindowExposed(w.helpWindows.window()));
+            QCOMPARE(w.helpWindows.window()->geometry(), kept);
+            QCOMPARE(w.helpWindows.window()->size(), kept.size());
+
+            // Moved again, then the program ends with the help open.
+            w.helpWindows.window()->setGeometry(kept.adjusted(-20, -10, 0, 0));
+            kept = w.helpWindows.window()->geometry();
+            w.window->action(CommandTable::name(Command::mnuExit))->trigger();
+            QVERIFY(w.app->ended());
+            QVERIFY(!w.helpWindows.window());
+            QVERIFY(!readAll(w.p.settings->fileName()).isEmpty());
+            // The next run starts with the help where it was.
+            SettingsStore store(settingsFile);
+            HelpWindows next(&store);
+            QWidget owner;
+            next.contents(&owner, QString());
+            QVERIFY(QTest::qWaitForWindowExposed(next.window()));
+            QCOMPARE(next.window()->geometry(), kept);
+            next.quit(&owner);
+        }
     }
 
     void helpQuitWithoutAWindowDoesNothing()

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # cpack builds the Debian package from the install rules: it holds the same files as an
 # installation, under /usr, and depends on the Qt 6 runtime.
-#   deb_files.sh BUILD_DIR APP_ID
+#   deb_files.sh BUILD_DIR APP_ID MODULE_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
 app_id=$2
+module_dir=$3
 # shellcheck source=tests/install/lib.sh
 . "$(dirname "$0")/lib.sh"
 
@@ -20,7 +21,7 @@ deb=$(find "$root/out" -maxdepth 1 -name 'wittlet_*.deb' | head -n 1)
 [ -n "$deb" ] || { cat "$root/cpack.log"; echo "FAIL: cpack made no wittlet_*.deb"; exit 1; }
 echo "built $(basename "$deb")"
 
-expected_files "$app_id" | sed 's|^|usr/|' >"$root/expected"
+expected_files "$app_id" "$module_dir" | sed 's|^|usr/|' >"$root/expected"
 # dpkg-deb -c lists like tar -tv: the name is everything after the fifth field.
 dpkg-deb -c "$deb" | grep -v '^d' | sed -E 's/^([^ ]+ +){5}//; s|^\./||' | LC_ALL=C sort >"$root/packaged"
 same_files "the package" "$root/expected" "$root/packaged"

@@ -35,10 +35,9 @@ printf '%s\n' "$*" >>"$OPENED"
 OPENER
 chmod +x "$root/bin/xdg-open"
 export PATH=$root/bin:$PATH
-# A prefix the program cannot write sends its data to the per-user directory (as root every
-# folder is writable, so that part is checked only for other users).
-chmod a-w "$prefix/bin"
-[ -w "$prefix/bin" ] && read_only=no || read_only=yes
+# The prefix is writable (as ~/.local is): an installed program still keeps its data in the
+# per-user directory, never in the bin directory it shares with other programs.
+[ -w "$prefix/bin" ] || { echo "FAIL: the prefix is not writable"; exit 1; }
 
 fail() { echo "FAIL: $*"; cat "$root/wittlet.log" 2>/dev/null; exit 1; }
 
@@ -75,13 +74,9 @@ help=$(press_for_window "$main" F1 "^Wittlet Help \(installed\)$") ||
   fail "F1 did not show the installed help document"
 echo "F1 shows the installed help document"
 
-if [ "$read_only" = yes ]; then
-  [ -d "$XDG_DATA_HOME/Wittlet" ] || fail "the data did not go to $XDG_DATA_HOME/Wittlet"
-  [ "$(ls "$prefix/bin")" = wittlet ] || fail "the program wrote into its prefix: $(ls "$prefix/bin")"
-  echo "the data directory is $XDG_DATA_HOME/Wittlet"
-else
-  echo "note: running as root, the prefix is writable: the per-user data directory is not checked"
-fi
+[ -d "$XDG_DATA_HOME/Wittlet" ] || fail "the data did not go to $XDG_DATA_HOME/Wittlet"
+[ "$(ls "$prefix/bin")" = wittlet ] || fail "the program wrote into its prefix: $(ls "$prefix/bin")"
+echo "the data directory is $XDG_DATA_HOME/Wittlet"
 
 exit_by_menu "$main" "$pid" || fail "Exit did not end the program"
 echo "PASS: the installed program finds its read-me, licence and help in $prefix/share/wittlet"

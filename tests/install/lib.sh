@@ -1,9 +1,12 @@
 # shellcheck shell=bash
 # Shared by the installation checks. Source it: . "$(dirname "$0")/lib.sh"
 
-# APP_ID -> the files an installation must hold, relative to its prefix, one a line, sorted.
+# APP_ID MODULE_DIR -> the files an installation must hold, relative to its prefix, one a line,
+# sorted. MODULE_DIR is where the modules go under the prefix (lib/wittlet, or the multiarch
+# lib/<triplet>/wittlet under /usr).
 expected_files() {
-  sed "s/@ID@/$1/g" "$(dirname "${BASH_SOURCE[0]}")/installed-files.txt" | LC_ALL=C sort
+  sed "s/@ID@/$1/g; s|@MODULES@|$2|g" "$(dirname "${BASH_SOURCE[0]}")/installed-files.txt" |
+    LC_ALL=C sort
 }
 
 # BUILD_DIR PREFIX: installs the build into the prefix, quietly unless it fails.

@@ -2,9 +2,11 @@
 
 #include "platform/Cp1252.h"
 #include "platform/DataDir.h"
+#include "platform/DialogGate.h"
 #include "platform/FileNumbers.h"
 #include "platform/SettingsStore.h"
 #include "quips/QuipBox.h"
+#include "support/FakePlatform.h"
 
 using namespace wittlet;
 
@@ -40,6 +42,98 @@ private slots:
         QCOMPARE(Cp1252::toUpper(0xE9), 0xC9);  // é
         QCOMPARE(Cp1252::toUpper(0xFF), 0x9F);  // ÿ to Ÿ
         QCOMPARE(Cp1252::toUpper('1'), '1');
+    }
+
+    // The constant tables agree with Qt's own codec and Unicode's upper case on every byte, and
+    // no character outside the code page is taken for one inside it.
+    void constantTablesAgreeWithQt()
+    {
+        QByteArray all;
+        for (int i = 0; i < 256; ++i) all.append(char(i));
+        QStringDecoder decoder("windows-1252");
+        if (!decoder.isValid()) QSKIP("this Qt has no windows-1252 codec to compare with");
+        const QString qt = decoder.decode(all);
+        QCOMPARE(Cp1252::decode(all), qt);
+        for (int i = 0; i < 256; ++i) {
+            const QString up = QString(qt.at(i)).toUpper();
+            const int expected = up.size() == 1 ? qt.indexOf(up.at(0)) : -1;
+            QCOMPARE(int(Cp1252::toUpper(static_cast<unsigned char>(i))),
+                     expected >= 0 ? expected : i);
+        }
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            const QChar ch{char16_t(c)};
+            QCOMPARE(Cp1252::canEncode(ch), qt.contains(ch));
+        }
+    }
+
+    // The gate counts every modal wait while it lasts and says when the last has ended; a
+    // modeless chooser and the beep are no waits.
+    void theGateCountsModalWaits()
+    {
+        test::FakeDialogs dialogs;
+        DialogGate gate(dialogs);
+        QSignalSpy ended(&gate, &DialogGate::waitsEnded);
+        QStringList seen;
+        dialogs.whileWaiting = [&] {
+            seen << (gate.waiting() ? "waiting" : "not waiting");
+            if (seen.size() == 1) gate.prompt("nested", "title");  // a wait inside a wait
+        };
+        QCOMPARE(gate.message("text", MsgStyle::YesNo, QString()), MsgResult::Yes);
+        QCOMPARE(seen, QStringList({"waiting", "waiting"}));
+        QCOMPARE(ended.size(), 1);
+        gate.showChooserModal(ChooserId::SigFile);
+        QVERIFY(!gate.chooseFile("c", "f", false).has_value());
+        gate.showChooserModeless(ChooserId::SentFile);
+        gate.beep();
+        QCOMPARE(seen.size(), 4);
+        QCOMPARE(ended.size(), 3);
+        QVERIFY(!gate.waiting());
+        // A long operation waits from its first report to its last.
+        gate.progress("working", 0, 10);
+        QVERIFY(gate.waiting());
+        gate.progress("working", 5, 10);
+        QCOMPARE(ended.size(), 3);
+        gate.progress("working", 10, 10);
+        QVERIFY(!gate.waiting());
+        QCOMPARE(ended.size(), 4);
+    }
+
+    // Collecting (a command runs) and ending without a display, no window opens: a message is
+    // kept or noted, a question gets the answer that changes nothing.
+    void theGateOpensNoWindowWhereNoneMay_data()
+    {
+        QTest::addColumn<bool>("withoutDisplay");
+        QTest::newRow("a command runs") << false;
+        QTest::newRow("the display is gone") << true;
+    }
+    void theGateOpensNoWindowWhereNoneMay()
+    {
+        QFETCH(bool, withoutDisplay);
+        test::FakeDialogs dialogs;
+        DialogGate gate(dialogs);
+        QStringList kept;
+        if (withoutDisplay)
+            gate.endWithoutDisplay([&](const QString& text) { kept << text; });
+        else
+            gate.collect(&kept);
+        QCOMPARE(gate.message("Delete this record?", MsgStyle::YesNo, QString()), MsgResult::No);
+        QCOMPARE(gate.message("No space left", MsgStyle::Exclamation, "Saving"), MsgResult::Ok);
+        QVERIFY(!gate.prompt("Find", "Find").has_value());
+        QVERIFY(!gate.chooseFile("c", "f", true).has_value());
+        gate.showChooserModal(ChooserId::SigFile);
+        gate.showChooserModeless(ChooserId::SaveFieldsFile);
+        gate.beep();
+        QVERIFY(gate.progress("working", 1, 10));
+        QCOMPARE(kept, QStringList({"Delete this record?", "Saving No space left"}));
+        QVERIFY(dialogs.events.isEmpty());
+        QVERIFY(dialogs.modalShown.empty() && dialogs.modelessShown.empty());
+        QVERIFY(dialogs.fileDialogs.isEmpty() && dialogs.progressReports.empty());
+        QVERIFY(!gate.waiting());
+        if (!withoutDisplay) {
+            gate.collect(nullptr);
+            gate.message("shown", MsgStyle::OkOnly, QString());
+            QCOMPARE(dialogs.events, QStringList({"message:shown"}));
+        }
     }
 
     void fileNumbersAreTheLowestFree()
@@ -97,6 +191,39 @@ private slots:
         const QString dir = perUserDataDir();
         qputenv("XDG_DATA_HOME", saved);
         QCOMPARE(dir, QDir::toNativeSeparators(home.filePath("Wittlet")));
+    }
+
+    // Only a copy that is not installed keeps its data beside the executable; one with the
+    // installed layout beside it uses the per-user directory even where it could write.
+    void theDataDirectoryOfAnInstalledCopy_data()
+    {
+        QTest::addColumn<bool>("installedLayout");
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<bool>("besideTheExecutable");
+        QTest::newRow("portable copy") << false << true << true;
+        QTest::newRow("read-only portable copy") << false << false << false;
+        QTest::newRow("installed in a writable prefix") << true << true << false;
+        QTest::newRow("installed in a read-only prefix") << true << false << false;
+    }
+    void theDataDirectoryOfAnInstalledCopy()
+    {
+        QFETCH(bool, installedLayout);
+        QFETCH(bool, writable);
+        QFETCH(bool, besideTheExecutable);
+        QTemporaryDir root;
+        const QString bin = root.filePath("prefix/bin");
+        QVERIFY(QDir().mkpath(bin));
+        if (installedLayout) QVERIFY(QDir().mkpath(root.filePath("prefix/share/wittlet")));
+        if (!writable) QVERIFY(QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner));
+        if (!writable && QFileInfo(bin).isWritable()) QSKIP("every folder is writable (root)");
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath("home")));
+        const QString dir = programDirFor(bin);
+        qputenv("XDG_DATA_HOME", saved);
+        QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(dir, QDir::toNativeSeparators(
+                          besideTheExecutable ? bin : root.filePath("home/Wittlet")));
+        QCOMPARE(QDir(bin).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     }
 
     // A collection in the doubled folder moves up once; nothing at the new place is written

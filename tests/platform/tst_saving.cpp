@@ -361,6 +361,11 @@ private slots:
         QTest::newRow("the first name taken") << "name taken" << true << "fields-unsaved-2.dat";
         QTest::newRow("an unreadable file") << "unreadable" << true << "fields-unsaved.dat";
         QTest::newRow("its folder locked") << "folder locked" << true << "fields-unsaved.dat";
+        // Two lines of a fields file and nothing more: the fields chooser opens and is left
+        // open. The start-up's own unticking of two boxes is not typing.
+        QTest::newRow("not a fields file, nothing typed") << "not fields" << false << "";
+        QTest::newRow("not a fields file, fields typed")
+            << "not fields" << true << "fields-unsaved.dat";
     }
     void fieldsTypedOverAnUnreadFile()
     {
@@ -378,10 +383,13 @@ private slots:
             p.settings->WriteSetting("FieldsFile", "Name", "fields.dat");
         }
         const QString fields = folder + "/fields.dat";
+        const QByteArray notFields = "\"1\",\"a\"\r\n\"1\",\"b\"\r\n";
         if (setup == "unreadable") {
             if (geteuid() == 0) QSKIP("root reads every file; nothing to test here");
             QVERIFY(writeAll(fields, "\"1\",\"kept\"\r\n"));
             QVERIFY(QFile::setPermissions(fields, QFile::WriteOwner));
+        } else if (setup == "not fields") {
+            QVERIFY(writeAll(fields, notFields));
         } else {
             QVERIFY(QDir().mkdir(fields));
         }
@@ -406,7 +414,9 @@ private slots:
         guard.reset();
         if (setup == "unreadable")
             QFile::setPermissions(fields, QFile::ReadOwner | QFile::WriteOwner);
-        QCOMPARE(kindOf(fields), setup == "unreadable" ? "regular file" : "directory");
+        QCOMPARE(kindOf(fields),
+                 setup == "unreadable" || setup == "not fields" ? "regular file" : "directory");
+        if (setup == "not fields") QCOMPARE(readAll(fields), notFields);
         if (setup == "unreadable") QCOMPARE(readAll(fields), QByteArray("\"1\",\"kept\"\r\n"));
         if (setup == "name taken") QCOMPARE(readAll(p.file("fields-unsaved.dat")), taken);
         if (savedAs.isEmpty()) {

@@ -6,6 +6,7 @@
 
 #include "app/Application.h"
 #include "platform/DiskFiles.h"
+#include "quips/CollectionRewrite.h"
 #include "quips/FileSizeLimit.h"
 #include "support/FakePlatform.h"
 #include "support/KillPoint.h"
@@ -169,10 +170,53 @@ private slots:
         QCOMPARE(c.app->quips.gLastRecord, 1);
     }
 
+    // A quip.tmp left by a killed rewrite goes when the collection is opened (under the data
+    // directory's lock), not at the next Delete or Import; the collection stays as it is.
+    void aLeftoverQuipTmpGoesAtTheStart()
+    {
+        FakePlatform p;
+        const QByteArray before = quipRecords(kFive);
+        QVERIFY(writeAll(p.file("quip.dat"), before));
+        QVERIFY(writeAll(p.file("quip.tmp"), quipRecords({"First quip", "Sec"})));
+        Application app(p.platform());
+        app.quips.OpenQuip();
+        QVERIFY(!QFileInfo::exists(p.file("quip.tmp")));
+        QCOMPARE(readAll(p.file("quip.dat")), before);
+        QCOMPARE(app.quips.gLastRecord, 5);
+    }
+
+    // Several records in one rewrite, as a list of quips deletes them: the records named go,
+    // those out of range or named twice count once or not at all, the rest stay in order.
+    void removeSeveralRecords()
+    {
+        QStringList quips;
+        for (int i = 1; i <= 2 * int(CollectionRewrite::kBlockRecords) + 5; ++i)
+            quips << QString("quip %1").arg(i);
+        Collection c(quipRecords(quips), 1);
+        const QList<int32_t> gone = {int32_t(quips.size()),
+                                     3,
+                                     1,
+                                     3,
+                                     0,
+                                     int32_t(quips.size()) + 1,
+                                     int32_t(CollectionRewrite::kBlockRecords) + 1};
+        QString failure;
+        QVERIFY(CollectionRewrite::removeRecords(c.app->quips, c.tmp(), gone, &failure));
+        QVERIFY(failure.isEmpty());
+        QStringList expected = quips;
+        expected.removeAt(quips.size() - 1);
+        expected.removeAt(int(CollectionRewrite::kBlockRecords));
+        expected.removeAt(2);
+        expected.removeAt(0);
+        QCOMPARE(c.bytes(), quipRecords(expected));
+        QVERIFY(!QFileInfo::exists(c.tmp()));
+        QVERIFY(c.app->quips.isOpen());
+    }
+
     void aCollectionLargerThanACopyBlock_data()
     {
         QTest::addColumn<int>("record");
-        const int blockRecords = int(QuipEditor::kBlockBytes / 250);
+        const int blockRecords = int(CollectionRewrite::kBlockRecords);
         QTest::newRow("first") << 1;
         QTest::newRow("last of the first block") << blockRecords;
         QTest::newRow("first of the second block") << blockRecords + 1;
@@ -181,7 +225,7 @@ private slots:
     void aCollectionLargerThanACopyBlock()
     {
         QFETCH(int, record);
-        const int count = 2 * int(QuipEditor::kBlockBytes / 250) + 3;
+        const int count = 2 * int(CollectionRewrite::kBlockRecords) + 3;
         QStringList quips;
         for (int i = 1; i <= count; ++i) quips << QString("quip number %1").arg(i);
         Collection c(quipRecords(quips), record);
@@ -479,9 +523,17 @@ private slots:
 
     // A process that keeps deleting is killed at many moments; after every kill quip.dat is one
     // of the collections the deletions pass through, byte for byte, and the next deletion
-    // removes whatever quip.tmp the killed one left.
+    // removes whatever quip.tmp the killed one left. The quip list's deletion of several records
+    // at once goes through the same rewrite.
+    void aKilledDeletionLeavesTheOldOrTheNewCollection_data()
+    {
+        QTest::addColumn<int>("perDeletion");  // records each deletion removes
+        QTest::newRow("Delete") << 1;
+        QTest::newRow("two at once, from the quip list") << 2;
+    }
     void aKilledDeletionLeavesTheOldOrTheNewCollection()
     {
+        QFETCH(int, perDeletion);
         constexpr int kRecords = 20000;  // 5 MB: a deletion takes long enough to be hit inside
         constexpr int kRecord = 100;     // the record the child deletes, again and again
         QStringList quips;
@@ -508,14 +560,15 @@ private slots:
             if (!kKillPointsSupported) QSKIP("kill points need /proc");
             QProcess child;
             child.start(QStringLiteral(WITTLET_DELETE_CHILD),
-                        {p.programDir(), QString::number(kRecord), QString::number(kRecords)});
+                        {p.programDir(), QString::number(kRecord), QString::number(kRecords),
+                         QString::number(perDeletion)});
             QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
             while (!child.canReadLine())
                 QVERIFY2(child.waitForReadyRead(10000), "the child did not open the collection");
             QCOMPARE(child.readLine().trimmed(), QByteArray("ready"));
             // Frozen and killed inside a deletion once its new collection has reached a tenth,
             // two tenths, … of what a deletion writes (less than the next deletions write too).
-            const qint64 writes = qint64(kRecords - deleted - 1) * 250;
+            const qint64 writes = qint64(kRecords - deleted - perDeletion) * 250;
             QString why;
             QVERIFY2(killInsideWrite(child, p.programDir(), anyFileBut("quip.dat"),
                                      writes * (round % 10 + 1) / 11, &why),

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <QtTest>
 #include <cerrno>
 #include <cstring>
@@ -259,6 +262,138 @@ private slots:
         QVERIFY(c.p.dialogs.messages[0].text.startsWith(
             "No quips were imported: " + c.p.file("no such file") + " cannot be read: "));
         QCOMPARE(c.p.dialogs.messages[0].style, MsgStyle::Exclamation);
+    }
+
+    // Old fortune files underline and embolden by overstrike: the plain character is kept.
+    // Other control characters are taken out, and the quips that lost some are counted.
+    void controlCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QList<QByteArray>>("added");
+        QTest::addColumn<int>("cleaned");
+        using Bytes = QList<QByteArray>;
+        QTest::newRow("bold") << QByteArray("B\bBo\bol\bld\bd text\n") << Bytes{"Bold text"} << 0;
+        QTest::newRow("underline")
+            << QByteArray("_\bu_\bn_\bd_\be_\br line\n") << Bytes{"under line"} << 0;
+        QTest::newRow("bold and underlined") << QByteArray("_\bX\bX!\n") << Bytes{"X!"} << 0;
+        QTest::newRow("fortune entry over lines")
+            << QByteArray("%\nF\bFi\bir\brs\bst\bt\n_\bs_\be_\bc_\bo_\bn_\bd\n%\n")
+            << Bytes{"First\r\nsecond"} << 0;
+        QTest::newRow("escape sequence") << QByteArray("\x1B[1mLoud\x1B[0m quip\nPlain\n")
+                                         << Bytes{"[1mLoud[0m quip", "Plain"} << 1;
+        QTest::newRow("bell, stray backspace, DEL")
+            << QByteArray("Ring\x07 it\nback\b\nrub\x7Fout\n") << Bytes{"Ring it", "back", "rubout"}
+            << 3;
+        QTest::newRow("tabs stay") << QByteArray("a\tb\n") << Bytes{"a\tb"} << 0;
+        // A line of nothing but control characters is a blank line, not an empty quip.
+        QTest::newRow("old end-of-file mark")
+            << QByteArray("One\nTwo\n\x1A") << Bytes{"One", "Two"} << 0;
+        QTest::newRow("a C1 control in UTF-8")
+            << QByteArray("next\xC2\x85line\n") << Bytes{"nextline"} << 1;
+    }
+    void controlCharacters()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QList<QByteArray>, added);
+        QFETCH(int, cleaned);
+        const QByteArray before = records({"Old quip"});
+        Collection c(before);
+        const ImportReport report = c.app->transfer.importFile(c.input(input));
+        QCOMPARE(report.outcome, Outcome::Imported);
+        QCOMPARE(c.quipDat(), before + records(added));
+        QCOMPARE(report.cleaned, qint64(cleaned));
+        const QString said = QStringLiteral("changed: control characters taken out.");
+        QCOMPARE(report.text().contains(said), cleaned > 0);
+        if (cleaned > 0)
+            QVERIFY2(
+                report.text().contains(
+                    (cleaned == 1 ? QString("1 quip ") : QString("%1 quips ").arg(cleaned)) + said),
+                qPrintable(report.text()));
+    }
+
+    // A pipe, a device or a folder named as the file to import is refused before it is read:
+    // the import runs in a child process, so one that blocks or reads without end fails the test
+    // instead of hanging it. The collection stays byte for byte.
+    void onlyARegularFileIsRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("/dev/zero") << "/dev/zero";
+        QTest::newRow("/dev/urandom") << "/dev/urandom";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("link to a fifo") << "link";
+    }
+    void onlyARegularFileIsRead()
+    {
+        QFETCH(QString, kind);
+        FakePlatform p;
+        const QByteArray before = records({"Old quip", "Another"});
+        QVERIFY(writeAll(p.file("quip.dat"), before));
+        QString path = p.file("input");
+        if (kind == "fifo" || kind == "link") {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+            if (kind == "link") {
+                QVERIFY(QFile::link(path, p.file("link")));
+                path = p.file("link");
+            }
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkdir(path));
+        } else {
+            path = kind;
+        }
+        QProcess child;
+        child.start(QStringLiteral(WITTLET_IMPORT_CHILD), {p.programDir(), path});
+        QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
+        // The child's end is what the test waits for; a read that blocks shows as a child that
+        // has not ended long after it should have.
+        if (!child.waitForFinished(120000)) {
+            child.kill();
+            child.waitForFinished();
+            QFAIL(qPrintable("the import did not end: " + child.readAllStandardOutput()));
+        }
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 1);
+        const QString said = QString::fromUtf8(child.readAllStandardOutput());
+        const QString why = kind == "folder" ? "it is a folder" : "it is not a regular file";
+        QCOMPARE(said, "ready\nNo quips were imported: " + path + " cannot be read: " + why + "\n");
+        QCOMPARE(readAll(p.file("quip.dat")), before);
+        QVERIFY(!QFileInfo::exists(p.file("quip.tmp")));
+    }
+
+    // Entries that cross the blocks in which the file is read, a line far longer than a block,
+    // and duplicates found through a grown index all come out as from a file read whole.
+    void blocksAndTheIndex()
+    {
+        const qint64 block = QuipImport::kBlockBytes;
+        QByteArray input;
+        QList<QByteArray> expected;
+        int n = 0;
+        while (input.size() < 3 * block) {
+            // Entries of growing length, so that the block ends fall in every part of one.
+            ++n;
+            const QByteArray quip =
+                "Quip " + QByteArray::number(n) + ' ' + QByteArray(n % 200, char('a' + n % 26));
+            input += quip + "\r\n%\r\n";
+            expected << quip;
+        }
+        // A line with no end for the length of several blocks: too long, and nothing held.
+        input += QByteArray(2 * block + 17, 'z') + "\r\n%\r\n";
+        const qint64 tooLongLine = input.count('\n') - 1;
+        // Every quip again: duplicates of entries now in quip.tmp.
+        for (const QByteArray& quip : expected) input += quip + "\r\n%\r\n";
+        input += "Last\r\n";
+        expected << "Last";
+
+        const QByteArray before = records({"Old quip"});
+        Collection c(before);
+        const ImportReport report = c.app->transfer.importFile(c.input(input));
+        QCOMPARE(report.outcome, Outcome::Imported);
+        QVERIFY(report.fortune);
+        QCOMPARE(report.imported, qint64(expected.size()));
+        QCOMPARE(report.duplicates, qint64(expected.size() - 1));
+        QCOMPARE(report.tooLong, qint64(1));
+        QCOMPARE(report.firstUnfit.value(0).line, tooLongLine);
+        QCOMPARE(c.quipDat(), before + records(expected));
     }
 
     // A long import tells its progress in steps, and stops when asked to, leaving the

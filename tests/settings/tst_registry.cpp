@@ -56,19 +56,24 @@ class RegistryTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void theTableHoldsThirteenKeysInFourSections()
+    // The thirteen keys of old in their four sections; the windows' keys in sections of their own.
+    void theTableHoldsTheOldKeysInFourSections()
     {
         QSet<QString> sections;
         QSet<QString> keys;
         for (const SettingInfo& s : kSettings) {
+            QCOMPARE(&settingInfo(s.setting), &s);
+            if (s.setting > Setting::FieldsFileName) continue;  // a window's, added since
             sections << s.section;
             keys << QString(s.section) + "/" + s.key;
             QCOMPARE(QString(s.defaultValue),
                      QString(s.setting == Setting::TaskBar ? "True" : "0"));
-            QCOMPARE(&settingInfo(s.setting), &s);
         }
         QCOMPARE(keys.size(), 13);
         QCOMPARE(sections, QSet<QString>({"Options", "SentFile", "SigFile", "FieldsFile"}));
+        // The windows' keys live in sections of their own.
+        QCOMPARE(QString(settingInfo(Setting::QuipListLeft).section), QString("QuipList"));
+        QCOMPARE(QString(settingInfo(Setting::HelpGeometry).section), QString("HelpWindow"));
     }
 
     // A first run ends, after a normal shutdown, with exactly these keys.
@@ -191,18 +196,25 @@ private slots:
         QCOMPARE(s.store().value("Options/TimerEnable"), text);  // saved back as read
     }
 
+    // The delay is read as stored; the timer never runs faster than once a second (a hand-edited
+    // TimeDelay of 1 rewrote the signature file dozens of times a second).
     void timeDelay_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("delay");
-        QTest::newRow("missing") << QString() << 60000;
-        QTest::newRow("0") << "0" << 60000;
-        QTest::newRow("two minutes") << "120000" << 120000;
-        QTest::newRow("not a number") << "abc" << 60000;
-        QTest::newRow("1.5 rounds to 2") << "1.5" << 2;
-        QTest::newRow("2.5 rounds to 2") << "2.5" << 2;
-        QTest::newRow("negative") << "-5" << 60000;
-        QTest::newRow("beyond 32 bits") << "99999999999" << 60000;
+        QTest::addColumn<int>("interval");
+        QTest::newRow("missing") << QString() << 60000 << 60000;
+        QTest::newRow("0") << "0" << 60000 << 60000;
+        QTest::newRow("two minutes") << "120000" << 120000 << 120000;
+        QTest::newRow("not a number") << "abc" << 60000 << 60000;
+        QTest::newRow("1.5 rounds to 2") << "1.5" << 2 << 1000;
+        QTest::newRow("2.5 rounds to 2") << "2.5" << 2 << 1000;
+        QTest::newRow("negative") << "-5" << 60000 << 60000;
+        QTest::newRow("beyond 32 bits") << "99999999999" << 60000 << 60000;
+        QTest::newRow("1") << "1" << 1 << 1000;
+        QTest::newRow("999") << "999" << 999 << 1000;
+        QTest::newRow("a second") << "1000" << 1000 << 1000;
+        QTest::newRow("1001") << "1001" << 1001 << 1001;
     }
     void timeDelay()
     {
@@ -211,7 +223,10 @@ private slots:
         Stored s(text.isNull() ? Keys() : Keys({{"Options/TimeDelay", text}}));
         s.app->registry.GetRegistry();
         QCOMPARE(s.app->autoChange.gTimeDelay, delay);
-        QCOMPARE(s.app->tmrTimer.interval(), delay);
+        QTEST(s.app->tmrTimer.interval(), "interval");
+        // Opening "Set Time Delay" sets the interval again, with the same floor.
+        s.app->timeDelay.open();
+        QTEST(s.app->tmrTimer.interval(), "interval");
     }
 
     void fieldsFileDefault_data()

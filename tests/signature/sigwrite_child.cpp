@@ -1,7 +1,9 @@
 // Writes a large signature over and over until it is killed, so that a test can kill it at
-// many moments of a write. Arguments: the directory, then "plain" or "rtf". Prints "w" as a
+// many moments of a write. Arguments: the directory, then "plain" or "rtf", or "several" (a
+// plain first signature and an RTF one beside it, both written at each write). Prints "w" as a
 // write begins and "d" once it is done, so the test knows where the kill fell.
 #include <QCoreApplication>
+#include <QDir>
 #include <cstdio>
 
 #include "app/Application.h"
@@ -17,6 +19,7 @@ int main(int argc, char** argv)
     if (argc != 3) return 2;
     const QString dir = QString::fromLocal8Bit(argv[1]);
     const bool rtf = qstrcmp(argv[2], "rtf") == 0;
+    const bool several = qstrcmp(argv[2], "several") == 0;
 
     FakeServices services(dir);
     Application app(services.platform());
@@ -25,6 +28,9 @@ int main(int argc, char** argv)
     app.sig.gRtfFormat = rtf;
     app.fields.gQuipEnabled = QStringLiteral("0");
     for (int n = 1; n <= 16; ++n) app.fields.enabled(n) = QStringLiteral("1");
+    if (several && app.signatureList.add(QDir(dir).filePath(killTestFileName(true)), QString(),
+                                         app.signatureNeighbours()))
+        return 2;
 
     for (int k = 1;; ++k) {
         const QString text(kKillTestFieldLength, QLatin1Char(killTestLetter(k)));

@@ -333,6 +333,42 @@ private slots:
         QCOMPARE(s.p.dialogs.messages.size(), size_t(1));  // the question, no change to name
     }
 
+    // An HTML signature offers the text it shows, not its markup: tags out, <br> and the ends
+    // of blocks as line ends, references decoded. (Its markup lines became fields, and the next
+    // signature read "&lt;div class=&#39;moz-signature&#39;&gt;<br>".)
+    void htmlOffersItsText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("a mail program's signature")
+            << QByteArray(
+                   "<div class=\"moz-signature\">-- <br>\n  Jan Nov\xc3\xa1k<br>"
+                   "<a href=\"mailto:jan@example.org\">jan@example.org</a> &amp; "
+                   "&lt;co&gt;&#33;</div>\n")
+            << QStringList{"--", "Jan Nov\u00e1k", "jan@example.org & <co>!"};
+        QTest::newRow("a whole document")
+            << QByteArray(
+                   "<!DOCTYPE html>\r\n<html><head><title>sig</title><style>p { color: "
+                   "red }</style></head>\r\n<body><p>Jane Doe</p><p><b>Wittlet</b> "
+                   "user</p>\r\n</body></html>\r\n")
+            << QStringList{"Jane Doe", "", "Wittlet user"};
+    }
+    void htmlOffersItsText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, fields);
+        MailFolder mail;
+        QVERIFY(writeAll(mail.sig("sig.html"), bytes));
+        Started s;
+        s.sigFileCommand(mail.dir.path(), "sig.html");
+        QVERIFY(!s.p.dialogs.messages.empty());
+        QVERIFY(s.p.dialogs.messages[0].text.startsWith("The fields are empty. Take the lines"));
+        for (int n = 1; n <= 16; ++n) QCOMPARE(s.app->fields.text(n), fields.value(n - 1));
+        // The file as it was is kept beside it, byte for byte.
+        QCOMPARE(readAll(mail.sig("sig.html.before-wittlet")), bytes);
+        QVERIFY(!readAll(mail.sig("sig.html")).contains("&lt;div"));
+    }
+
     // An RTF document's lines are markup: it is kept, but not offered as fields.
     void rtfIsKeptNotOffered()
     {

@@ -96,7 +96,7 @@ private slots:
         {
             QStringList t;
             for (int n = 1; n <= 16; ++n) t << QStringLiteral("Line %1 of the signature").arg(n);
-            t[4] = "C:\\Mail {sig}";  // goes into the RTF as it stands
+            t[4] = "C:\\Mail {sig}";  // escaped in the RTF, as it stands elsewhere
             t[11] = "  tel. +1 555 0100  ";
             QTest::newRow("all-fields") << QStringList(16, "1") << t << "1"
                                         << "  Middle of it all";
@@ -212,6 +212,58 @@ private slots:
         QVERIFY(r.sig().contains("Caf\xe9 \x80 5\\par\r\n"));
         r.app->signature.CopyToClipBd();
         QCOMPARE(r.p.clipboard.text, "--" + kSigLineEnd + r.app->fields.text(1) + kSigLineEnd);
+    }
+
+    // Markup characters in a field or the quip are escaped; what a real RTF reader shows is what
+    // was typed, and the lines around them are written as before.
+    void rtfMarkupIsEscaped_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("path, braces, control word")
+            << "C:\\Users\\jane {home} \\par x"
+            << QByteArray("C:\\\\Users\\\\jane \\{home\\} \\\\par x\\par\r\n");
+        QTest::newRow("object injection")
+            << "{\\object\\objemb x}" << QByteArray("\\{\\\\object\\\\objemb x\\}\\par\r\n");
+        QTest::newRow("lone backslash at the end") << "a\\" << QByteArray("a\\\\\\par\r\n");
+        QTest::newRow("Windows-1252 stays raw") << QString::fromUtf8("Caf\xc3\xa9 {\xe2\x82\xac}")
+                                                << QByteArray("Caf\xe9 \\{\x80\\}\\par\r\n");
+    }
+    void rtfMarkupIsEscaped()
+    {
+        QFETCH(QString, field);
+        QFETCH(QByteArray, written);
+        Running r;
+        r.app->fields.enabled(2) = "1";
+        r.app->fields.text(2) = field;
+        r.app->quips.gQuip.setFromText(QStringLiteral("quip \\b {bold}"));
+        r.app->sig.gSigFileName = "sig.rtf";
+        QVERIFY(r.app->signature.WriteSigRTF());
+        const QByteArray rtf = r.sig();
+        // Field 1 and the lines of the frame are as they always were.
+        QVERIFY(rtf.startsWith(golden("signature", "all-disabled.rtf")
+                                   .left(int(qstrlen(SignatureOutput::kRtfHeader) +
+                                             qstrlen(SignatureOutput::kRtfOpening) + 4))));
+        QVERIFY(rtf.contains("\r\nField 1\\par\r\n" + written +
+                             ">> quip \\\\b \\{bold\\} <<\\par\r\n"));
+        QVERIFY(rtf.endsWith(QByteArray(SignatureOutput::kRtfClosing) + "\r\n" +
+                             SignatureOutput::kRtfEnd + "\r\n"));
+
+        const QString unrtf = QStandardPaths::findExecutable(QStringLiteral("unrtf"));
+        if (unrtf.isEmpty()) QSKIP("unrtf is not installed (scripts/deps.sh test installs it)");
+        QProcess reader;
+        reader.start(unrtf, {QStringLiteral("--text"), r.sigFile()});
+        QVERIFY(reader.waitForFinished(60000));
+        QCOMPARE(reader.exitCode(), 0);
+        const QString shown = QString::fromLatin1(reader.readAllStandardOutput());
+        // unrtf drops the bytes above 127 in its text output: those lines are judged by their
+        // bytes above.
+        const bool ascii =
+            std::all_of(field.begin(), field.end(), [](QChar c) { return c.unicode() < 128; });
+        if (ascii)
+            QVERIFY2(shown.contains(QStringLiteral("\nField 1\n") + field + QLatin1Char('\n')),
+                     qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("\n>> quip \\b {bold} <<\n")), qPrintable(shown));
     }
 
     void beepAfterTheQuipLine_data()

@@ -39,6 +39,10 @@ public:
     std::deque<std::optional<QString>> promptAnswers;  // nullopt answers Cancel
     std::deque<MsgResult> messageAnswers;              // default Ok (Yes for a question)
 
+    // Runs while a message, a prompt, a modal chooser or the file dialog waits for its answer,
+    // as the window's nested event loop would run what comes from outside meanwhile.
+    std::function<void()> whileWaiting;
+
     std::function<void(ChooserId)> onShowModal;
     std::function<void(ChooserId)> onShowModeless;
     std::vector<ChooserId> modalShown;
@@ -49,6 +53,7 @@ public:
     {
         messages.push_back({text, style, title});
         events << QStringLiteral("message:") + text;
+        if (whileWaiting) whileWaiting();
         if (!messageAnswers.empty()) {
             const MsgResult r = messageAnswers.front();
             messageAnswers.pop_front();
@@ -60,6 +65,7 @@ public:
     {
         prompts << title + QLatin1Char('|') + text;
         events << QStringLiteral("prompt:") + title;
+        if (whileWaiting) whileWaiting();
         if (promptAnswers.empty()) return std::nullopt;
         const bool cancelled = !promptAnswers.front().has_value();
         const QString answer = cancelled ? QString() : *promptAnswers.front();
@@ -75,6 +81,7 @@ public:
     void showChooserModal(ChooserId id) override
     {
         modalShown.push_back(id);
+        if (whileWaiting) whileWaiting();
         if (onShowModal) onShowModal(id);
     }
     void showChooserModeless(ChooserId id) override
@@ -103,6 +110,7 @@ public:
     {
         fileDialogs << caption + QLatin1Char('|') + filter + QLatin1Char('|') +
                            (forSaving ? QStringLiteral("save") : QStringLiteral("open"));
+        if (whileWaiting) whileWaiting();
         if (fileAnswers.empty()) return std::nullopt;
         const std::optional<QString> answer = fileAnswers.front();
         fileAnswers.pop_front();

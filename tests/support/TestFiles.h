@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,20 @@ inline QByteArray readAll(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return QByteArray();
     return f.readAll();
+}
+
+// A copy of the built program in dir: the executable and the modules it loads from beside itself
+// (the window, the channel to a running window).
+inline bool copyProgram(const QString& executable, const QString& dir)
+{
+    const QDir from = QFileInfo(executable).dir();
+    if (!QFile::copy(executable, QDir(dir).filePath(QStringLiteral("wittlet")))) return false;
+    const QStringList modules = from.entryList(
+        {QStringLiteral("wittlet-*.so"), QStringLiteral("wittlet-*.dll")}, QDir::Files);
+    if (modules.isEmpty()) return false;
+    for (const QString& module : modules)
+        if (!QFile::copy(from.filePath(module), QDir(dir).filePath(module))) return false;
+    return true;
 }
 
 inline bool writeAll(const QString& path, const QByteArray& bytes)

@@ -47,15 +47,17 @@ private slots:
             qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
     }
 
-    // The item stands at the end of the Options menu, after a separator, behind the items of old.
+    // The item stands after a separator behind the items of old; only items added later (the
+    // signatures) follow it.
     void theItemEndsTheOptionsMenu()
     {
         CommandTable commands;
         const QStringList options = commands.children(Command::mnuOptions);
-        QCOMPARE(options.mid(options.size() - 4),
+        QCOMPARE(options.mid(options.size() - 5),
                  QStringList({CommandTable::name(Command::mnuOptions_ShowTask),
                               CommandTable::name(Command::mnuTimer), "-",
-                              CommandTable::name(Command::mnuStartAtLogin)}));
+                              CommandTable::name(Command::mnuStartAtLogin),
+                              CommandTable::name(Command::mnuSignatures)}));
         QVERIFY(commands.entry(Command::mnuStartAtLogin).checkable);
         QCOMPARE(commands.entry(Command::mnuStartAtLogin).caption,
                  QString("Start Wittlet at login"));

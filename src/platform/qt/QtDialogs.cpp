@@ -2,11 +2,39 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <algorithm>
 
+#include "platform/qt/DialogFit.h"
+
 namespace wittlet {
+namespace {
+
+// An input dialog wide enough for its title, which the window manager would cut. Its layout,
+// made when it first shows, sets its least size: the room is a row of that layout.
+class TitledInputDialog final : public QInputDialog {
+public:
+    using QInputDialog::QInputDialog;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        if (layout() && !m_widened) {
+            m_widened = true;
+            layout()->addItem(
+                new QSpacerItem(titleWidth(this), 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
+            layout()->activate();
+        }
+        QInputDialog::showEvent(event);
+    }
+
+private:
+    bool m_widened = false;
+};
+
+}  // namespace
 
 MsgResult QtDialogs::message(const QString& text, int style, const QString& title)
 {
@@ -20,6 +48,13 @@ MsgResult QtDialogs::message(const QString& text, int style, const QString& titl
     case MsgStyle::Information: box.setIcon(QMessageBox::Information); break;
     default: box.setIcon(QMessageBox::NoIcon); break;
     }
+    waitOverTheWindow(box);
+    // A short text would leave the box narrower than its title, which the window manager then
+    // cuts: a row of the title's width keeps it whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(
+            new QSpacerItem(titleWidth(&box), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+            grid->rowCount(), 0, 1, grid->columnCount());
     if ((style & 0x0F) == MsgStyle::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
@@ -35,11 +70,20 @@ MsgResult QtDialogs::message(const QString& text, int style, const QString& titl
 
 std::optional<QString> QtDialogs::prompt(const QString& text, const QString& title)
 {
-    bool ok = false;
-    const QString answer =
-        QInputDialog::getText(m_parent, title, text, QLineEdit::Normal, QString(), &ok);
-    if (!ok) return std::nullopt;
-    return answer;
+    TitledInputDialog dialog(m_parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(text);
+    dialog.setInputMode(QInputDialog::TextInput);
+    waitOverTheWindow(dialog);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
+}
+
+void QtDialogs::waitOverTheWindow(QWidget& dialog) const
+{
+    // A dialog that waits blocks the main window only: the tray icon and its menu still answer
+    // (the way back to a window minimized to the tray, and the program's exit).
+    if (m_parent) dialog.setWindowModality(Qt::WindowModal);
 }
 
 void QtDialogs::beep()
@@ -65,9 +109,12 @@ bool QtDialogs::isChooserVisible(ChooserId id) const
 std::optional<QString> QtDialogs::chooseFile(const QString& caption, const QString& filter,
                                              bool forSaving)
 {
-    const QString path = forSaving
-                             ? QFileDialog::getSaveFileName(m_parent, caption, QString(), filter)
-                             : QFileDialog::getOpenFileName(m_parent, caption, QString(), filter);
+    QFileDialog dialog(m_parent, caption, QString(), filter);
+    dialog.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    waitOverTheWindow(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString path = dialog.selectedFiles().constFirst();
     if (path.isEmpty()) return std::nullopt;
     return path;
 }

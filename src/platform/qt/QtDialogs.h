@@ -35,6 +35,8 @@ public:
     bool progress(const QString& text, qint64 done, qint64 total) override;
 
 private:
+    void waitOverTheWindow(QWidget& dialog) const;
+
     QPointer<QWidget> m_parent;
     QPointer<QProgressDialog> m_progress;
     ChooserHooks m_choosers;

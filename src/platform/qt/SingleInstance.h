@@ -48,7 +48,11 @@ public:
     QByteArray reply() const { return m_reply; }
     // What the holder answers a later start (its arguments); without it, nothing but the
     // acknowledgement. The answer is made at once, in the event loop.
-    void setResponder(std::function<QByteArray(const QStringList&)> responder)
+    void setResponder(std::function<QByteArray(const QStringList&)> responder);
+    // The same, for an answer that may come later: the responder calls answer once, now or
+    // from the event loop (within the later start's time limit).
+    using Answer = std::function<void(const QByteArray&)>;
+    void setDeferredResponder(std::function<void(const QStringList&, const Answer&)> responder)
     {
         m_responder = std::move(responder);
     }
@@ -56,9 +60,11 @@ public:
     void release();
 
     static QString lockFileName(const QString& dataDir);
-    // A name for the local socket that is the same for every start on the directory, and safe
-    // as a socket name whatever characters the path holds.
-    static QString serverName(const QString& dataDir);
+    // The local socket's name (its path, where sockets are files) that is the same for every
+    // start on the directory, and safe as a socket name whatever characters the path holds. It
+    // lies in a folder only this user can write to; empty, with *error saying why, when there
+    // is no such folder.
+    static QString serverName(const QString& dataDir, QString* error = nullptr);
 
 signals:
     // A later start handed its command line over.
@@ -66,7 +72,8 @@ signals:
 
 private:
     bool listen();
-    bool handOver(const QStringList& arguments, int timeoutMs);
+    enum class HandOver { Done, NoAnswer, Refused };
+    HandOver handOver(const QStringList& arguments, int timeoutMs);
     void onConnection();
     void readArguments(QLocalSocket* socket);
 
@@ -76,7 +83,7 @@ private:
     QLocalServer* m_server = nullptr;
     QString m_error;
     QByteArray m_reply;
-    std::function<QByteArray(const QStringList&)> m_responder;
+    std::function<void(const QStringList&, const Answer&)> m_responder;
 };
 
 }  // namespace wittlet

@@ -1,0 +1,172 @@
+#include <QApplication>
+#include <QSessionManager>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app/Application.h"
+#include "app/CommandLine.h"
+#include "app/CommandRequests.h"
+#include "app/HeadlessRun.h"
+#include "app/MainWindowWiring.h"
+#include "app/QuipListWiring.h"
+#include "app/StartCommon.h"
+#include "platform/DataDir.h"
+#include "platform/Dialogs.h"
+#include "platform/EndSignals.h"
+#include "platform/RandomSource.h"
+#include "platform/SettingsStore.h"
+#include "platform/qt/QtClipboard.h"
+#include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtProcessControl.h"
+#include "platform/qt/QtTray.h"
+#include "platform/qt/SingleInstance.h"
+#include "widgets/ChooserWindows.h"
+#include "widgets/HelpWindow.h"
+#include "widgets/Icons.h"
+#include "widgets/MainWindow.h"
+#include "widgets/QuipListWindow.h"
+#include "widgets/SignaturesWindow.h"
+#include "widgets/TimeDelayWindow.h"
+
+// The window module: everything of a start that shows a window, loaded by the executable only
+// then. It links Qt Gui, Widgets and Network, which the commands never need.
+
+namespace {
+
+// The X11 platform ends the process with exit() when its connection to the display breaks,
+// and exit() gives no object a say; its exit handler is the one place left to save in. A C
+// exit handler takes no argument, so the application it ends is kept here.
+wittlet::Application* endingApp = nullptr;
+
+extern "C" void shutDownAtExit()
+{
+    if (!endingApp || endingApp->ended()) return;
+    // The display is gone (or going): a message box now would crash or hang, so what ShutDown
+    // would show goes to standard error and the trace.
+    wittlet::Application* app = endingApp;
+    app->dialogGate.endWithoutDisplay([app](const QString& text) { app->trace.writeLine(text); });
+    app->ShutDown();
+}
+
+// A collection that an earlier version kept in the doubled folder moves to the data directory;
+// the user is told what moved and what stayed.
+void reportDoubledDataDir(const QString& dataDir, wittlet::SettingsStore& settings,
+                          wittlet::Dialogs& dialogs)
+{
+    const wittlet::DataDirMove move = wittlet::moveDoubledDataDir(dataDir, &settings);
+    if (!move.happened()) return;
+    std::fprintf(stderr, "%s\n", qPrintable(move.message()));
+    dialogs.message(
+        move.message(),
+        move.left.isEmpty() ? wittlet::MsgStyle::Information : wittlet::MsgStyle::Exclamation,
+        QString());
+}
+
+}  // namespace
+
+extern "C" Q_DECL_EXPORT const char* wittlet_module_version()
+{
+    return WITTLET_VERSION;
+}
+
+// The start of the window instance, with the command line the executable was given (Qt takes
+// its own options out of it).
+extern "C" Q_DECL_EXPORT int wittlet_window_main(int* argcPointer, char** argv)
+{
+    int& argc = *argcPointer;
+    QApplication qtApp(argc, argv);
+    wittlet::nameTheApplication();
+    // The window's class is the application name, "Wittlet", as the .desktop file's StartupWMClass
+    // says; the desktop file's name lets the desktop match the windows to it on Wayland as well.
+    QGuiApplication::setDesktopFileName(QStringLiteral(WITTLET_APP_ID));
+    // Qt has taken its own options (-platform, -session ...) out by now; the rest must be ours.
+    wittlet::CommandLine commandLine;
+    if (!commandLine.parse(QCoreApplication::arguments())) return wittlet::usageError(commandLine);
+    if (commandLine.headless())
+        return wittlet::runHeadless(commandLine, QCoreApplication::arguments());
+    // The program lives on in the tray when its window is hidden.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // One instance per data directory: a later start hands its command line to the first. The
+    // lock is taken while the window is built; nothing touches the data directory before it is
+    // held.
+    const QString dataDir = wittlet::programDir();
+    wittlet::SingleInstance instance(dataDir);
+    instance.startClaim();
+
+    wittlet::MainWindow::registerResources();
+    wittlet::QtDialogs dialogs;
+    wittlet::QtTray tray(wittlet::programIcon(), wittlet::alternateIcon());
+    wittlet::QtClipboard clipboard;
+    wittlet::QtProcessControl process;
+    process.beforeEnd = [&instance] { instance.release(); };
+    wittlet::StdRandomSource random;
+    wittlet::SettingsStore settings;
+    wittlet::QtDesktop desktop;
+    wittlet::HelpWindows helpWindows(&settings);
+    desktop.setHelpHooks(helpWindows.hooks());
+
+    wittlet::Application app(
+        wittlet::Platform{dialogs, tray, clipboard, process, random, settings, desktop, dataDir});
+    wittlet::MainWindow window(wittlet::mainWindowModels(app));
+    dialogs.setParentWidget(&window);
+    wittlet::ChooserWindows choosers(app.choosers, &window);
+    dialogs.setChooserHooks(choosers.hooks());
+    tray.setMenu(window.trayMenu());
+    tray.onDoubleClick = [&app] {
+        if (!app.ended()) app.visibility.showWindow();
+    };
+    wittlet::TimeDelayWindow timeDelay(app.timeDelay, &window);
+    wittlet::SignaturesWindow signatures(app.signaturesModel, &window);
+    // The quip list: one window, made at its first request, a window of its own so that it stays
+    // usable while the main window is in the tray.
+    std::unique_ptr<wittlet::QuipListWindow> quipList;
+    QObject::connect(&app, &wittlet::Application::quipListRequested, &app, [&app, &quipList] {
+        if (!quipList)
+            quipList =
+                std::make_unique<wittlet::QuipListWindow>(wittlet::quipListWindowModels(app));
+        quipList->showAndRaise();
+    });
+    switch (instance.finishClaim(QCoreApplication::arguments())) {
+    case wittlet::SingleInstance::Claim::First: break;
+    case wittlet::SingleInstance::Claim::HandedOver: return 0;
+    case wittlet::SingleInstance::Claim::Failed:
+        // Started from a menu, the user would see nothing on standard error; where no display
+        // shows windows (offscreen, minimal) a box would only wait for nobody.
+        std::fprintf(stderr, "%s\n", qPrintable(instance.errorString()));
+        if (!QStringList{QStringLiteral("offscreen"), QStringLiteral("minimal")}.contains(
+                QGuiApplication::platformName()))
+            dialogs.message(instance.errorString(), wittlet::MsgStyle::Critical, QString());
+        return 1;
+    }
+    if (dataDir == wittlet::perUserDataDir()) reportDoubledDataDir(dataDir, settings, dialogs);
+    // A later start asks for the window, or runs a command here (a signature printed for a mail
+    // program) and takes its output back.
+    wittlet::CommandRequests requests(app);
+    instance.setDeferredResponder([&requests](const QStringList& laterArguments,
+                                              const wittlet::SingleInstance::Answer& answer) {
+        wittlet::CommandLine asked;
+        if (asked.parse(laterArguments) && asked.command().isEmpty())
+            std::fprintf(stderr, "Wittlet: a later start handed over.\n");
+        requests.answerWhenFree(laterArguments, [answer](const wittlet::CommandReply& reply) {
+            answer(reply.toBytes());
+        });
+    });
+
+    // Every end that the system announces goes through ShutDown, so nothing typed is lost: the
+    // end of the session, the end signals, the display going away, and a quit of the event loop
+    // that did not come from ShutDown itself.
+    wittlet::EndSignals endSignals;
+    QObject::connect(&endSignals, &wittlet::EndSignals::received, &app, [&app] { app.ShutDown(); });
+    QObject::connect(&qtApp, &QGuiApplication::commitDataRequest, &app,
+                     [&app](QSessionManager&) { app.ShutDown(); });
+    QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &app, [&app] { app.ShutDown(); });
+    endingApp = &app;
+    std::atexit(shutDownAtExit);
+
+    app.startUp(&window);
+    if (app.ended()) return 0;
+    return QApplication::exec();
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QCache>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+#include "quips/QuipListSearch.h"
+
+namespace wittlet {
+
+class CurrentQuip;
+class Dialogs;
+class QuipBox;
+class QuipEditor;
+class QuipFile;
+class WindowModel;
+
+// The quip list: every record of quip.dat as a row (its number and its trimmed text on one
+// line), or, while a phrase is searched, the records that hold it. Rows are read through the
+// quip file's own handle when they are shown, a page of records at a time, and a few pages are
+// kept; the collection itself is never copied, and no row has an object of its own. A search
+// keeps only the numbers of the records found.
+//
+// The record on show in the main window is shown as the quip box holds it, so an edit there is
+// in the list at once. Any change of the collection (the main window's commands, the change
+// timer, an import) reaches the list through the caption that every such change sets, and a
+// rewrite of quip.dat through the quip file's announcement.
+class QuipListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { NumberColumn, TextColumn, ColumnCount };
+
+    QuipListModel(QuipFile& quips, QuipBox& quipBox, CurrentQuip& current, QuipEditor& editor,
+                  Dialogs& dialogs, WindowModel& window, QObject* parent = nullptr);
+    ~QuipListModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // An edit of a quip's text (the stored form, line breaks as CR LF) saved as the quip box
+    // saves it: at most 250 stored characters, each one that Windows-1252 holds; a refused text
+    // is said with the beep and nothing is written.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    // The phrase the rows are narrowed to; empty shows every quip. A new phrase cancels the
+    // search that runs.
+    void setPhrase(const QString& phrase);
+    QString phrase() const { return m_phrase; }
+    bool searching() const { return m_search.running(); }
+    // Rows shown and records in the collection: "3 of 1,000,000".
+    qint64 totalCount() const { return m_total; }
+    QString countText() const;
+
+    int32_t recordAt(int row) const;
+    // The row of a record; -1 when it is not in the list.
+    int rowOf(int32_t record) const;
+    // The record's text as the next read would give it: the quip box's for the record on show,
+    // else the file's, trimmed, line breaks as CR LF.
+    QString storedText(int32_t record) const;
+    static QString oneLine(const QString& stored);
+
+    // Enter or a double-click: the record becomes the one on show, as "Record #" makes it (the
+    // quip box is saved first).
+    void makeCurrent(int row);
+    // Deletes the rows' records after one confirmation that names how many and shows the first;
+    // one rewrite of quip.dat. False when nothing was deleted.
+    bool deleteRows(const std::vector<int>& rows);
+    // "Add": a new empty quip at the end, as Add New makes it; its row.
+    int addQuip();
+
+    QuipListSearch& search() { return m_search; }
+
+signals:
+    // The count text or the searching state changed.
+    void countChanged();
+
+private:
+    static constexpr qint64 kPageRecords = 64;
+    const QStringList* page(qint64 index) const;
+    void takeFound(quint64 search);
+    void refresh();
+    void restart();
+    void currentTextChanged();
+
+    QuipFile& m_quips;
+    QuipBox& m_quipBox;
+    CurrentQuip& m_current;
+    QuipEditor& m_editor;
+    Dialogs& m_dialogs;
+
+    QString m_phrase;
+    bool m_filtered = false;
+    std::vector<int32_t> m_matches;  // in record order
+    qint64 m_total = 0;
+    int32_t m_shownCurrent = 0;
+    quint64 m_searchNumber = 0;
+    bool m_replaced = false;
+    QuipListSearch m_search;
+    mutable QCache<qint64, QStringList> m_pages{16};
+};
+
+}  // namespace wittlet

@@ -1,0 +1,188 @@
+#include "SignatureList.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "platform/SettingsStore.h"
+
+namespace wittlet {
+namespace {
+// What the user reads goes through Qt's translation; with none installed it stands as written.
+struct SignatureListText {
+    Q_DECLARE_TR_FUNCTIONS(SignatureList)
+};
+
+// Not a value a key can hold when it is there: tells a missing key from an empty one.
+const QString kMissing = QStringLiteral("\x01missing");
+// More entries than anyone keeps; a guard against a section edited into thousands of keys.
+constexpr int kMostSlots = 10000;
+
+bool readsAsPath(const QString& text)
+{
+    if (!QDir::isAbsolutePath(QDir::fromNativeSeparators(text))) return false;
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; });
+}
+
+}  // namespace
+
+SignatureList::SignatureList(SettingsStore& settings) : m_settings(settings) {}
+
+QString SignatureList::signatureKey(int slot)
+{
+    return QStringLiteral("Signature") + QString::number(slot);
+}
+
+QString SignatureList::fieldsKey(int slot)
+{
+    return QStringLiteral("Fields") + QString::number(slot);
+}
+
+QString SignatureList::absolute(const QString& path)
+{
+    if (path.isEmpty()) return QString();
+    return QDir::toNativeSeparators(
+        QDir::cleanPath(QDir::current().absoluteFilePath(QDir::fromNativeSeparators(path))));
+}
+
+bool SignatureList::sameFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty()) return false;
+    const QString cleanA = QDir::fromNativeSeparators(absolute(a));
+    const QString cleanB = QDir::fromNativeSeparators(absolute(b));
+    if (cleanA == cleanB) return true;
+    // Two names of one existing file (a link, a folder reached two ways).
+    const QString canonicalA = QFileInfo(cleanA).canonicalFilePath();
+    return !canonicalA.isEmpty() && canonicalA == QFileInfo(cleanB).canonicalFilePath();
+}
+
+QStringList SignatureList::load()
+{
+    const QString section = QString::fromLatin1(kSection);
+    QStringList unreadable;
+    m_added.clear();
+    m_freeSlots.clear();
+    m_slots = 0;
+    for (int slot = 1; slot <= kMostSlots; ++slot) {
+        const QString file = m_settings.ReadSetting(section, signatureKey(slot), kMissing);
+        if (file == kMissing) break;
+        m_slots = slot;
+        const QString fields = m_settings.ReadSetting(section, fieldsKey(slot), QString());
+        if (file.isEmpty() && fields.isEmpty()) {
+            m_freeSlots.push_back(slot);
+            continue;
+        }
+        if (!readsAsPath(file) || (!fields.isEmpty() && !readsAsPath(fields))) {
+            unreadable << SignatureListText::tr(
+                              "The signature entry %1 in the settings file does not read and "
+                              "is left as it stands: \"%2\", \"%3\"")
+                              .arg(QString::number(slot), file, fields);
+            continue;
+        }
+        m_added.push_back(AddedSignature{file, fields, slot});
+    }
+    const bool first = !m_loaded;
+    m_loaded = true;
+    return first ? unreadable : QStringList();
+}
+
+const AddedSignature* SignatureList::find(const QString& file) const
+{
+    for (const AddedSignature& entry : m_added)
+        if (sameFile(entry.file, file)) return &entry;
+    return nullptr;
+}
+
+std::optional<QString> SignatureList::refusedFields(const QString& fieldsFile,
+                                                    const QString& signature,
+                                                    const SignatureNeighbours& neighbours) const
+{
+    if (fieldsFile.isEmpty()) return std::nullopt;
+    bool isSignature =
+        sameFile(fieldsFile, signature) || sameFile(fieldsFile, neighbours.firstSignature);
+    for (const AddedSignature& entry : m_added)
+        isSignature = isSignature || sameFile(fieldsFile, entry.file);
+    if (isSignature)
+        return SignatureListText::tr("%1 is a signature file; it cannot be a fields file.")
+            .arg(fieldsFile);
+    if (sameFile(fieldsFile, neighbours.sentFile))
+        return SignatureListText::tr("%1 is the sent-mail file; it cannot be a fields file.")
+            .arg(fieldsFile);
+    if (QFileInfo(QDir::fromNativeSeparators(fieldsFile)).isDir())
+        return SignatureListText::tr("%1 is a folder, not a fields file.").arg(fieldsFile);
+    return std::nullopt;
+}
+
+std::optional<QString> SignatureList::add(const QString& file, const QString& fieldsFile,
+                                          const SignatureNeighbours& neighbours)
+{
+    const QString path = absolute(file);
+    const QString fields = absolute(fieldsFile);
+    if (path.isEmpty()) return SignatureListText::tr("No signature file was given.");
+    if (sameFile(path, neighbours.firstSignature) || find(path))
+        return SignatureListText::tr("%1 is already a signature.").arg(path);
+    if (sameFile(path, neighbours.sentFile))
+        return SignatureListText::tr("%1 is the sent-mail file; it cannot be a signature.")
+            .arg(path);
+    bool isFields = sameFile(path, neighbours.fieldsInUse) || sameFile(path, fields);
+    for (const AddedSignature& entry : m_added)
+        isFields = isFields || sameFile(path, entry.fieldsFile);
+    if (isFields)
+        return SignatureListText::tr("%1 is a fields file; it cannot be a signature.").arg(path);
+    if (QFileInfo(QDir::fromNativeSeparators(path)).isDir())
+        return SignatureListText::tr("%1 is a folder, not a signature file.").arg(path);
+    if (const auto refused = refusedFields(fields, path, neighbours)) return refused;
+
+    int slot = 0;
+    if (!m_freeSlots.empty()) {
+        slot = m_freeSlots.front();
+        m_freeSlots.erase(m_freeSlots.begin());
+    } else {
+        slot = ++m_slots;
+    }
+    writeSlot(slot, path, fields);
+    m_added.push_back(AddedSignature{path, fields, slot});
+    return std::nullopt;
+}
+
+std::optional<QString> SignatureList::remove(const QString& file,
+                                             const SignatureNeighbours& neighbours)
+{
+    const QString path = absolute(file);
+    if (sameFile(path, neighbours.firstSignature))
+        return SignatureListText::tr(
+                   "%1 is the first signature; it is changed with \"Sig file\", not removed.")
+            .arg(path);
+    const AddedSignature* entry = find(path);
+    if (!entry) return SignatureListText::tr("%1 is not one of the signatures.").arg(path);
+    const int slot = entry->slot;
+    writeSlot(slot, QString(), QString());
+    m_added.erase(m_added.begin() + (entry - m_added.data()));
+    m_freeSlots.push_back(slot);
+    std::sort(m_freeSlots.begin(), m_freeSlots.end());
+    return std::nullopt;
+}
+
+std::optional<QString> SignatureList::changeFields(const QString& file, const QString& fieldsFile,
+                                                   const SignatureNeighbours& neighbours)
+{
+    const QString path = absolute(file);
+    const QString fields = absolute(fieldsFile);
+    const AddedSignature* found = find(path);
+    if (!found) return SignatureListText::tr("%1 is not one of the signatures.").arg(path);
+    if (const auto refused = refusedFields(fields, path, neighbours)) return refused;
+    AddedSignature& entry = m_added[size_t(found - m_added.data())];
+    entry.fieldsFile = fields;
+    writeSlot(entry.slot, entry.file, fields);
+    return std::nullopt;
+}
+
+void SignatureList::writeSlot(int slot, const QString& file, const QString& fieldsFile)
+{
+    const QString section = QString::fromLatin1(kSection);
+    m_settings.WriteSetting(section, signatureKey(slot), file);
+    m_settings.WriteSetting(section, fieldsKey(slot), fieldsFile);
+}
+
+}  // namespace wittlet

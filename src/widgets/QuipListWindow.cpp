@@ -1,0 +1,404 @@
+#include "QuipListWindow.h"
+
+#include <QAccessible>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "fields/FieldRows.h"
+#include "platform/Dialogs.h"
+#include "quips/QuipBox.h"
+#include "quips/QuipFile.h"
+#include "quips/QuipListModel.h"
+#include "settings/QuipListPlace.h"
+#include "signature/SignatureOutput.h"
+#include "signature/SignaturePreview.h"
+#include "widgets/Icons.h"
+#include "widgets/QuipEdit.h"
+#include "widgets/Twips.h"
+
+namespace wittlet {
+namespace {
+
+// A quip's text is edited in place in the quip box's own editor, so it refuses what the quip box
+// refuses (more than 250 stored characters, a character that Windows-1252 cannot hold), with the
+// same beep; line breaks stay line breaks.
+class QuipDelegate : public QStyledItemDelegate {
+public:
+    QuipDelegate(Dialogs& dialogs, QObject* parent)
+        : QStyledItemDelegate(parent), m_dialogs(dialogs)
+    {
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override
+    {
+        auto* editor = new QuipEdit(parent);
+        editor->setObjectName(QStringLiteral("txtQuipInPlace"));
+        editor->setAccessibleName(tr("Quip"));
+        editor->setTabChangesFocus(true);
+        editor->onRefused = [this, editor](const QString& note) {
+            m_dialogs.beep();
+            showRefusedNote(editor, note);
+        };
+        return editor;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* quip = static_cast<QuipEdit*>(editor);
+        quip->setStoredText(index.data(Qt::EditRole).toString());
+        quip->moveCursor(QTextCursor::End);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override
+    {
+        auto* quip = static_cast<QuipEdit*>(editor);
+        model->setData(index, QuipBox::toStored(quip->toPlainText()), Qt::EditRole);
+    }
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex&) const override
+    {
+        // Room for a few lines: a quip may hold line breaks.
+        QRect r = option.rect;
+        r.setHeight(std::max(r.height(), editor->fontMetrics().lineSpacing() * 4 + 8));
+        editor->setGeometry(r);
+    }
+
+private:
+    Dialogs& m_dialogs;
+};
+
+}  // namespace
+
+QuipListWindow::QuipListWindow(QuipListWindowModels models, QWidget* parent)
+    : QMainWindow(parent), m_models(std::move(models))
+{
+    setObjectName(QStringLiteral("frmQuipList"));
+    setWindowTitle(tr("Quips"));
+    setWindowIcon(programIcon());
+    build();
+
+    QuipListModel& list = m_models.list;
+    connect(&list, &QuipListModel::countChanged, this, &QuipListWindow::updateCount);
+    connect(&list, &QAbstractItemModel::dataChanged, this, &QuipListWindow::schedulePreview);
+    connect(&list, &QAbstractItemModel::modelReset, this, &QuipListWindow::schedulePreview);
+    connect(&m_models.fieldRows, &FieldRows::rowChanged, this, &QuipListWindow::schedulePreview);
+    connect(&m_models.quipBox, &QuipBox::textChanged, this, &QuipListWindow::schedulePreview);
+    updateCount();
+    updatePreview();
+}
+
+QuipListWindow::~QuipListWindow() = default;
+
+void QuipListWindow::build()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("central"));
+    setCentralWidget(central);
+    auto* searchLabel = new QLabel(tr("&Search:"), this);
+    txtSearch = new QLineEdit(this);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    txtSearch->setAccessibleName(tr("Search"));
+    txtSearch->setPlaceholderText(tr("Type to narrow the list"));
+    txtSearch->setClearButtonEnabled(true);
+    searchLabel->setBuddy(txtSearch);
+    lblCount = new QLabel(this);
+    lblCount->setObjectName(QStringLiteral("lblCount"));
+    lblCount->setAccessibleName(tr("Quips shown"));
+
+    grdQuips = new QTableView(this);
+    grdQuips->setObjectName(QStringLiteral("grdQuips"));
+    grdQuips->setAccessibleName(tr("Quips"));
+    grdQuips->setModel(&m_models.list);
+    grdQuips->setItemDelegateForColumn(QuipListModel::TextColumn,
+                                       new QuipDelegate(m_models.dialogs, grdQuips));
+    grdQuips->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdQuips->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // A double-click and Enter make the quip current; F2 edits it in place.
+    grdQuips->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    grdQuips->setWordWrap(false);
+    grdQuips->setTabKeyNavigation(false);
+    grdQuips->setAlternatingRowColors(true);
+    grdQuips->verticalHeader()->hide();
+    // Every row as tall as one line: the view then never measures rows, whatever their number.
+    QHeaderView* rows = grdQuips->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(fontMetrics().height() + 6);
+    QHeaderView* columns = grdQuips->horizontalHeader();
+    columns->setSectionResizeMode(QuipListModel::NumberColumn, QHeaderView::Fixed);
+    columns->resizeSection(QuipListModel::NumberColumn,
+                           fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12);
+    columns->setSectionResizeMode(QuipListModel::TextColumn, QHeaderView::Stretch);
+    grdQuips->installEventFilter(this);
+    txtSearch->installEventFilter(this);
+
+    cmdAdd = new QPushButton(tr("&Add"), this);
+    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
+    cmdDelete = new QPushButton(tr("&Delete"), this);
+    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
+    cmdUse = new QPushButton(tr("&Use This Quip"), this);
+    cmdUse->setObjectName(QStringLiteral("cmdUse"));
+    for (QPushButton* button : {cmdAdd, cmdDelete, cmdUse}) button->setAutoDefault(false);
+
+    auto* previewBox = new QWidget(this);
+    lblPreviewFile = new QLabel(previewBox);
+    lblPreviewFile->setObjectName(QStringLiteral("lblPreviewFile"));
+    lblPreviewFile->setWordWrap(true);
+    txtPreview = new QPlainTextEdit(previewBox);
+    txtPreview->setObjectName(QStringLiteral("txtPreview"));
+    txtPreview->setAccessibleName(tr("Signature preview"));
+    txtPreview->setReadOnly(true);
+    txtPreview->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtPreview->setTabChangesFocus(true);
+    // Fixed pitch, as a mail reader shows a plain-text signature, at the user's font size.
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(font().pointSizeF());
+    txtPreview->setFont(fixed);
+    lblPreviewFile->setBuddy(txtPreview);
+    lblFormat = new QLabel(previewBox);
+    lblFormat->setObjectName(QStringLiteral("lblFormat"));
+    lblFormat->setWordWrap(true);
+    lblHints = new QLabel(previewBox);
+    lblHints->setObjectName(QStringLiteral("lblHints"));
+    lblHints->setAccessibleName(tr("Signature hints"));
+    lblHints->setWordWrap(true);
+    auto* previewLayout = new QVBoxLayout(previewBox);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    previewLayout->addWidget(lblPreviewFile);
+    previewLayout->addWidget(txtPreview, 1);
+    previewLayout->addWidget(lblFormat);
+    previewLayout->addWidget(lblHints);
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(grdQuips);
+    splitter->addWidget(previewBox);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(searchLabel);
+    searchRow->addWidget(txtSearch, 1);
+    searchRow->addWidget(lblCount);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdAdd);
+    buttons->addWidget(cmdDelete);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdUse);
+    auto* layout = new QVBoxLayout(central);
+    layout->addLayout(searchRow);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(buttons);
+
+    setTabOrder(txtSearch, grdQuips);
+    setTabOrder(grdQuips, cmdAdd);
+    setTabOrder(cmdAdd, cmdDelete);
+    setTabOrder(cmdDelete, cmdUse);
+    setTabOrder(cmdUse, txtPreview);
+
+    connect(txtSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!m_models.ended()) m_models.list.setPhrase(text);
+    });
+    connect(grdQuips, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        grdQuips->setCurrentIndex(index);
+        makeCurrent();
+    });
+    connect(grdQuips->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &QuipListWindow::updatePreview);
+    connect(cmdAdd, &QPushButton::clicked, this, &QuipListWindow::addQuip);
+    connect(cmdDelete, &QPushButton::clicked, this, &QuipListWindow::deleteSelected);
+    connect(cmdUse, &QPushButton::clicked, this, &QuipListWindow::useQuip);
+
+    // About sixty characters wide and twenty-five lines high at the user's font, until the user
+    // gives it a size of their own.
+    resize(fontMetrics().averageCharWidth() * 90, fontMetrics().lineSpacing() * 32);
+}
+
+void QuipListWindow::showAndRaise()
+{
+    if (!m_placed) applyPlace();
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    txtSearch->setFocus();
+}
+
+void QuipListWindow::applyPlace()
+{
+    const QuipListPlace& place = m_models.place;
+    if (place.stored()) {
+        const Twips t = Twips::forScreen(screen());
+        setGeometry(
+            QRect(t.px(place.left), t.px(place.top), t.px(place.width), t.px(place.height)));
+    }
+    m_placed = true;
+}
+
+void QuipListWindow::keepPlace()
+{
+    if (!m_placed || !isVisible() || isMinimized() || isMaximized()) return;
+    const Twips t = Twips::forScreen(screen());
+    const QRect r = geometry();
+    QuipListPlace& place = m_models.place;
+    const double left = t.twips(r.x()), top = t.twips(r.y());
+    const double width = t.twips(r.width()), height = t.twips(r.height());
+    if (place.left == left && place.top == top && place.width == width && place.height == height)
+        return;
+    place.left = left;
+    place.top = top;
+    place.width = width;
+    place.height = height;
+    place.changed = true;
+}
+
+void QuipListWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    keepPlace();
+}
+
+void QuipListWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    keepPlace();
+}
+
+void QuipListWindow::closeEvent(QCloseEvent* event)
+{
+    keepPlace();
+    if (!m_models.ended()) m_models.savePlace();
+    event->accept();
+}
+
+bool QuipListWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress) return QMainWindow::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == txtSearch) {
+        if (key->key() == Qt::Key_Escape && !txtSearch->text().isEmpty()) {
+            txtSearch->clear();
+            return true;
+        }
+        if (key->key() == Qt::Key_Down && m_models.list.rowCount() > 0) {
+            grdQuips->setFocus();
+            if (!grdQuips->currentIndex().isValid())
+                grdQuips->setCurrentIndex(m_models.list.index(0, QuipListModel::TextColumn));
+            return true;
+        }
+    } else if (watched == grdQuips) {
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            makeCurrent();
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            deleteSelected();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+int QuipListWindow::selectedRecord() const
+{
+    return m_models.list.recordAt(grdQuips->currentIndex().row());
+}
+
+void QuipListWindow::updateCount()
+{
+    const QuipListModel& list = m_models.list;
+    lblCount->setText(list.searching() ? tr("%1 \u2026").arg(list.countText()) : list.countText());
+}
+
+void QuipListWindow::schedulePreview()
+{
+    if (m_previewPending) return;
+    m_previewPending = true;
+    QMetaObject::invokeMethod(this, &QuipListWindow::updatePreview, Qt::QueuedConnection);
+}
+
+void QuipListWindow::updatePreview()
+{
+    m_previewPending = false;
+    if (m_models.ended()) return;
+    const int32_t record = selectedRecord();
+    const bool any = record > 0;
+    cmdDelete->setEnabled(grdQuips->selectionModel()->hasSelection() || any);
+    cmdUse->setEnabled(any);
+    if (!any) {
+        lblPreviewFile->setText(tr("Select a quip to see the signature it makes."));
+        txtPreview->clear();
+        lblFormat->clear();
+        lblFormat->hide();
+        lblHints->clear();
+        lblHints->hide();
+        return;
+    }
+    QuipRecord quip;
+    quip.setFromText(m_models.list.storedText(record));
+    const SignaturePreview preview = SignaturePreview::of(m_models.signature, m_models.sig, quip);
+    lblPreviewFile->setText(preview.fileNote);
+    if (txtPreview->toPlainText() != preview.text) txtPreview->setPlainText(preview.text);
+    lblFormat->setText(preview.formatNote);
+    lblFormat->setVisible(!preview.formatNote.isEmpty());
+    lblHints->setText(preview.hints.join(QLatin1Char('\n')));
+    lblHints->setVisible(!preview.hints.isEmpty());
+}
+
+void QuipListWindow::makeCurrent()
+{
+    if (m_models.ended()) return;
+    const int row = grdQuips->currentIndex().row();
+    if (row < 0) return;
+    m_models.list.makeCurrent(row);
+}
+
+void QuipListWindow::deleteSelected()
+{
+    if (m_models.ended()) return;
+    std::vector<int> rows;
+    for (const QModelIndex& index : grdQuips->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    if (rows.empty() && grdQuips->currentIndex().isValid())
+        rows.push_back(grdQuips->currentIndex().row());
+    const int first = rows.empty() ? 0 : *std::min_element(rows.begin(), rows.end());
+    if (!m_models.list.deleteRows(rows)) return;
+    // The row where the first deleted quip stood shows what followed it.
+    const int row = std::min(first, m_models.list.rowCount() - 1);
+    if (row >= 0) grdQuips->setCurrentIndex(m_models.list.index(row, QuipListModel::TextColumn));
+}
+
+void QuipListWindow::addQuip()
+{
+    if (m_models.ended()) return;
+    const int row = m_models.list.addQuip();
+    if (row < 0) return;
+    const QModelIndex index = m_models.list.index(row, QuipListModel::TextColumn);
+    grdQuips->setCurrentIndex(index);
+    grdQuips->scrollTo(index);
+    grdQuips->setFocus();
+    grdQuips->edit(index);
+}
+
+void QuipListWindow::useQuip()
+{
+    if (m_models.ended()) return;
+    const int row = grdQuips->currentIndex().row();
+    if (row < 0) return;
+    m_models.list.makeCurrent(row);
+    if (!m_models.ended()) m_models.writeSignature();
+}
+
+}  // namespace wittlet
