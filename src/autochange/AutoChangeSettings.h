@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "autochange/MailFolderCount.h"
+#include "platform/SettingsTable.h"
 
 namespace wittlet {
 
@@ -14,8 +15,8 @@ struct AutoChangeSettings {
     QString gTimerEnable = QStringLiteral("0");
     QString gWatchSentFile = QStringLiteral("0");
     int32_t gTimeDelay = 60000;  // milliseconds
-    QString gSentFilePath = QStringLiteral("0");
-    QString gSentFileName = QStringLiteral("0");
+    QString gSentFilePath = noFile();
+    QString gSentFileName = noFile();
     QString SentFileSize;  // last seen size, with a space where a sign would be; empty at first
 
     // The change timer's interval for a delay: the delay as stored, but never under a second.

@@ -19,7 +19,6 @@ namespace wittlet {
 namespace {
 
 constexpr TraceLevel kTimer = TraceLevel::WriteSigTimer;
-const QString kTimerUndefined = QStringLiteral("0");
 
 }  // namespace
 
@@ -44,8 +43,7 @@ void ChangeTimer::tmrTimerTick()
     if (outOfSight && ac.gTimerEnable == QLatin1String("1")) {
         m_.trace.line(kTimer, 3, QStringLiteral("Timer event while Wittlet form minimized."));
         const double watch = SettingsStore::number(ac.gWatchSentFile);
-        if (ac.gSentFileName != kTimerUndefined && ac.gSentFilePath != kTimerUndefined &&
-            watch == 1)
+        if (ac.gSentFileName != kNoFile && ac.gSentFilePath != kNoFile && watch == 1)
             measureAndCompare();
         else if (watch == 0)
             ChgSigAuto();
@@ -110,11 +108,10 @@ void ChangeTimer::switchWatchSentFile()
     }
     m_.commands.setChecked(item, true);
     ac.gWatchSentFile = QStringLiteral("1");
-    const QString section = QStringLiteral("SentFile");
-    ac.gSentFilePath = m_.settings.ReadSetting(section, QStringLiteral("Path"), kTimerUndefined);
-    ac.gSentFileName = m_.settings.ReadSetting(section, QStringLiteral("Name"), kTimerUndefined);
+    ac.gSentFilePath = m_.settings.read(Setting::SentFilePath);
+    ac.gSentFileName = m_.settings.read(Setting::SentFileName);
     // A defined file is compared from the next acting tick on; its size is not taken here.
-    if (ac.gSentFileName != kTimerUndefined) return;
+    if (ac.gSentFileName != kNoFile) return;
     m_.dialogs.showChooserModeless(ChooserId::SentFile);
     m_.tmrSelSentFile.start();
 }

@@ -16,7 +16,6 @@ namespace {
 
 constexpr TraceLevel kChoiceForm = TraceLevel::SelectSentFileForm;
 constexpr TraceLevel kChoiceTimer = TraceLevel::SelectSentFileTimer;
-const QString kSentUndefined = QStringLiteral("0");
 const QString kNotFound = QStringLiteral("Sent file not found; SentFileSize unchanged.");
 
 }  // namespace
@@ -42,17 +41,14 @@ void SentFileChoice::storeChosenFile(ChooserView& chooser)
         return mailFolderKind(folder) != MailFolderKind::NotMail;
     };
     if (const auto chosen = takeChosenFile(chooser, m_dialogs, mailFolder)) {
-        const QString section = QStringLiteral("SentFile");
-        const QString path = QStringLiteral("Path");
-        const QString name = QStringLiteral("Name");
         // No test that the file exists: a mail client may create its sent-mail file only when
         // it sends the first message.
-        m_settings.WriteSetting(section, path, chosen->directory);
-        m_settings.WriteSetting(section, name, chosen->name);
+        m_settings.write(Setting::SentFilePath, chosen->directory);
+        m_settings.write(Setting::SentFileName, chosen->name);
         m_settings.sync();  // the choice outlives a crash of this run
         AutoChangeSettings& ac = m_autoChange;
-        ac.gSentFilePath = m_settings.ReadSetting(section, path, kSentUndefined);
-        ac.gSentFileName = m_settings.ReadSetting(section, name, kSentUndefined);
+        ac.gSentFilePath = m_settings.read(Setting::SentFilePath);
+        ac.gSentFileName = m_settings.read(Setting::SentFileName);
         m_trace.line(kChoiceForm, 2,
                      QStringLiteral("Saved: ") + ac.gSentFilePath + ac.gSentFileName);
         if (m_trace.wants(kChoiceForm, 3)) {
@@ -77,7 +73,7 @@ void SentFileChoice::tmrSelSentFileTick()
     }
     m_tmrSelSentFile.stop();
     AutoChangeSettings& ac = m_autoChange;
-    if (ac.gSentFileName != kSentUndefined) {
+    if (ac.gSentFileName != kNoFile) {
         // A chosen file that is not there yet keeps the size seen last: the first size it
         // shows later counts as a change.
         if (const std::optional<QString> size = measureSentFile(ac)) {

@@ -14,9 +14,7 @@ QString sentFileSizeText(qint64 bytes)
 
 std::optional<QString> measureSentFile(AutoChangeSettings& settings)
 {
-    if (settings.gSentFilePath == QLatin1String("0") ||
-        settings.gSentFileName == QLatin1String("0"))
-        return std::nullopt;
+    if (settings.gSentFilePath == kNoFile || settings.gSentFileName == kNoFile) return std::nullopt;
     const QString path =
         QDir::fromNativeSeparators(settings.gSentFilePath + settings.gSentFileName);
     const QFileInfo file(path);

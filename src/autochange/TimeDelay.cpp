@@ -89,8 +89,7 @@ void TimeDelay::acceptEntry()
 
     if (const std::optional<int32_t> delay = delayMilliseconds(m_text)) {
         m_autoChange.gTimeDelay = *delay;
-        m_settings.WriteSetting(QStringLiteral("Options"), QStringLiteral("TimeDelay"),
-                                QString::number(*delay));
+        m_settings.write(Setting::TimeDelay, QString::number(*delay));
         m_settings.sync();
         m_trace.line(kTimeDelayForm, 2, QStringLiteral("Saved: ") + Trace::num(*delay));
         // The new delay counts from now on.

@@ -30,13 +30,13 @@ constexpr std::array<ChooserFileType, 2> kSaveFieldsTypes{{kAllFiles, kTextFiles
 // In the order of ChooserId.
 constexpr std::array<ChooserInstance, 4> kInstances{{
     {ChooserId::SigFile, "frmSigFile", "Select your Email client's signature file", 975, 2700,
-     "SigFile", kSigFileTypes, 1},
+     Setting::SigFilePath, Setting::SigFileName, kSigFileTypes, 1},
     {ChooserId::SentFile, "frmSentFile", "Select your Email client's sent file", 570, 3630,
-     "SentFile", kMailFileTypes, 0},
+     Setting::SentFilePath, Setting::SentFileName, kMailFileTypes, 0},
     {ChooserId::SelectFieldsFile, "frmSelectFieldsFile", "Select the fields file to use", 810, 2550,
-     "FieldsFile", kSelectFieldsTypes, 0},
+     Setting::FieldsFilePath, Setting::FieldsFileName, kSelectFieldsTypes, 0},
     {ChooserId::SaveFieldsFile, "frmSaveFieldsFile", "Save the fields file as:", 1770, 2430,
-     "FieldsFile", kSaveFieldsTypes, 1},
+     Setting::FieldsFilePath, Setting::FieldsFileName, kSaveFieldsTypes, 1},
 }};
 
 static_assert(kInstances[0].id == ChooserId::SigFile && kInstances[1].id == ChooserId::SentFile &&

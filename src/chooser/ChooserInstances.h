@@ -4,6 +4,8 @@
 
 #include "platform/Dialogs.h"
 
+#include "platform/SettingsTable.h"
+
 namespace wittlet {
 
 // One entry of a chooser's type list: what the list shows and the name pattern it stands for.
@@ -19,7 +21,8 @@ struct ChooserInstance {
     const char* caption;  // the window's title
     int left;             // window position on the screen, in twips
     int top;
-    const char* section;                     // the settings section the chooser starts from
+    Setting pathSetting;  // the folder and the file the chooser starts from
+    Setting nameSetting;
     std::span<const ChooserFileType> types;  // in list order
     int typeAtLoad;                          // position in types selected when the chooser loads
 };

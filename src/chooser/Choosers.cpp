@@ -8,11 +8,6 @@
 #include "platform/SettingsStore.h"
 
 namespace wittlet {
-namespace {
-
-const QString kUndefined = QStringLiteral("0");
-
-}  // namespace
 
 Choosers::Choosers(SettingsStore& settings, QString programDir)
     : m_settings(settings), m_programDir(std::move(programDir))
@@ -28,19 +23,17 @@ bool Choosers::isProgramDirectory(const QString& directory) const
 ChooserStart Choosers::load(ChooserId id)
 {
     const ChooserInstance& instance = chooserInstance(id);
-    const QString section = QString::fromLatin1(instance.section);
 
-    QString directory = m_settings.ReadSetting(section, QStringLiteral("Path"), kUndefined);
+    QString directory = m_settings.read(instance.pathSetting);
     const QString storedDirectory = directory;
     // A new fields file is more likely wanted beside the signature than beside the program.
     if (id == ChooserId::SaveFieldsFile && isProgramDirectory(directory)) {
-        const QString sigDirectory =
-            m_settings.ReadSetting(QStringLiteral("SigFile"), QStringLiteral("Path"), kUndefined);
-        if (sigDirectory != kUndefined) directory = sigDirectory;
+        const QString sigDirectory = m_settings.read(Setting::SigFilePath);
+        if (sigDirectory != kNoFile) directory = sigDirectory;
     }
 
     ChooserStart start;
-    if (directory == kUndefined) {
+    if (directory == kNoFile) {
         start.directory = QDir::currentPath();
     } else {
         const QFileInfo stored(QDir::fromNativeSeparators(directory));
@@ -49,9 +42,9 @@ ChooserStart Choosers::load(ChooserId id)
             stored.isDir() ? QDir::cleanPath(stored.absoluteFilePath()) : QDir::homePath();
     }
 
-    const QString name = m_settings.ReadSetting(section, QStringLiteral("Name"), kUndefined);
+    const QString name = m_settings.read(instance.nameSetting);
     if (const LoadRoutine& routine = m_load[size_t(id)]) routine(storedDirectory, name);
-    if (name != kUndefined) start.fileName = name;
+    if (name != kNoFile) start.fileName = name;
 
     start.fileType = instance.typeAtLoad;
     return start;

@@ -40,11 +40,10 @@ FieldsFileChoice::FieldsFileChoice(Fields& fields, SettingsStore& settings, Trac
 
 void FieldsFileChoice::saveLocation(const QString& directory, const QString& name)
 {
-    const QString section = QStringLiteral("FieldsFile");
     m_fields.gFieldsFilePath = directory;
-    m_settings.WriteSetting(section, QStringLiteral("Path"), m_fields.gFieldsFilePath);
+    m_settings.write(Setting::FieldsFilePath, m_fields.gFieldsFilePath);
     m_fields.gFieldsFileName = name;
-    m_settings.WriteSetting(section, QStringLiteral("Name"), m_fields.gFieldsFileName);
+    m_settings.write(Setting::FieldsFileName, m_fields.gFieldsFileName);
     m_settings.sync();  // the next start uses the new file, also after a crash of this run
 }
 

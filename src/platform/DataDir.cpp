@@ -77,12 +77,9 @@ DataDirMove moveDoubledDataDir(const QString& dataDir, SettingsStore* settings)
     // Only an empty folder goes; subfolders and whatever stayed keep it.
     QDir(dataDir).rmdir(kFolder);
 
-    const QString section = QStringLiteral("FieldsFile");
-    if (settings &&
-        settings->ReadSetting(section, QStringLiteral("Path"), QString()) ==
-            withTrailingSeparator(result.from) &&
-        result.moved.contains(settings->ReadSetting(section, QStringLiteral("Name"), QString()))) {
-        settings->WriteSetting(section, QStringLiteral("Path"), withTrailingSeparator(result.to));
+    if (settings && settings->read(Setting::FieldsFilePath) == withTrailingSeparator(result.from) &&
+        result.moved.contains(settings->read(Setting::FieldsFileName))) {
+        settings->write(Setting::FieldsFilePath, withTrailingSeparator(result.to));
         settings->sync();
     }
     return result;

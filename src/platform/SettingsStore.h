@@ -4,6 +4,8 @@
 #include <QString>
 #include <memory>
 
+#include "platform/SettingsTable.h"
+
 class QSettings;
 
 namespace wittlet {
@@ -40,6 +42,19 @@ public:
                         const QString& defaultValue) const;
     // Sections and keys are plain names (letters, digits, underscores).
     void WriteSetting(const QString& section, const QString& key, const QString& value);
+
+    // A key of the settings table, read with its row's default; written as text.
+    QString read(Setting setting) const
+    {
+        const SettingInfo& s = settingInfo(setting);
+        return ReadSetting(QLatin1String(s.section), QLatin1String(s.key),
+                           QLatin1String(s.defaultValue));
+    }
+    void write(Setting setting, const QString& value)
+    {
+        const SettingInfo& s = settingInfo(setting);
+        WriteSetting(QLatin1String(s.section), QLatin1String(s.key), value);
+    }
 
     QString fileName() const;
 

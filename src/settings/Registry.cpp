@@ -28,7 +28,7 @@ constexpr int32_t kDefaultTimeDelay = 60000;  // one minute
 
 bool isUndefined(const QString& text)
 {
-    return text == QLatin1String("0");
+    return text == kNoFile;
 }
 
 // Whether a number rounds to a 32-bit integer (never true of NaN).
@@ -64,15 +64,12 @@ Registry::Registry(SettingsStore& store, Trace& trace, Dialogs& dialogs, const Q
 
 QString Registry::read(Setting setting) const
 {
-    const SettingInfo& s = settingInfo(setting);
-    return m_store.ReadSetting(QLatin1String(s.section), QLatin1String(s.key),
-                               QLatin1String(s.defaultValue));
+    return m_store.read(setting);
 }
 
 void Registry::write(Setting setting, const QString& value)
 {
-    const SettingInfo& s = settingInfo(setting);
-    m_store.WriteSetting(QLatin1String(s.section), QLatin1String(s.key), value);
+    m_store.write(setting, value);
 }
 
 bool Registry::flag(const QString& text)

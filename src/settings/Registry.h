@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "settings/SettingsTable.h"
+#include "platform/SettingsTable.h"
 
 class QTimer;
 

@@ -25,11 +25,10 @@ void SigFileChoice::storeChosenFile(ChooserView& chooser)
         // may still keep the chooser open and pick another file.
         const QString file = QDir::fromNativeSeparators(chosen->directory + chosen->name);
         if (!m_keeper.keep(file)) return;
-        const QString section = QStringLiteral("SigFile");
         m_sig.gSigFilePath = chosen->directory;
-        m_settings.WriteSetting(section, QStringLiteral("Path"), m_sig.gSigFilePath);
+        m_settings.write(Setting::SigFilePath, m_sig.gSigFilePath);
         m_sig.gSigFileName = chosen->name;
-        m_settings.WriteSetting(section, QStringLiteral("Name"), m_sig.gSigFileName);
+        m_settings.write(Setting::SigFileName, m_sig.gSigFileName);
         m_settings.sync();  // the choice outlives a crash of this run
         m_trace.line(
             TraceLevel::SigFileForm, 2,

@@ -31,12 +31,12 @@ SignatureList::SignatureList(SettingsStore& settings) : m_settings(settings) {}
 
 QString SignatureList::signatureKey(int slot)
 {
-    return QStringLiteral("Signature") + QString::number(slot);
+    return wittlet::signatureKey(slot);
 }
 
 QString SignatureList::fieldsKey(int slot)
 {
-    return QStringLiteral("Fields") + QString::number(slot);
+    return signatureFieldsKey(slot);
 }
 
 QString SignatureList::absolute(const QString& path)
@@ -59,7 +59,7 @@ bool SignatureList::sameFile(const QString& a, const QString& b)
 
 QStringList SignatureList::load()
 {
-    const QString section = QString::fromLatin1(kSection);
+    const QString section = QString::fromLatin1(kSignaturesSection);
     QStringList unreadable;
     m_added.clear();
     m_freeSlots.clear();
@@ -180,7 +180,7 @@ std::optional<QString> SignatureList::changeFields(const QString& file, const QS
 
 void SignatureList::writeSlot(int slot, const QString& file, const QString& fieldsFile)
 {
-    const QString section = QString::fromLatin1(kSection);
+    const QString section = QString::fromLatin1(kSignaturesSection);
     m_settings.WriteSetting(section, signatureKey(slot), file);
     m_settings.WriteSetting(section, fieldsKey(slot), fieldsFile);
 }

@@ -33,8 +33,6 @@ struct SignatureNeighbours {
 // in the file as it stands: its keys are never written.
 class SignatureList {
 public:
-    static constexpr const char* kSection = "Signatures";
-
     explicit SignatureList(SettingsStore& settings);
 
     // Reads the section. Returns a line for each entry that does not read (the first load of a

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/SettingsStore.h"
-#include "settings/SettingsTable.h"
+#include "platform/SettingsTable.h"
 
 namespace wittlet {
 
@@ -80,10 +80,7 @@ void HelpWindows::contents(QObject* owner, const QString& helpFile)
             m_window.clear();
         });
         if (m_settings) {
-            const SettingInfo& key = settingInfo(Setting::HelpGeometry);
-            const QString kept =
-                m_settings->ReadSetting(QLatin1String(key.section), QLatin1String(key.key),
-                                        QLatin1String(key.defaultValue));
+            const QString kept = m_settings->read(Setting::HelpGeometry);
             if (!kept.isEmpty()) m_window->restoreGeometry(QByteArray::fromBase64(kept.toLatin1()));
         }
     }
@@ -93,9 +90,8 @@ void HelpWindows::contents(QObject* owner, const QString& helpFile)
 void HelpWindows::keepGeometry()
 {
     if (!m_settings || !m_window || !m_window->isVisible()) return;
-    const SettingInfo& key = settingInfo(Setting::HelpGeometry);
-    m_settings->WriteSetting(QLatin1String(key.section), QLatin1String(key.key),
-                             QString::fromLatin1(m_window->saveGeometry().toBase64()));
+    m_settings->write(Setting::HelpGeometry,
+                      QString::fromLatin1(m_window->saveGeometry().toBase64()));
     // Saved now: the program may end right after the help quits, without unwinding.
     m_settings->sync();
 }

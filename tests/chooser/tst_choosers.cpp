@@ -91,7 +91,7 @@ private slots:
         QTEST(QString::fromLatin1(instance.name), "name");
         QTEST(QString::fromLatin1(instance.caption), "caption");
         QTEST(QPoint(instance.left, instance.top), "position");
-        QTEST(QString::fromLatin1(instance.section), "section");
+        QTEST(QString::fromLatin1(settingInfo(instance.pathSetting).section), "section");
         QTEST(typeCaptions(instance), "types");
         QTEST(typePatterns(instance), "patterns");
         QTEST(instance.typeAtLoad, "typeAtLoad");
@@ -116,7 +116,8 @@ private slots:
         const QStringList none;
         for (ChooserId id : {ChooserId::SigFile, ChooserId::SentFile, ChooserId::SelectFieldsFile,
                              ChooserId::SaveFieldsFile}) {
-            const QString section = QString::fromLatin1(chooserInstance(id).section);
+            const QString section =
+                QString::fromLatin1(settingInfo(chooserInstance(id).pathSetting).section);
             const QString name = QString::fromLatin1(chooserInstance(id).name);
             QTest::addRow("%s nothing stored", qPrintable(name)) << id << none << "<cwd>"
                                                                  << "";
@@ -183,7 +184,8 @@ private slots:
 
         // The mail-file choosers read the stored location into the variables that name the
         // file; the fields-file choosers leave the fields file in use alone.
-        const QString section = QString::fromLatin1(chooserInstance(id).section);
+        const QString section =
+            QString::fromLatin1(settingInfo(chooserInstance(id).pathSetting).section);
         const QString storedPath = p.settings->ReadSetting(section, "Path", "0");
         const QString storedName = p.settings->ReadSetting(section, "Name", "0");
         if (id == ChooserId::SigFile) {

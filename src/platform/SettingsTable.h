@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QLatin1StringView>
+#include <QString>
 #include <array>
 
 namespace wittlet {
 
 // The keys of the settings store: the thirteen the program has always kept, then those of its
-// windows in sections of their own. Every read of a key uses the default of its row, so a key
-// reads the same wherever it is read.
+// windows in sections of their own. Every read and write names its key by this table (through
+// SettingsStore::read and write), so a key reads the same wherever it is read, and no section or
+// key is spelled anywhere else.
 enum class Setting : int {
     VPos,
     HPos,
@@ -63,6 +66,25 @@ inline constexpr std::array<SettingInfo, kSettingCount> kSettings{{
 constexpr const SettingInfo& settingInfo(Setting setting)
 {
     return kSettings[static_cast<int>(setting)];
+}
+
+// "No file defined": the text a Path or Name key holds (and its default) while no file is chosen.
+inline constexpr QLatin1StringView kNoFile("0");
+inline QString noFile()
+{
+    return QString(kNoFile);
+}
+
+// The added signatures: numbered keys Signature<n> and Fields<n>, as many as there are entries, in
+// a section of their own that the keys above never read.
+inline constexpr const char* kSignaturesSection = "Signatures";
+inline QString signatureKey(int slot)
+{
+    return QStringLiteral("Signature") + QString::number(slot);
+}
+inline QString signatureFieldsKey(int slot)
+{
+    return QStringLiteral("Fields") + QString::number(slot);
 }
 
 }  // namespace wittlet
