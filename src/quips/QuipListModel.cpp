@@ -26,7 +26,6 @@ QuipListModel::QuipListModel(QuipFile& quips, QuipBox& quipBox, CurrentQuip& cur
       m_dialogs(dialogs)
 {
     m_total = m_quips.gLastRecord;
-    m_shownCurrent = m_quips.gCurrentRecord;
     connect(&window, &WindowModel::captionChanged, this, &QuipListModel::refresh);
     connect(&m_quipBox, &QuipBox::textChanged, this, &QuipListModel::currentTextChanged);
     connect(&m_search, &QuipListSearch::found, this, &QuipListModel::takeFound);
@@ -236,7 +235,6 @@ void QuipListModel::refresh()
         }
         emit countChanged();
     }
-    m_shownCurrent = m_quips.gCurrentRecord;
     if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, TextColumn));
 }
 

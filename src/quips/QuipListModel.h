@@ -98,7 +98,6 @@ private:
     bool m_filtered = false;
     std::vector<int32_t> m_matches;  // in record order
     qint64 m_total = 0;
-    int32_t m_shownCurrent = 0;
     quint64 m_searchNumber = 0;
     bool m_replaced = false;
     QuipListSearch m_search;

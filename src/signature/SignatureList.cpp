@@ -29,16 +29,6 @@ bool readsAsPath(const QString& text)
 
 SignatureList::SignatureList(SettingsStore& settings) : m_settings(settings) {}
 
-QString SignatureList::signatureKey(int slot)
-{
-    return wittlet::signatureKey(slot);
-}
-
-QString SignatureList::fieldsKey(int slot)
-{
-    return signatureFieldsKey(slot);
-}
-
 QString SignatureList::absolute(const QString& path)
 {
     if (path.isEmpty()) return QString();
@@ -68,7 +58,7 @@ QStringList SignatureList::load()
         const QString file = m_settings.ReadSetting(section, signatureKey(slot), kMissing);
         if (file == kMissing) break;
         m_slots = slot;
-        const QString fields = m_settings.ReadSetting(section, fieldsKey(slot), QString());
+        const QString fields = m_settings.ReadSetting(section, signatureFieldsKey(slot), QString());
         if (file.isEmpty() && fields.isEmpty()) {
             m_freeSlots.push_back(slot);
             continue;
@@ -182,7 +172,7 @@ void SignatureList::writeSlot(int slot, const QString& file, const QString& fiel
 {
     const QString section = QString::fromLatin1(kSignaturesSection);
     m_settings.WriteSetting(section, signatureKey(slot), file);
-    m_settings.WriteSetting(section, fieldsKey(slot), fieldsFile);
+    m_settings.WriteSetting(section, signatureFieldsKey(slot), fieldsFile);
 }
 
 }  // namespace wittlet

@@ -60,8 +60,6 @@ private:
     std::optional<QString> refusedFields(const QString& fieldsFile, const QString& signature,
                                          const SignatureNeighbours& neighbours) const;
     void writeSlot(int slot, const QString& file, const QString& fieldsFile);
-    static QString signatureKey(int slot);
-    static QString fieldsKey(int slot);
 
     SettingsStore& m_settings;
     std::vector<AddedSignature> m_added;
