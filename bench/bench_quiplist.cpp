@@ -63,6 +63,20 @@ void untilPainted(PaintWatch& watch)
     QCoreApplication::processEvents();
 }
 
+// Runs the event loop until ready() holds and the view painted after the last rows arrived: the
+// rows that make a search's answer may arrive and be painted in one turn of the loop, so waiting
+// for a paint only after they are there would wait for a paint that never comes.
+template <typename Ready>
+void untilRowsPainted(PaintWatch& watch, QAbstractItemModel* model, Ready ready)
+{
+    watch.painted = false;
+    const QMetaObject::Connection arrived = QObject::connect(
+        model, &QAbstractItemModel::rowsInserted, [&watch] { watch.painted = false; });
+    while (!ready() || !watch.painted) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QObject::disconnect(arrived);
+    QCoreApplication::processEvents();
+}
+
 double residentMb()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -168,10 +182,9 @@ void SearchOne(benchmark::State& state)
         list->txtSearch->clear();
         QCoreApplication::processEvents();
         clock.restart();
+        QAbstractItemModel* rows = list->grdQuips->model();
         list->txtSearch->setText(QStringLiteral("zebra"));  // the last key
-        while (list->grdQuips->model()->rowCount() < 1)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        untilPainted(watch);
+        untilRowsPainted(watch, rows, [rows] { return rows->rowCount() >= 1; });
         const double ms = clock.nsecsElapsed() / 1e6;
         listMs += ms;
         state.SetIterationTime(ms / 1000.0);
@@ -202,10 +215,9 @@ void SearchMany(benchmark::State& state)
         QCoreApplication::processEvents();
         QElapsedTimer clock;
         clock.start();
+        QAbstractItemModel* rows = list->grdQuips->model();
         list->txtSearch->setText(QStringLiteral("collection"));
-        while (list->grdQuips->model()->rowCount() < screenful)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        untilPainted(watch);
+        untilRowsPainted(watch, rows, [rows, screenful] { return rows->rowCount() >= screenful; });
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         list->txtSearch->clear();  // cancels the rest
     }
