@@ -64,6 +64,17 @@ void reportDoubledDataDir(const QString& dataDir, wittlet::SettingsStore& settin
         QString());
 }
 
+// Makes the window of a model (a dialog owned by parent) the first time the model becomes
+// visible; the window then mirrors the model from its own constructor on. The pointer is declared
+// after parent, so it lets the window go before the parent would.
+template <typename Window, typename Model>
+void makeWhenShown(std::unique_ptr<Window>& made, Model& model, QWidget* parent)
+{
+    QObject::connect(&model, &Model::visibleChanged, parent, [&made, &model, parent](bool visible) {
+        if (visible && !made) made = std::make_unique<Window>(model, parent);
+    });
+}
+
 }  // namespace
 
 extern "C" Q_DECL_EXPORT const char* wittlet_module_version()
@@ -118,8 +129,12 @@ extern "C" Q_DECL_EXPORT int wittlet_window_main(int* argcPointer, char** argv)
     tray.onDoubleClick = [&app] {
         if (!app.ended()) app.visibility.showWindow();
     };
-    wittlet::TimeDelayWindow timeDelay(app.timeDelay, &window);
-    wittlet::SignaturesWindow signatures(app.signaturesModel, &window);
+    // The dialog windows are made when their models first ask to be shown, not before the main
+    // window's first frame.
+    std::unique_ptr<wittlet::TimeDelayWindow> timeDelay;
+    makeWhenShown(timeDelay, app.timeDelay, &window);
+    std::unique_ptr<wittlet::SignaturesWindow> signatures;
+    makeWhenShown(signatures, app.signaturesModel, &window);
     // The quip list: one window, made at its first request, a window of its own so that it stays
     // usable while the main window is in the tray.
     std::unique_ptr<wittlet::QuipListWindow> quipList;

@@ -13,7 +13,7 @@ binary=$1
 mode=$2
 
 root=$(mktemp -d /tmp/wittlet-first-start.XXXXXX)
-trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$root"' EXIT
+trap 'kill "${pid:-}" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$root"' EXIT
 export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/home/.local/share
 mkdir -p "$HOME" "$root/program" "$root/mail"
 # The program is the executable and the modules beside it.

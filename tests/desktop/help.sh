@@ -8,7 +8,7 @@ binary=$1
 shot=${2:-}
 
 root=$(mktemp -d /tmp/wittlet-help.XXXXXX)
-trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$root"' EXIT
+trap 'kill "${pid:-}" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$root"' EXIT
 fail() { echo "FAIL: $*"; cat "$root/wittlet.log" 2>/dev/null; exit 1; }
 . "$(dirname "$0")/lib.sh"
 start_with_sig_file "$binary"

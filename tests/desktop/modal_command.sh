@@ -7,7 +7,8 @@ set -euo pipefail
 binary=$1
 
 root=$(mktemp -d /tmp/wittlet-modal.XXXXXX)
-trap 'kill "${pid:-}" "${command:-}" 2>/dev/null || true; rm -rf "$root"' EXIT
+# The program saves its settings as it ends: the folder goes once it has ended.
+trap 'kill "${pid:-}" "${command:-}" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$root"' EXIT
 quips=("alpha quip" "beta quip" "gamma quip" "delta quip" "epsilon quip")
 printf '%-250s' "${quips[@]}" >"$root/quips.dat"
 

@@ -7,7 +7,7 @@ set -euo pipefail
 binary=$1
 
 root=$(mktemp -d /tmp/wittlet-print.XXXXXX)
-trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$root"' EXIT
+trap 'kill "${pid:-}" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$root"' EXIT
 quips=("alpha quip" "beta quip" "gamma quip")
 printf '%-250s' "${quips[@]}" >"$root/quips.dat"
 
