@@ -111,7 +111,7 @@ foreach(file IN LISTS files)
         elseif(NOT to_rank EQUAL -1 AND NOT from_rank GREATER to_rank)
             list(APPEND problems "${where}: ${from}/ includes ${to}/, which sits above it")
         elseif(to STREQUAL "tray" AND from IN_LIST below_tray)
-            # They announce what happened; the composition root connects the tray to it.
+            # They announce what happened; the application object connects the tray to it.
             list(APPEND problems "${where}: ${from}/ includes tray/, which sits above it")
         elseif(NOT to IN_LIST below_subsystems)
             # One subsystem including another: an edge of the graph checked for circles below.
@@ -156,7 +156,7 @@ foreach(s IN LISTS subsystems)
 endforeach()
 
 # The table of the documentation, made from what the sources include: the folders from the
-# bottom up, the ones not named here last.
+# bottom up, one not named here among the subsystems (below application/).
 if(DOC)
     set(order platform window trouble tray chooser quips fields signature autochange settings help
               application commands platform/channel platform/qt widgets app)

@@ -31,7 +31,7 @@ QString trimSpaces(const QString& text);
 // quip.dat: the collection of quips in fixed 250-byte records of Windows-1252 text, kept open for
 // random access while the program runs.
 class QuipFile {
-    // The storage of gLastRecord and gCurrentRecord, first so that the references bind to it.
+    // What gLastRecord and gCurrentRecord read; only QuipFile's own methods write it.
     int32_t m_lastRecord = 0;
     int32_t m_currentRecord = 0;
 
