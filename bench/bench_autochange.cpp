@@ -23,7 +23,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "autochange/AutoChangeSettings.h"
 #include "autochange/MailFolderCount.h"
 #include "autochange/SentFileSize.h"

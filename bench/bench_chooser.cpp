@@ -20,8 +20,8 @@
 #include <memory>
 #include "chooser/FileListModel.h"
 
-#include "app/Application.h"
-#include "app/Platform.h"
+#include "application/Application.h"
+#include "application/Platform.h"
 #include "platform/Clipboard.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"

@@ -25,7 +25,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
 

@@ -28,8 +28,8 @@
 #include <QTableView>
 #include <memory>
 
-#include "app/Application.h"
 #include "app/QuipListWiring.h"
+#include "application/Application.h"
 #include "quips/QuipListModel.h"
 #include "support/FakePlatform.h"
 #include "widgets/QuipListWindow.h"

@@ -35,7 +35,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "platform/Cp1252.h"
 #include "platform/RandomSource.h"
 #include "support/FakePlatform.h"
@@ -131,7 +131,7 @@ struct Bench {
                                                    random, *p.settings, p.desktop, p.programDir()});
         random.seedFromClock();
         app->quips.OpenQuip();
-        app->quips.gCurrentRecord = 1;
+        app->quips.setCurrentRecord(1);
         app->current.ShowCurrentRecord();
         return app->quips.gLastRecord == records;
     }
@@ -149,7 +149,7 @@ struct Bench {
         app->quips.closeQuip();
         QFile::resize(dat, count * kRecord);
         app->quips.OpenQuip();
-        app->quips.gCurrentRecord = 1;
+        app->quips.setCurrentRecord(1);
         app->current.ShowCurrentRecord();
     }
 };
@@ -196,7 +196,7 @@ void registerAll(Bench& b)
     heavy(benchmark::RegisterBenchmark("find_match_at_end", [&b](benchmark::State& state) {
         for (auto _ : state) {
             // Back at record 1 as a user would be (Find saves the box into the record shown).
-            b.app->quips.gCurrentRecord = 1;
+            b.app->quips.setCurrentRecord(1);
             b.app->current.ShowCurrentRecord();
             b.p.dialogs.promptAnswers = {QString::fromLatin1(kNeedle)};
             b.app->commands.trigger(Command::mnuFind);
@@ -220,7 +220,7 @@ void registerAll(Bench& b)
         }
     }));
     light(benchmark::RegisterBenchmark("show_record", [&b](benchmark::State& state) {
-        b.app->quips.gCurrentRecord = int32_t(b.count / 2 + 1);
+        b.app->quips.setCurrentRecord(int32_t(b.count / 2 + 1));
         for (auto _ : state) {
             b.app->current.ShowCurrentRecord();
             b.forgetDialogs();
@@ -291,14 +291,14 @@ void registerAll(Bench& b)
     // Last: it leaves the collection in another order (the first record goes, one comes back at
     // the end, outside the timing, so the size stays the same).
     heavy(benchmark::RegisterBenchmark("delete_first", [&b](benchmark::State& state) {
-        b.app->quips.gCurrentRecord = 1;
+        b.app->quips.setCurrentRecord(1);
         b.app->current.ShowCurrentRecord();
         for (auto _ : state) {
             // Deleting record 1 shows the next one as record 1: the next deletion starts there.
             b.app->commands.trigger(Command::mnuDelete);
             state.PauseTiming();
             if (b.app->quips.gLastRecord != b.count - 1) state.SkipWithError("not deleted");
-            b.app->quips.gLastRecord += 1;
+            b.app->quips.setLastRecord(b.app->quips.gLastRecord + 1);
             b.app->quips.writeRecord(b.app->quips.gLastRecord, QStringLiteral("refilled"));
             b.forgetDialogs();
             state.ResumeTiming();

@@ -1,9 +1,15 @@
 # Checks that includes between the folders of src/ run one way:
-#   app/ -> widgets/ (and platform/qt/) -> subsystems -> window/ -> platform/
-# Fails, naming every offending line, when
+#   app/ -> widgets/ (and platform/qt/) -> commands/ -> application/ -> subsystems -> window/
+#   -> platform/
+# app/ is the executable's and the modules' composition; commands/ (the command line and the
+# commands) and application/ (the application object, which owns every subsystem) are core
+# folders above the subsystems. Fails, naming every offending line, when
 #   - a core file (any folder but app/, widgets/ and platform/qt/) includes app/, widgets/,
-#     platform/qt/ or a Qt Gui or Widgets header,
-#   - window/ includes a subsystem, or platform/ includes anything but platform/,
+#     platform/qt/ or a Qt Gui or Widgets header, or includes platform/channel/ (the single-instance
+#     channel, a library of its own with Qt Network),
+#   - window/ includes a subsystem, platform/ includes anything but platform/, or platform/qt/ or
+#     platform/channel/ include anything but platform/,
+#   - a subsystem includes application/ or commands/, or application/ includes commands/,
 #   - quips/, fields/ or signature/ include tray/,
 #   - widgets/ or platform/qt/ includes app/,
 #   - the subsystems' includes run in a circle (two that include each other, or a longer ring).
@@ -17,10 +23,10 @@ if(NOT SRC)
     message(FATAL_ERROR "CheckLayers.cmake: pass -DSRC=<the src folder>")
 endif()
 
-# The folder a file belongs to: platform/qt counts apart from platform.
+# The folder a file belongs to: platform/qt and platform/channel count apart from platform.
 function(layer_folder path out)
-    if(path MATCHES "^platform/qt/")
-        set(${out} "platform/qt" PARENT_SCOPE)
+    if(path MATCHES "^(platform/(qt|channel))/")
+        set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
     elseif(path MATCHES "^([^/]+)/")
         set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
     else()
@@ -29,7 +35,11 @@ function(layer_folder path out)
 endfunction()
 
 set(ui_folders app widgets platform/qt)
+# What the core library does not hold: it may not include these.
+set(outside_core ${ui_folders} platform/channel)
 set(below_subsystems platform window)
+# Above every subsystem, each above the one before it.
+set(above_subsystems application commands)
 # The collection, the fields and the signature writer never reach for the tray icon.
 set(below_tray quips fields signature)
 
@@ -76,24 +86,32 @@ foreach(file IN LISTS files)
         list(APPEND folders "${from}" "${to}")
         list(APPEND uses_${from} "${to}")
 
+        list(FIND above_subsystems "${from}" from_rank)  # -1 for a subsystem
+        list(FIND above_subsystems "${to}" to_rank)
         if(from STREQUAL "app")
-            continue()  # the composition root may include anything
+            continue()  # the executable's and the modules' composition may include anything
         elseif(from STREQUAL "widgets" OR from STREQUAL "platform/qt")
             if(to STREQUAL "app")
                 list(APPEND problems "${where}: ${from}/ includes app/, which sits above it")
             elseif(from STREQUAL "platform/qt" AND NOT to STREQUAL "platform")
                 list(APPEND problems "${where}: platform/qt/ includes only platform/")
             endif()
-        elseif(to IN_LIST ui_folders)
+        elseif(to IN_LIST outside_core)
             list(APPEND problems "${where}: a core folder includes ${to}/")
         elseif(from STREQUAL "platform")
             list(APPEND problems "${where}: platform/ includes only platform/")
+        elseif(from STREQUAL "platform/channel")
+            if(NOT to STREQUAL "platform")
+                list(APPEND problems "${where}: platform/channel/ includes only platform/")
+            endif()
         elseif(from STREQUAL "window")
             if(NOT to STREQUAL "platform")
                 list(APPEND problems "${where}: window/ includes only platform/")
             endif()
+        elseif(NOT to_rank EQUAL -1 AND NOT from_rank GREATER to_rank)
+            list(APPEND problems "${where}: ${from}/ includes ${to}/, which sits above it")
         elseif(to STREQUAL "tray" AND from IN_LIST below_tray)
-            # They announce what happened; the composition root connects the tray to it.
+            # They announce what happened; the application object connects the tray to it.
             list(APPEND problems "${where}: ${from}/ includes tray/, which sits above it")
         elseif(NOT to IN_LIST below_subsystems)
             # One subsystem including another: an edge of the graph checked for circles below.
@@ -138,15 +156,16 @@ foreach(s IN LISTS subsystems)
 endforeach()
 
 # The table of the documentation, made from what the sources include: the folders from the
-# bottom up, the ones not named here last.
+# bottom up, one not named here among the subsystems (below application/).
 if(DOC)
     set(order platform window trouble tray chooser quips fields signature autochange settings help
-              platform/qt widgets app)
+              application commands platform/channel platform/qt widgets app)
     list(REMOVE_DUPLICATES folders)
     list(SORT folders)
     foreach(f IN LISTS folders)
         if(NOT f IN_LIST order)
-            list(INSERT order -3 "${f}")  # a new core folder: below the widgets
+            list(FIND order application below_application)
+            list(INSERT order ${below_application} "${f}")  # a new subsystem: below application/
         endif()
     endforeach()
     set(table "| Folder | Includes |\n|---|---|\n")
@@ -192,5 +211,6 @@ endif()
 if(problems)
     list(JOIN problems "\n  " text)
     message(FATAL_ERROR "Includes must run one way "
-                        "(app -> widgets -> subsystems -> window -> platform):\n  ${text}")
+                        "(app -> widgets -> commands -> application -> subsystems -> window "
+                        "-> platform):\n  ${text}")
 endif()

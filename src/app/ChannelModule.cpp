@@ -2,7 +2,7 @@
 // directory held, so that a command that finds it free never loads Qt Network.
 
 #include "app/ChannelClaim.h"
-#include "platform/qt/SingleInstance.h"
+#include "platform/channel/SingleInstance.h"
 
 namespace {
 

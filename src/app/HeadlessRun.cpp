@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/Application.h"
 #include "app/ChannelClaim.h"
-#include "app/CommandLine.h"
-#include "app/CommandRequests.h"
-#include "app/HeadlessPlatform.h"
 #include "app/QuipTransferRun.h"
+#include "application/Application.h"
+#include "commands/CommandLine.h"
+#include "commands/CommandRequests.h"
+#include "commands/HeadlessPlatform.h"
 #include "platform/DataDir.h"
 #include "platform/InstanceLock.h"
 #include "platform/ProgramModule.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "widgets/MainWindow.h"
 
 namespace wittlet {

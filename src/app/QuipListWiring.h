@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "platform/SettingsStore.h"
 #include "widgets/QuipListWindow.h"
 

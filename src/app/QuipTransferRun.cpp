@@ -4,7 +4,7 @@
 #include <QLockFile>
 #include <cstdio>
 
-#include "app/CommandLine.h"
+#include "commands/CommandLine.h"
 #include "platform/Dialogs.h"
 #include "platform/FileNumbers.h"
 #include "platform/InstanceLock.h"

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "app/CommandLine.h"
+#include "commands/CommandLine.h"
 
 namespace wittlet {
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/CommandLine.h"
 #include "app/HeadlessRun.h"
 #include "app/StartCommon.h"
+#include "commands/CommandLine.h"
 #include "platform/ProgramModule.h"
 
 // The executable links Qt Core alone: the commands (a signature printed for a mail program once

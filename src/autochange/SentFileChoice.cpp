@@ -33,6 +33,12 @@ SentFileChoice::SentFileChoice(QTimer& tmrSelSentFile, AutoChangeSettings& autoC
     connect(&m_tmrSelSentFile, &QTimer::timeout, this, &SentFileChoice::tmrSelSentFileTick);
 }
 
+void SentFileChoice::loadStoredFile(const QString& path, const QString& name)
+{
+    m_autoChange.gSentFilePath = path;
+    m_autoChange.gSentFileName = name;
+}
+
 void SentFileChoice::storeChosenFile(ChooserView& chooser)
 {
     m_trace.enter(kChoiceForm);

@@ -93,14 +93,14 @@ int32_t CurrentQuip::RandomPick()
 void CurrentQuip::beginning()
 {
     m_quips.SaveCurrentRecord();
-    m_quips.gCurrentRecord = 1;
+    m_quips.setCurrentRecord(1);
     ShowCurrentRecord();
 }
 
 void CurrentQuip::end()
 {
     m_quips.SaveCurrentRecord();
-    m_quips.gCurrentRecord = m_quips.gLastRecord;
+    m_quips.setCurrentRecord(m_quips.gLastRecord);
     ShowCurrentRecord();
 }
 
@@ -111,7 +111,7 @@ void CurrentQuip::previous()
         return;
     }
     m_quips.SaveCurrentRecord();
-    m_quips.gCurrentRecord -= 1;
+    m_quips.setCurrentRecord(m_quips.gCurrentRecord - 1);
     ShowCurrentRecord();
 }
 
@@ -122,7 +122,7 @@ void CurrentQuip::next()
         return;
     }
     m_quips.SaveCurrentRecord();
-    m_quips.gCurrentRecord += 1;
+    m_quips.setCurrentRecord(m_quips.gCurrentRecord + 1);
     ShowCurrentRecord();
 }
 
@@ -154,13 +154,13 @@ void CurrentQuip::recordNumber()
         return;
     }
     m_quips.SaveCurrentRecord();
-    m_quips.gCurrentRecord = static_cast<int32_t>(std::nearbyint(number));  // halves to even
+    m_quips.setCurrentRecord(static_cast<int32_t>(std::nearbyint(number)));  // halves to even
     ShowCurrentRecord();
 }
 
 void CurrentQuip::randomQuip()
 {
-    m_quips.gCurrentRecord = RandomPick();
+    m_quips.setCurrentRecord(RandomPick());
     ShowCurrentRecord();
 }
 

@@ -62,8 +62,8 @@ void QuipEditor::addNew()
         m_current.ShowCurrentRecord();
         return;
     }
-    m_quips.gLastRecord += 1;
-    m_quips.gCurrentRecord = m_quips.gLastRecord;
+    m_quips.setLastRecord(m_quips.gLastRecord + 1);
+    m_quips.setCurrentRecord(m_quips.gLastRecord);
     m_current.ShowCurrentRecord();
 }
 
@@ -104,9 +104,9 @@ bool QuipEditor::removeRecords(const QList<int32_t>& gone)
     // that followed it takes its number.
     const auto before = std::lower_bound(gone.begin(), gone.end(), m_quips.gCurrentRecord);
     const int32_t count = int32_t(gone.size());
-    m_quips.gLastRecord = std::max<int32_t>(1, m_quips.gLastRecord - count);
-    m_quips.gCurrentRecord = std::clamp<int32_t>(
-        m_quips.gCurrentRecord - int32_t(before - gone.begin()), 1, m_quips.gLastRecord);
+    m_quips.setLastRecord(std::max<int32_t>(1, m_quips.gLastRecord - count));
+    m_quips.setCurrentRecord(std::clamp<int32_t>(
+        m_quips.gCurrentRecord - int32_t(before - gone.begin()), 1, m_quips.gLastRecord));
     m_current.ShowCurrentRecord();
     return true;
 }

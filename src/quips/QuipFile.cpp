@@ -117,9 +117,9 @@ void QuipFile::OpenQuip()
     openFile();
     m_trace.line(TraceLevel::OpenQuip, 2, "quip file = " + path());
     // An open file holds at most kMostRecords records (openFile refuses more).
-    gLastRecord = static_cast<int32_t>(recordCount(m_file.isOpen() ? m_file.length() : 0));
+    m_lastRecord = static_cast<int32_t>(recordCount(m_file.isOpen() ? m_file.length() : 0));
     m_trace.line(TraceLevel::OpenQuip, 2, "gLastRecord = " + Trace::num(gLastRecord));
-    if (gLastRecord == 0) gLastRecord = 1;
+    if (gLastRecord == 0) m_lastRecord = 1;
 }
 
 void QuipFile::ReopenQuip()

@@ -31,15 +31,29 @@ QString trimSpaces(const QString& text);
 // quip.dat: the collection of quips in fixed 250-byte records of Windows-1252 text, kept open for
 // random access while the program runs.
 class QuipFile {
+    // What gLastRecord and gCurrentRecord read; only QuipFile's own methods write it.
+    int32_t m_lastRecord = 0;
+    int32_t m_currentRecord = 0;
+
 public:
     QuipFile(const QString& programDir, FileNumbers& fileNumbers, Trace& trace, Dialogs& dialogs,
              QuipBox& quipBox);
+    // The references below point into this object: a copy would read another's records.
+    QuipFile(const QuipFile&) = delete;
+    QuipFile& operator=(const QuipFile&) = delete;
 
     int16_t gFileNum = 0;
     int32_t gRecordLen = QuipRecord::kLength;
-    int32_t gLastRecord = 0;
-    int32_t gCurrentRecord = 0;
+    // The record count and the record on show, read by everyone; whoever changes them goes
+    // through the two methods below, so that the writers are found here.
+    const int32_t& gLastRecord = m_lastRecord;
+    const int32_t& gCurrentRecord = m_currentRecord;
     QuipRecord gQuip;
+
+    // The collection now holds count records (OpenQuip counts them itself).
+    void setLastRecord(int32_t count) { m_lastRecord = count; }
+    // The record that ShowCurrentRecord shows next and SaveCurrentRecord writes.
+    void setCurrentRecord(int32_t record) { m_currentRecord = record; }
 
     // The most records that 32-bit record numbers can count. A larger collection is not opened:
     // its count and every record number would wrap around.

@@ -644,7 +644,7 @@ ImportReport QuipImport::importFile(const QString& path, const Progress& progres
     tell(0);
     report.outcome = ImportReport::Outcome::Imported;
     report.firstNewRecord = int32_t(kept + 1);
-    m_quips.gLastRecord = int32_t(kept + report.imported);
+    m_quips.setLastRecord(int32_t(kept + report.imported));
     return report;
 }
 

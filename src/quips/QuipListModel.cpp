@@ -251,7 +251,7 @@ void QuipListModel::makeCurrent(int row)
     const int32_t record = recordAt(row);
     if (record == 0) return;
     m_quips.SaveCurrentRecord();
-    m_quips.gCurrentRecord = record;
+    m_quips.setCurrentRecord(record);
     m_current.ShowCurrentRecord();
 }
 

@@ -92,7 +92,7 @@ void QuipSearch::search(qint64 from)
     const int32_t found = firstMatch(SearchPhrase, from, m_quips.gLastRecord);
     if (found > 0) {
         m_quips.SaveCurrentRecord();
-        m_quips.gCurrentRecord = found;
+        m_quips.setCurrentRecord(found);
         m_current.ShowCurrentRecord();
         m_commands.setEnabled(Command::mnuFindNext, true);
         return;

@@ -42,7 +42,7 @@ void QuipTransfer::importQuips()
     m_dialogs.progress(progressText(), 1, 1);  // gone, however the import ended
     if (report.changed()) {
         // The first new quip shows, and the caption counts the new records.
-        m_quips.gCurrentRecord = report.firstNewRecord;
+        m_quips.setCurrentRecord(report.firstNewRecord);
         m_current.ShowCurrentRecord();
     }
     const bool fine = report.outcome == ImportReport::Outcome::Imported ||

@@ -17,6 +17,12 @@ SigFileChoice::SigFileChoice(SignatureSettings& sig, SettingsStore& settings, Tr
 {
 }
 
+void SigFileChoice::loadStoredFile(const QString& path, const QString& name)
+{
+    m_sig.gSigFilePath = path;
+    m_sig.gSigFileName = name;
+}
+
 void SigFileChoice::storeChosenFile(ChooserView& chooser)
 {
     const TraceScope traced(m_trace, TraceLevel::SigFileForm);

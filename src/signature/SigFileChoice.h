@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 namespace wittlet {
 
 class ChooserView;
@@ -9,14 +11,16 @@ class SigFileKeeper;
 struct SignatureSettings;
 class Trace;
 
-// The OK of frmSigFile: the chosen file becomes the e-mail client's signature file, in memory
-// and in the settings store. It never touches the RTF mode, which only the loading of the
-// settings decides. Before the choice is stored, what the chosen file holds is kept.
+// The load and the OK of frmSigFile: the load takes the stored location into memory; the OK makes
+// the chosen file the e-mail client's signature file, in memory and in the settings store. It
+// never touches the RTF mode, which only the loading of the settings decides. Before the choice
+// is stored, what the chosen file holds is kept.
 class SigFileChoice {
 public:
     SigFileChoice(SignatureSettings& sig, SettingsStore& settings, Trace& trace, Dialogs& dialogs,
                   SigFileKeeper& keeper);
 
+    void loadStoredFile(const QString& path, const QString& name);
     void storeChosenFile(ChooserView& chooser);
 
 private:

@@ -39,7 +39,7 @@ void SignatureCommands::copySignature()
 void SignatureCommands::showPickedQuip()
 {
     // With the window in view the user is looking at a quip: that one is used.
-    if (!m_window.visible()) m_quips.gCurrentRecord = m_current.RandomPick();
+    if (!m_window.visible()) m_quips.setCurrentRecord(m_current.RandomPick());
     m_current.ShowCurrentRecord();
 }
 

@@ -9,10 +9,10 @@
 #include <QEventLoop>
 #include <cstdio>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "platform/EndSignals.h"
+#include "platform/channel/SingleInstance.h"
 #include "platform/qt/QtProcessControl.h"
-#include "platform/qt/SingleInstance.h"
 #include "support/FakePlatform.h"
 
 using namespace wittlet;

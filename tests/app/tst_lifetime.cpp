@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/qt/SingleInstance.h"
+#include "platform/channel/SingleInstance.h"
 #include "support/TestFiles.h"
 
 using namespace wittlet;

@@ -11,8 +11,8 @@
 #include <QtTest>
 #include <cmath>
 
-#include "app/Application.h"
 #include "app/MainWindowWiring.h"
+#include "application/Application.h"
 #include "fields/FieldRows.h"
 #include "platform/qt/QtDialogs.h"
 #include "support/FakePlatform.h"

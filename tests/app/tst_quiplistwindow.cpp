@@ -11,9 +11,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/Application.h"
 #include "app/MainWindowWiring.h"
 #include "app/QuipListWiring.h"
+#include "application/Application.h"
 #include "quips/QuipListModel.h"
 #include "signature/SignaturePreview.h"
 #include "support/FakePlatform.h"
@@ -46,7 +46,7 @@ struct Running {
             list->showAndRaise();
         });
         app.startUp();
-        app.quips.gCurrentRecord = 1;
+        app.quips.setCurrentRecord(1);
         app.current.ShowCurrentRecord();
         window.show();
     }

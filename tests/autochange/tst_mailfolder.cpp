@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "autochange/MailFolderCount.h"
 #include "support/FakeChooser.h"
 #include "support/FakePlatform.h"

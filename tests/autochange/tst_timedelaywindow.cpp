@@ -3,8 +3,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/Application.h"
 #include "app/MainWindowWiring.h"
+#include "application/Application.h"
 #include "support/FakePlatform.h"
 #include "widgets/MainWindow.h"
 #include "widgets/TimeDelayWindow.h"

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "chooser/ChooserInstances.h"
 #include "chooser/ChooserView.h"
 #include "chooser/Choosers.h"

@@ -7,7 +7,7 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "chooser/DirectoryTreeModel.h"
 #include "chooser/FileListModel.h"
 #include "platform/qt/QtDialogs.h"

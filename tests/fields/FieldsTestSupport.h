@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "platform/Cp1252.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "platform/DataDir.h"
 #include "support/FakeChooser.h"
 #include "support/FakePlatform.h"

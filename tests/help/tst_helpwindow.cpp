@@ -2,8 +2,8 @@
 #include <QWindow>
 #include <QtTest>
 
-#include "app/Application.h"
 #include "app/MainWindowWiring.h"
+#include "application/Application.h"
 #include "platform/SettingsStore.h"
 #include "platform/qt/QtDesktop.h"
 #include "support/FakePlatform.h"

@@ -17,7 +17,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "platform/SafeSave.h"
 #include "support/FakePlatform.h"
 

@@ -12,7 +12,7 @@
 #include <QtTest>
 #include <cstring>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "platform/SafeSave.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
@@ -39,7 +39,7 @@ struct Saving {
         }
         app->fields.gQuipEnabled = QStringLiteral("1");
         app->quips.OpenQuip();
-        app->quips.gCurrentRecord = 2;
+        app->quips.setCurrentRecord(2);
         app->current.ShowCurrentRecord();
     }
 

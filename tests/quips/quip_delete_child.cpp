@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "support/FakePlatform.h"
 
 using namespace wittlet;
@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     FakeServices services(dir);
     Application app(services.platform());
     app.quips.OpenQuip();
-    app.quips.gCurrentRecord = record;
+    app.quips.setCurrentRecord(record);
     app.current.ShowCurrentRecord();
 
     std::puts("ready");

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "support/FakePlatform.h"
 
 using namespace wittlet;

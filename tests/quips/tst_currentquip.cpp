@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "support/FakePlatform.h"
 #include "support/Golden.h"
 #include "support/QuipsOnRecord.h"
@@ -110,7 +110,7 @@ private slots:
         FakePlatform p;
         p.random.values = {r};
         Application app(p.platform());
-        app.quips.gLastRecord = records;
+        app.quips.setLastRecord(records);
         QCOMPARE(app.current.RandomPick(), pick);
     }
 
@@ -141,8 +141,8 @@ private slots:
         p.random.values.assign(draws.begin(), draws.end());
         p.random.values.push_back(-1.0f);  // a third draw would show as a pick out of range
         Application app(p.platform());
-        app.quips.gLastRecord = records;
-        app.quips.gCurrentRecord = shown;
+        app.quips.setLastRecord(records);
+        app.quips.setCurrentRecord(shown);
         QCOMPARE(app.current.RandomPick(), pick);
     }
 
@@ -159,7 +159,7 @@ private slots:
                                  platform.process, seeded, platform.settings, platform.desktop,
                                  platform.programDir});
         app.quips.OpenQuip();
-        app.quips.gCurrentRecord = 1;
+        app.quips.setCurrentRecord(1);
         app.current.ShowCurrentRecord();
         int follows[4][4] = {};
         for (int i = 0; i < 10000; ++i) {
@@ -253,7 +253,7 @@ private slots:
             app.trace.setLevel(TraceLevel::ShowCurrentRecord, int16_t(level));
             app.keyPreview(20);
             app.quips.OpenQuip();
-            app.quips.gCurrentRecord = 3;
+            app.quips.setCurrentRecord(3);
             app.current.ShowCurrentRecord();
             app.keyPreview(20);
             QCOMPARE_GOLDEN(readAll(p.file("debuglog.txt")), "quips",

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "platform/DiskFiles.h"
 #include "quips/CollectionRewrite.h"
 #include "quips/FileSizeLimit.h"
@@ -264,7 +264,7 @@ private slots:
 
         Application app(p.platform());
         app.quips.OpenQuip();
-        app.quips.gCurrentRecord = 3;
+        app.quips.setCurrentRecord(3);
         app.current.ShowCurrentRecord();
         p.dialogs.messages.clear();
         QVERIFY(app.commands.trigger(Command::mnuDelete));
@@ -294,7 +294,7 @@ private slots:
         QVERIFY(QDir(p.programDir()).mkdir("quip.dat"));
         Application app(p.platform());
         app.quips.OpenQuip();
-        app.quips.gCurrentRecord = 1;
+        app.quips.setCurrentRecord(1);
         app.current.ShowCurrentRecord();
         p.dialogs.messages.clear();
         QVERIFY(app.commands.trigger(Command::mnuDelete));
@@ -318,7 +318,7 @@ private slots:
         if (!dir.effective()) QSKIP("cannot make a directory read-only here");
         Application app(p.platform());
         app.quips.OpenQuip();
-        app.quips.gCurrentRecord = 2;
+        app.quips.setCurrentRecord(2);
         app.current.ShowCurrentRecord();
         app.quipBox.setText("edited");
         QVERIFY(app.commands.trigger(Command::mnuDelete));
@@ -380,7 +380,7 @@ private slots:
         if (!file.effective()) QSKIP("cannot make a file read-only here");
         Application app(p.platform());
         app.quips.OpenQuip();
-        app.quips.gCurrentRecord = 2;
+        app.quips.setCurrentRecord(2);
         app.current.ShowCurrentRecord();
         QVERIFY(app.commands.trigger(Command::mnuAddNew));
         QCOMPARE(readAll(p.file("quip.dat")), quipRecords(kFive));
@@ -480,7 +480,7 @@ private slots:
 
         Application app(p.platform());
         app.quips.OpenQuip();
-        app.quips.gCurrentRecord = 3;
+        app.quips.setCurrentRecord(3);
         app.current.ShowCurrentRecord();
         QVERIFY(app.commands.trigger(Command::mnuDelete));
 
@@ -586,7 +586,7 @@ private slots:
         // A deletion after the last kill removes the leftover and goes on from where quip.dat is.
         Application app(p.platform());
         app.quips.OpenQuip();
-        app.quips.gCurrentRecord = kRecord;
+        app.quips.setCurrentRecord(kRecord);
         app.current.ShowCurrentRecord();
         QVERIFY(app.commands.trigger(Command::mnuDelete));
         QCOMPARE(deletionsIn(readAll(p.file("quip.dat"))), deleted + 1);

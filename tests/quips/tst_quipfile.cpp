@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "platform/Cp1252.h"
 #include "quips/FileSizeLimit.h"
 #include "support/FakePlatform.h"
@@ -95,7 +95,7 @@ private slots:
         QVERIFY(writeAll(p.file("quip.dat"), quipRecords({"one", "two"})));
         Application app(p.platform());
         app.quips.OpenQuip();
-        app.quips.gCurrentRecord = 4;
+        app.quips.setCurrentRecord(4);
         app.quipBox.setText("  four  ");
         app.quips.SaveCurrentRecord();
         const QByteArray bytes = readAll(p.file("quip.dat"));
@@ -111,7 +111,7 @@ private slots:
         FakePlatform p;
         Application app(p.platform());
         app.quips.OpenQuip();
-        app.quips.gCurrentRecord = 1;
+        app.quips.setCurrentRecord(1);
         const QString full(250, QLatin1Char('x'));
         app.quipBox.setText(full + "overflow");
         app.quips.SaveCurrentRecord();
@@ -123,7 +123,7 @@ private slots:
         FakePlatform p;
         Application app(p.platform());
         app.quips.OpenQuip();
-        app.quips.gCurrentRecord = 1;
+        app.quips.setCurrentRecord(1);
         app.quipBox.setText(QuipBox::toStored("first\nsecond"));
         app.quips.SaveCurrentRecord();
         QCOMPARE(readAll(p.file("quip.dat")),
@@ -146,7 +146,7 @@ private slots:
         Application app(p.platform());
         app.quips.OpenQuip();
         for (int record : {1, 2}) {
-            app.quips.gCurrentRecord = record;
+            app.quips.setCurrentRecord(record);
             app.current.ShowCurrentRecord();
             app.quips.SaveCurrentRecord();
         }
@@ -173,7 +173,7 @@ private slots:
         QVERIFY(!p.dialogs.messages.empty());
         QVERIFY(p.dialogs.messages[0].text.contains(p.file("quip.dat")));
         // Later record operations neither crash nor pile up messages.
-        app.quips.gCurrentRecord = 1;
+        app.quips.setCurrentRecord(1);
         app.current.ShowCurrentRecord();
         app.quips.SaveCurrentRecord();
         QCOMPARE(app.quipBox.text(), QString());
@@ -190,7 +190,7 @@ private slots:
         if (!file.effective() || !dir.effective()) QSKIP("cannot make files read-only here");
         Application app(p.platform());
         app.quips.OpenQuip();
-        app.quips.gCurrentRecord = 1;
+        app.quips.setCurrentRecord(1);
         app.current.ShowCurrentRecord();
         QCOMPARE(app.quipBox.text(), QString("keep me"));
         app.quipBox.setText("changed");
@@ -237,7 +237,7 @@ private slots:
         QVERIFY(writeAll(p.file("quip.dat"), before));
         Application app(p.platform());
         app.quips.OpenQuip();
-        app.quips.gCurrentRecord = record;
+        app.quips.setCurrentRecord(record);
         app.quipBox.setText("a new quip that does not fit");
         {
             FileSizeLimit full(before.size() + room);
@@ -347,7 +347,7 @@ private slots:
             QCOMPARE(p.dialogs.messages.size(), size_t(1));
             const QString text = p.dialogs.messages[0].text;
             QVERIFY2(text.contains(path) && text.contains("2147483647"), qPrintable(text));
-            app.quips.gCurrentRecord = 1;
+            app.quips.setCurrentRecord(1);
             app.current.ShowCurrentRecord();
             app.quipBox.setText("must not be written");
             QVERIFY(app.commands.trigger(Command::mnuNext));
@@ -359,7 +359,7 @@ private slots:
                      qPrintable(p.dialogs.messages.back().text));
         } else {
             QCOMPARE(app.quips.gLastRecord, std::numeric_limits<int32_t>::max());
-            app.quips.gCurrentRecord = app.quips.gLastRecord;
+            app.quips.setCurrentRecord(app.quips.gLastRecord);
             app.current.ShowCurrentRecord();
             QVERIFY(app.commands.trigger(Command::mnuAddNew));
             QCOMPARE(app.quips.gLastRecord, std::numeric_limits<int32_t>::max());
@@ -389,7 +389,7 @@ private slots:
             }
             Application app(p.platform());
             app.quips.OpenQuip();
-            app.quips.gCurrentRecord = int32_t(records);
+            app.quips.setCurrentRecord(int32_t(records));
             app.current.ShowCurrentRecord();
             app.quips.SaveCurrentRecord();
             return app.quips.gLastRecord == records ? app.quipBox.text() : QString();

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "platform/Cp1252.h"
 #include "quips/FileSizeLimit.h"
 #include "support/FakePlatform.h"
@@ -185,7 +185,7 @@ private slots:
         if (!added.isEmpty()) QCOMPARE(report.firstNewRecord, int(kept + 1));
         QVERIFY(!QFileInfo::exists(c.p.file("quip.tmp")));
         // The collection reads as the program sees it afterwards.
-        c.app->quips.gCurrentRecord = c.app->quips.gLastRecord;
+        c.app->quips.setCurrentRecord(c.app->quips.gLastRecord);
         c.app->current.ShowCurrentRecord();
         if (!added.isEmpty())
             QCOMPARE(Cp1252::encode(c.app->quipBox.text()), added.last().trimmed());

@@ -3,7 +3,7 @@
 #include <QtTest>
 #include <atomic>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "platform/Cp1252.h"
 #include "quips/CollectionRewrite.h"
 #include "quips/QuipListModel.h"

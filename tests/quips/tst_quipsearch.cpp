@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "platform/Cp1252.h"
 #include "support/FakePlatform.h"
 #include "support/QuipsOnRecord.h"

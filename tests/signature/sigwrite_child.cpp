@@ -6,7 +6,7 @@
 #include <QDir>
 #include <cstdio>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "sigkill.h"
 #include "support/FakePlatform.h"
 

@@ -3,7 +3,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "platform/Cp1252.h"
 #include "signature/HtmlSignature.h"
 #include "support/FakePlatform.h"

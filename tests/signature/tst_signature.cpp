@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "support/FakePlatform.h"
 #include "support/Golden.h"
 #include "support/QuipsOnRecord.h"
@@ -336,7 +336,7 @@ private slots:
             app.trace.setLevel(l, int16_t(level));
         app.keyPreview(20);  // the log takes file number 1
         app.quips.OpenQuip();
-        app.quips.gCurrentRecord = 1;
+        app.quips.setCurrentRecord(1);
         app.current.ShowCurrentRecord();
 
         if (output == "writesig") QVERIFY(app.signature.WriteSig());

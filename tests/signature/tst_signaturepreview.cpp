@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "signature/SignaturePreview.h"
 #include "support/FakePlatform.h"
 #include "support/QuipsOnRecord.h"
@@ -77,7 +77,7 @@ private slots:
         // The plain writer over the same quip, into a file of the same folder.
         r.app->sig.gRtfFormat = r.app->sig.htmlFormat = false;
         r.app->sig.gSigFileName = "plain.txt";
-        r.app->quips.gCurrentRecord = record;
+        r.app->quips.setCurrentRecord(record);
         r.app->current.ShowCurrentRecord();
         QVERIFY(r.app->signature.WriteSig());
         const QByteArray written = readAll(r.p.file("plain.txt"));

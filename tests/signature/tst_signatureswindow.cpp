@@ -2,7 +2,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
 #include "widgets/SignaturesWindow.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/Platform.h"
+#include "application/Platform.h"
 #include "platform/Clipboard.h"
 #include "platform/DataDir.h"
 #include "platform/Desktop.h"

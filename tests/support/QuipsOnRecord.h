@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
 
@@ -24,7 +24,7 @@ struct QuipsOnRecord {
         app = std::make_unique<Application>(p.platform());
         if (prepare) prepare(*app);
         app->quips.OpenQuip();
-        app->quips.gCurrentRecord = record;
+        app->quips.setCurrentRecord(record);
         app->current.ShowCurrentRecord();
     }
     QByteArray quipDat() const { return readAll(p.file(QStringLiteral("quip.dat"))); }

@@ -3,8 +3,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/Application.h"
 #include "app/MainWindowWiring.h"
+#include "application/Application.h"
 #include "platform/qt/QtDialogs.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"

@@ -1,7 +1,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "platform/Cp1252.h"
 #include "platform/DataDir.h"
 #include "support/FakeChooser.h"

@@ -4,7 +4,7 @@
 #include "platform/DataDir.h"
 #include "platform/SettingsStore.h"
 
-#include "app/Application.h"
+#include "application/Application.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
 

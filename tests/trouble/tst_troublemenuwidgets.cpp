@@ -2,8 +2,8 @@
 #include <QMenu>
 #include <QtTest>
 
-#include "app/Application.h"
 #include "app/MainWindowWiring.h"
+#include "application/Application.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
 #include "widgets/MainWindow.h"

@@ -1,2 +1,2 @@
 // A subsystem reaching up into the composition root.
-#include "app/Application.h"
+#include "app/HeadlessRun.h"

@@ -1,12 +1,12 @@
 #include <QtTest>
 
-#include "app/Application.h"
-#include "app/CommandLine.h"
-#include "app/CommandReply.h"
-#include "app/CommandRequests.h"
-#include "app/HeadlessPlatform.h"
+#include "application/Application.h"
+#include "commands/CommandLine.h"
+#include "commands/CommandReply.h"
+#include "commands/CommandRequests.h"
 #include "quips/CurrentRecordFile.h"
 #include "support/FakePlatform.h"
+#include "support/OwnProcess.h"
 #include "support/TestFiles.h"
 
 using namespace wittlet;
@@ -53,33 +53,6 @@ struct WindowInstance : Collection {
         app = std::make_unique<Application>(p.platform());
         app->startUp();
         requests = std::make_unique<CommandRequests>(*app);
-    }
-};
-
-// A command's own process, with the headless platform and its own settings file.
-struct OwnProcess {
-    HeadlessDialogs dialogs;
-    HeadlessTray tray;
-    HeadlessClipboard clipboard;
-    HeadlessProcessControl process;
-    HeadlessDesktop desktop;
-    ScriptedRandom random;
-    Application app;
-    CommandRequests requests;
-    OwnProcess(FakePlatform& p, std::deque<float> values)
-        : app(Platform{dialogs, tray, clipboard, process, random, *p.settings, desktop,
-                       p.programDir()}),
-          requests(app, dialogs)
-    {
-        random.values = std::move(values);
-        requests.load();
-    }
-    CommandReply run(const QStringList& options)
-    {
-        CommandLine commandLine;
-        if (!commandLine.parse(QStringList{"wittlet"} + options))
-            return CommandReply::failure(commandLine.error());
-        return requests.run(commandLine);
     }
 };
 

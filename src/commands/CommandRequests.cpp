@@ -2,9 +2,9 @@
 
 #include <QDir>
 
-#include "app/Application.h"
-#include "app/CommandLine.h"
-#include "app/HeadlessPlatform.h"
+#include "application/Application.h"
+#include "commands/CommandLine.h"
+#include "commands/HeadlessPlatform.h"
 #include "platform/RandomSource.h"
 #include "quips/CurrentRecordFile.h"
 
@@ -251,8 +251,8 @@ void CommandRequests::takeCurrent()
                                     .arg(CurrentRecordFile::path(m_app.platform.programDir),
                                          problem);
     // No quip kept yet: one is picked, and is the current one from now on.
-    m_app.quips.gCurrentRecord =
-        kept ? std::min(*kept, m_app.quips.gLastRecord) : m_app.current.RandomPick();
+    m_app.quips.setCurrentRecord(kept ? std::min(*kept, m_app.quips.gLastRecord)
+                                      : m_app.current.RandomPick());
     m_app.current.ShowCurrentRecord();
 }
 

@@ -1,12 +1,12 @@
 #include <QtTest>
 
-#include "app/Application.h"
-#include "app/CommandLine.h"
-#include "app/CommandReply.h"
-#include "app/CommandRequests.h"
-#include "app/HeadlessPlatform.h"
+#include "application/Application.h"
+#include "commands/CommandLine.h"
+#include "commands/CommandReply.h"
+#include "commands/CommandRequests.h"
 #include "signature/SigFileKeeper.h"
 #include "support/FakePlatform.h"
+#include "support/OwnProcess.h"
 #include "support/TestFiles.h"
 
 using namespace wittlet;
@@ -68,33 +68,6 @@ struct Running : Collection {
     {
         app = std::make_unique<Application>(p.platform());
         app->startUp();
-    }
-};
-
-// A command's own process, with the headless platform.
-struct OwnProcess {
-    HeadlessDialogs dialogs;
-    HeadlessTray tray;
-    HeadlessClipboard clipboard;
-    HeadlessProcessControl process;
-    HeadlessDesktop desktop;
-    ScriptedRandom random;
-    Application app;
-    CommandRequests requests;
-    explicit OwnProcess(FakePlatform& p)
-        : app(Platform{dialogs, tray, clipboard, process, random, *p.settings, desktop,
-                       p.programDir()}),
-          requests(app, dialogs)
-    {
-        random.values = {0.45f};
-        requests.load();
-    }
-    CommandReply run(const QStringList& options)
-    {
-        CommandLine commandLine;
-        if (!commandLine.parse(QStringList{"wittlet"} + options))
-            return CommandReply{2, QString(), commandLine.error()};
-        return requests.run(commandLine);
     }
 };
 

@@ -9,7 +9,7 @@
 #include <deque>
 #include <functional>
 
-#include "app/CommandReply.h"
+#include "commands/CommandReply.h"
 
 namespace wittlet {
 

@@ -169,12 +169,10 @@ void Application::wireChoosers()
 {
     // The signature-file and sent-file choosers' loads read the stored location into memory.
     choosers.setLoadRoutine(ChooserId::SigFile, [this](const QString& path, const QString& name) {
-        sig.gSigFilePath = path;
-        sig.gSigFileName = name;
+        sigFileChoice.loadStoredFile(path, name);
     });
     choosers.setLoadRoutine(ChooserId::SentFile, [this](const QString& path, const QString& name) {
-        autoChange.gSentFilePath = path;
-        autoChange.gSentFileName = name;
+        sentFileChoice.loadStoredFile(path, name);
     });
     choosers.setOkRoutine(ChooserId::SigFile,
                           [this](ChooserView& chooser) { sigFileChoice.storeChosenFile(chooser); });

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "app/Platform.h"
+#include "application/Platform.h"
 #include "autochange/AutoChangeSettings.h"
 #include "autochange/ChangeTimer.h"
 #include "autochange/SentFileChoice.h"

@@ -1,0 +1,2 @@
+// The channel reaching up into a subsystem.
+#include "quips/QuipFile.h"

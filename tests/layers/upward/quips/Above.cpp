@@ -1,0 +1,2 @@
+// A subsystem reaching up into the application object, which owns it.
+#include "application/Application.h"

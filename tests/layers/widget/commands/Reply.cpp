@@ -1,0 +1,2 @@
+// The commands reaching for a widget: they run without a display.
+#include "widgets/MainWindow.h"
