@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace wittlet {
 
@@ -28,6 +29,31 @@ public:
     using Start = ChannelClaim* (*)(const QString& dataDir);
     static constexpr const char* kStartSymbol = "wittlet_channel_claim";
     static constexpr const char* kModuleName = "wittlet-channel";
+};
+
+// The window instance's side of the channel, from the same module. The window takes the data
+// directory's lock with Qt Core and loads the channel only once it shows, to listen for later
+// starts; when another process holds the lock, it claims the directory through the channel as a
+// command does, but listens if the directory comes free.
+class WindowChannel {
+public:
+    using Answer = std::function<void(const QByteArray&)>;
+    // Called for each later start with its arguments; it calls answer once, now or later.
+    using Responder = std::function<void(const QStringList& arguments, const Answer& answer)>;
+
+    virtual ~WindowChannel() = default;
+    // This process holds the directory's lock: listen for later starts.
+    virtual bool listen() = 0;
+    // Another process held the lock: hand arguments over, or hold the directory and listen if it
+    // comes free meanwhile. Waits at most timeoutMs for the holder's answer.
+    virtual ChannelClaim::Claim claim(const QStringList& arguments, int timeoutMs) = 0;
+    virtual void setResponder(Responder responder) = 0;
+    virtual QString errorString() const = 0;
+    // Stops listening and lets a lock taken by claim() go.
+    virtual void release() = 0;
+
+    using Start = WindowChannel* (*)(const QString& dataDir);
+    static constexpr const char* kStartSymbol = "wittlet_window_channel";
 };
 
 }  // namespace wittlet

@@ -1,9 +1,14 @@
 #include <QApplication>
+#include <QDir>
+#include <QLockFile>
 #include <QSessionManager>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 
+#include "app/ChannelClaim.h"
 #include "app/HeadlessRun.h"
 #include "app/MainWindowWiring.h"
 #include "app/QuipListWiring.h"
@@ -14,9 +19,10 @@
 #include "platform/DataDir.h"
 #include "platform/Dialogs.h"
 #include "platform/EndSignals.h"
+#include "platform/InstanceLock.h"
+#include "platform/ProgramModule.h"
 #include "platform/RandomSource.h"
 #include "platform/SettingsStore.h"
-#include "platform/channel/SingleInstance.h"
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtDialogs.h"
@@ -64,6 +70,113 @@ void reportDoubledDataDir(const QString& dataDir, wittlet::SettingsStore& settin
         QString());
 }
 
+// One instance per data directory, as the window holds it. The lock is taken with Qt Core while
+// the window is built; the channel (the channel module, with Qt Network) is loaded only to
+// listen for later starts once the window shows, or at once when another process holds the lock,
+// to hand the command line over to it. A later start that finds the lock held but nobody
+// listening yet tries again until the window listens.
+class WindowInstance {
+public:
+    enum class Claim { First, HandedOver, Failed };
+
+    explicit WindowInstance(const QString& dataDir)
+        : m_dataDir(dataDir), m_module(QString::fromLatin1(wittlet::ChannelClaim::kModuleName))
+    {
+    }
+    WindowInstance(const WindowInstance&) = delete;
+    WindowInstance& operator=(const WindowInstance&) = delete;
+
+    // Tries the lock on a thread of its own (a lock file is flushed to the disk, which takes a
+    // while).
+    void startClaim()
+    {
+        QDir().mkpath(m_dataDir);
+        m_lock = std::make_unique<QLockFile>(wittlet::instanceLockFileName(m_dataDir));
+        // Only a dead owner makes the lock stale, never its age: the program runs for days.
+        m_lock->setStaleLockTime(0);
+        m_firstTry =
+            std::async(std::launch::async, [lock = m_lock.get()] { return lock->tryLock(0); });
+    }
+
+    // First: the lock is this process's, and listen() is still to come. Otherwise the channel
+    // claims the directory as the single instance always did: it hands the arguments over, or
+    // holds the directory and listens when the holder let it go meanwhile.
+    Claim finishClaim(const QStringList& arguments)
+    {
+        if (m_firstTry.get()) return Claim::First;
+        m_lock.reset();  // the channel tries the same lock file again, and holds it if it can
+        if (!loadChannel()) return Claim::Failed;
+        switch (m_channel->claim(arguments, kLaterStartTimeoutMs)) {
+        case wittlet::ChannelClaim::Claim::First: return Claim::First;
+        case wittlet::ChannelClaim::Claim::HandedOver: return Claim::HandedOver;
+        case wittlet::ChannelClaim::Claim::Failed: break;
+        }
+        m_error = m_channel->errorString();
+        return Claim::Failed;
+    }
+
+    // Listens for later starts, each answered by responder; the channel is loaded now if the
+    // claim did not need it. False, with errorString(), when it cannot.
+    bool listen(wittlet::WindowChannel::Responder responder)
+    {
+        const bool claimedThroughChannel = m_channel != nullptr;
+        if (!claimedThroughChannel && !loadChannel()) return false;
+        m_channel->setResponder(std::move(responder));
+        if (claimedThroughChannel) return true;  // it listens since its claim
+        if (m_channel->listen()) return true;
+        m_error = m_channel->errorString();
+        return false;
+    }
+
+    // Stops listening and lets the directory go (the process is about to end).
+    void release()
+    {
+        if (m_channel) m_channel->release();
+        if (m_lock) m_lock->unlock();
+    }
+
+    QString errorString() const { return m_error; }
+
+private:
+    // What a later start waits for the window's answer, as the single instance always waited.
+    static constexpr int kLaterStartTimeoutMs = 3000;
+
+    bool loadChannel()
+    {
+        if (!m_module.load(QCoreApplication::applicationDirPath())) {
+            m_error = QStringLiteral("wittlet: ") + m_module.errorString();
+            return false;
+        }
+        const auto start = reinterpret_cast<wittlet::WindowChannel::Start>(
+            m_module.resolve(wittlet::WindowChannel::kStartSymbol));
+        if (!start) {
+            m_error = QStringLiteral("wittlet: the channel module has no %1.")
+                          .arg(QString::fromLatin1(wittlet::WindowChannel::kStartSymbol));
+            return false;
+        }
+        m_channel.reset(start(m_dataDir));
+        return true;
+    }
+
+    QString m_dataDir;
+    std::unique_ptr<QLockFile> m_lock;
+    std::future<bool> m_firstTry;
+    wittlet::ProgramModule m_module;  // declared before the channel: it outlives it
+    std::unique_ptr<wittlet::WindowChannel> m_channel;
+    QString m_error;
+};
+
+// Says why the window instance cannot go on: started from a menu, the user would see nothing on
+// standard error; where no display shows windows (offscreen, minimal) a box would only wait for
+// nobody.
+void tellStartFailure(const QString& text, wittlet::Dialogs& dialogs)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    if (!QStringList{QStringLiteral("offscreen"), QStringLiteral("minimal")}.contains(
+            QGuiApplication::platformName()))
+        dialogs.message(text, wittlet::MsgStyle::Critical, QString());
+}
+
 // Makes the window of a model (a dialog owned by parent) the first time the model becomes
 // visible; the window then mirrors the model from its own constructor on. The pointer is declared
 // after parent, so it lets the window go before the parent would.
@@ -104,7 +217,7 @@ extern "C" Q_DECL_EXPORT int wittlet_window_main(int* argcPointer, char** argv)
     // lock is taken while the window is built; nothing touches the data directory before it is
     // held.
     const QString dataDir = wittlet::programDir();
-    wittlet::SingleInstance instance(dataDir);
+    WindowInstance instance(dataDir);
     instance.startClaim();
 
     wittlet::MainWindow::registerResources();
@@ -145,30 +258,23 @@ extern "C" Q_DECL_EXPORT int wittlet_window_main(int* argcPointer, char** argv)
         quipList->showAndRaise();
     });
     switch (instance.finishClaim(QCoreApplication::arguments())) {
-    case wittlet::SingleInstance::Claim::First: break;
-    case wittlet::SingleInstance::Claim::HandedOver: return 0;
-    case wittlet::SingleInstance::Claim::Failed:
-        // Started from a menu, the user would see nothing on standard error; where no display
-        // shows windows (offscreen, minimal) a box would only wait for nobody.
-        std::fprintf(stderr, "%s\n", qPrintable(instance.errorString()));
-        if (!QStringList{QStringLiteral("offscreen"), QStringLiteral("minimal")}.contains(
-                QGuiApplication::platformName()))
-            dialogs.message(instance.errorString(), wittlet::MsgStyle::Critical, QString());
-        return 1;
+    case WindowInstance::Claim::First: break;
+    case WindowInstance::Claim::HandedOver: return 0;
+    case WindowInstance::Claim::Failed: tellStartFailure(instance.errorString(), dialogs); return 1;
     }
     if (dataDir == wittlet::perUserDataDir()) reportDoubledDataDir(dataDir, settings, dialogs);
     // A later start asks for the window, or runs a command here (a signature printed for a mail
     // program) and takes its output back.
     wittlet::CommandRequests requests(app);
-    instance.setDeferredResponder([&requests](const QStringList& laterArguments,
-                                              const wittlet::SingleInstance::Answer& answer) {
+    const auto answerLaterStart = [&requests](const QStringList& laterArguments,
+                                              const wittlet::WindowChannel::Answer& answer) {
         wittlet::CommandLine asked;
         if (asked.parse(laterArguments) && asked.command().isEmpty())
             std::fprintf(stderr, "Wittlet: a later start handed over.\n");
         requests.answerWhenFree(laterArguments, [answer](const wittlet::CommandReply& reply) {
             answer(reply.toBytes());
         });
-    });
+    };
 
     // Every end that the system announces goes through ShutDown, so nothing typed is lost: the
     // end of the session, the end signals, the display going away, and a quit of the event loop
@@ -181,6 +287,14 @@ extern "C" Q_DECL_EXPORT int wittlet_window_main(int* argcPointer, char** argv)
     endingApp = &app;
     std::atexit(shutDownAtExit);
 
+    // The channel listens from the event loop's first turn: after the first frame, or inside
+    // the first modal window that start-up waits in (the first start's chooser), so that a later
+    // start is answered then too.
+    QTimer::singleShot(0, &app, [&instance, &app, &dialogs, answerLaterStart] {
+        if (app.ended() || instance.listen(answerLaterStart)) return;
+        tellStartFailure(instance.errorString(), dialogs);
+        app.ShutDown();
+    });
     app.startUp(&window);
     if (app.ended()) return 0;
     return QApplication::exec();

@@ -2,7 +2,8 @@
 # What runs for a signature printed for a mail program: the executable names no Qt Gui, Widgets
 # or Network library (readelf -d), and a --print-signature run loads none of them (the dynamic
 # loader's own record of the files it maps, LD_DEBUG=files) when no window runs. With a window
-# running, the command loads the channel (Qt Network) to hand over, and still no Gui or Widgets.
+# running, the command loads the channel (Qt Network) to hand over, and still no Gui or Widgets;
+# the window module itself needs no Qt Network either (it loads the channel once it shows).
 #   command_libraries.sh WITTLET
 set -euo pipefail
 wittlet=$1
@@ -24,6 +25,13 @@ echo "the executable needs:"; sed 's/^/  /' "$root/needed"
 grep -q '^libQt6Core\.so' "$root/needed" || fail "readelf lists no Qt Core: the check reads nothing"
 ! grep -E '^libQt6(Gui|Widgets|Network|DBus|XcbQpa)\.so' "$root/needed" ||
   fail "the executable needs a Qt library beyond Qt Core"
+
+# The window module loads the channel (Qt Network) only once its window shows: it needs none.
+readelf -d "$(dirname "$wittlet")/wittlet-window.so" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' \
+  >"$root/window-needed"
+grep -q '^libQt6Widgets\.so' "$root/window-needed" || fail "readelf lists no Qt Widgets for the window module"
+! grep -E '^libQt6Network\.so' "$root/window-needed" ||
+  fail "the window module needs Qt Network before its window shows"
 
 # A program directory with a collection, fields and a signature file.
 export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/home/.local/share

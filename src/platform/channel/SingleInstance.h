@@ -58,6 +58,10 @@ public:
     }
     // Stops listening and lets the directory go (the process is about to end).
     void release();
+    // Listens for later starts on a directory whose lock this process took by other means (the
+    // window takes it with Qt Core and loads the channel once it shows). False, with
+    // errorString(), when it cannot.
+    bool listenHeld() { return listen(); }
 
     static QString lockFileName(const QString& dataDir);
     // The local socket's name (its path, where sockets are files) that is the same for every
