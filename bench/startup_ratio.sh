@@ -9,7 +9,7 @@
 #   bench/startup_ratio.sh [BUILD_DIR [RUNS [QUIPS]]]
 # BUILD_DIR holds bin/wittlet, bin/bench_minimal_window, bin/bench_text_window and
 # bin/bench_mapwait (default
-# build-bench: cmake --preset bench -G Ninja && cmake --build --preset bench). RUNS pairs
+# build-bench: cmake --preset bench && cmake --build --preset bench). RUNS pairs
 # (default 21); TMPDIR chooses the disk of the collection.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
