@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/InstanceLock.h"
 #include "platform/channel/SingleInstance.h"
 #include "support/TestFiles.h"
 
@@ -50,6 +51,24 @@ QByteArray fieldsFileOf(const QStringList& texts)
     QByteArray bytes;
     for (const QString& text : texts) bytes += "\"1\",\"" + text.toLatin1() + "\"\r\n";
     return bytes + "\"1\"\r\n";
+}
+
+// A copy of the real program under root/program with a home of its own under root and a
+// signature file defined, so that it starts straight into its window (offscreen); env is the
+// environment to start it in.
+bool copyProgramWithSignatureFile(const QTemporaryDir& root, QProcessEnvironment* env)
+{
+    const QString program = root.filePath("program");
+    if (!QDir().mkpath(program) || !copyProgram(WITTLET_EXECUTABLE, program)) return false;
+    *env = QProcessEnvironment::systemEnvironment();
+    env->insert("HOME", root.filePath("home"));
+    env->insert("XDG_CONFIG_HOME", root.filePath("home/.config"));
+    env->insert("XDG_DATA_HOME", root.filePath("home/.local/share"));
+    env->insert("QT_QPA_PLATFORM", "offscreen");
+    if (!QDir().mkpath(root.filePath("home/.config/Wittlet"))) return false;
+    writeAll(root.filePath("home/.config/Wittlet/Wittlet.conf"),
+             "[SigFile]\nPath=" + program.toUtf8() + "/\nName=sig.txt\n");
+    return true;
 }
 
 }  // namespace
@@ -390,16 +409,8 @@ private slots:
     {
         QTemporaryDir root;
         const QString program = root.filePath("program");
-        QVERIFY(QDir().mkpath(program));
-        QVERIFY(copyProgram(WITTLET_EXECUTABLE, program));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", root.filePath("home"));
-        env.insert("XDG_CONFIG_HOME", root.filePath("home/.config"));
-        env.insert("XDG_DATA_HOME", root.filePath("home/.local/share"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        QVERIFY(QDir().mkpath(root.filePath("home/.config/Wittlet")));
-        writeAll(root.filePath("home/.config/Wittlet/Wittlet.conf"),
-                 "[SigFile]\nPath=" + program.toUtf8() + "/\nName=sig.txt\n");
+        QProcessEnvironment env;
+        QVERIFY(copyProgramWithSignatureFile(root, &env));
         QStringList texts;
         for (int n = 1; n <= 16; ++n) texts << QString("Field %1").arg(n);
         writeAll(program + "/fields.dat", fieldsFileOf(texts));
@@ -426,6 +437,53 @@ private slots:
         const QByteArray saved = readAll(program + "/fields.dat");
         for (const QString& text : texts) QVERIFY(saved.contains(text.toLatin1()));
         QCOMPARE(QFileInfo(program + "/quip.dat").size(), 250);
+    }
+
+    // The real program: a command given while the window instance starts is answered, whoever
+    // takes the directory first. The window listens for later starts only once it shows; until
+    // then the command tries again, and if the command held the directory first, the window
+    // waits for it. Both end well, and the window runs on.
+    void aCommandDuringTheWindowsStartIsAnswered()
+    {
+        QTemporaryDir root;
+        const QString program = root.filePath("program");
+        QProcessEnvironment env;
+        QVERIFY(copyProgramWithSignatureFile(root, &env));
+        const QByteArray quips = QByteArray("The first quip.").leftJustified(250) +
+                                 QByteArray("The second quip.").leftJustified(250);
+        writeAll(program + "/quip.dat", quips);
+
+        QProcess window;
+        window.setProcessEnvironment(env);
+        window.start(program + "/wittlet", {});
+        QVERIFY(window.waitForStarted());
+        QProcess command;
+        command.setProcessEnvironment(env);
+        command.start(program + "/wittlet", {"--print-signature"});
+        QVERIFY(command.waitForStarted());
+        QVERIFY2(endsWithStatusZero(command), command.readAllStandardError().constData());
+        const QByteArray printed = command.readAllStandardOutput();
+        QVERIFY2(printed.startsWith(">> The first quip. <<") ||
+                     printed.startsWith(">> The second quip. <<"),
+                 printed.constData());
+
+        // The window took the directory after the command, or answered it: it holds the
+        // directory (its process number heads the lock file), and a later command is answered
+        // by it.
+        const QByteArray windowNumber = QByteArray::number(window.processId());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            readAll(instanceLockFileName(program)).split('\n').value(0) == windowNumber, 60000);
+        QProcess later;
+        later.setProcessEnvironment(env);
+        later.start(program + "/wittlet", {"--print-signature", "--current"});
+        QVERIFY(later.waitForStarted());
+        QVERIFY2(endsWithStatusZero(later), later.readAllStandardError().constData());
+        QVERIFY(later.readAllStandardOutput().startsWith(">> The "));
+        QVERIFY(window.state() == QProcess::Running);
+
+        ::kill(pid_t(window.processId()), SIGTERM);
+        QVERIFY(endsWithStatusZero(window));
+        QCOMPARE(readAll(program + "/quip.dat"), quips);
     }
 };
 
