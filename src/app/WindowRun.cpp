@@ -115,14 +115,21 @@ public:
         return Claim::Failed;
     }
 
-    // Listens for later starts, each answered by responder; the channel is loaded now if the
-    // claim did not need it. False, with errorString(), when it cannot.
-    bool listen(wittlet::WindowChannel::Responder responder)
+    // How later starts are answered: at once where the channel listens already (the claim went
+    // through it), else from listen() on.
+    void setResponder(wittlet::WindowChannel::Responder responder)
     {
-        const bool claimedThroughChannel = m_channel != nullptr;
-        if (!claimedThroughChannel && !loadChannel()) return false;
-        m_channel->setResponder(std::move(responder));
-        if (claimedThroughChannel) return true;  // it listens since its claim
+        m_responder = std::move(responder);
+        if (m_channel) m_channel->setResponder(m_responder);
+    }
+
+    // Listens for later starts; the channel is loaded now if the claim did not need it. False,
+    // with errorString(), when it cannot.
+    bool listen()
+    {
+        if (m_channel) return true;  // it listens since its claim
+        if (!loadChannel()) return false;
+        m_channel->setResponder(m_responder);
         if (m_channel->listen()) return true;
         m_error = m_channel->errorString();
         return false;
@@ -163,6 +170,7 @@ private:
     std::future<bool> m_firstTry;
     wittlet::ProgramModule m_module;  // declared before the channel: it outlives it
     std::unique_ptr<wittlet::WindowChannel> m_channel;
+    wittlet::WindowChannel::Responder m_responder;
     QString m_error;
 };
 
@@ -266,15 +274,15 @@ extern "C" Q_DECL_EXPORT int wittlet_window_main(int* argcPointer, char** argv)
     // A later start asks for the window, or runs a command here (a signature printed for a mail
     // program) and takes its output back.
     wittlet::CommandRequests requests(app);
-    const auto answerLaterStart = [&requests](const QStringList& laterArguments,
-                                              const wittlet::WindowChannel::Answer& answer) {
+    instance.setResponder([&requests](const QStringList& laterArguments,
+                                      const wittlet::WindowChannel::Answer& answer) {
         wittlet::CommandLine asked;
         if (asked.parse(laterArguments) && asked.command().isEmpty())
             std::fprintf(stderr, "Wittlet: a later start handed over.\n");
         requests.answerWhenFree(laterArguments, [answer](const wittlet::CommandReply& reply) {
             answer(reply.toBytes());
         });
-    };
+    });
 
     // Every end that the system announces goes through ShutDown, so nothing typed is lost: the
     // end of the session, the end signals, the display going away, and a quit of the event loop
@@ -290,8 +298,8 @@ extern "C" Q_DECL_EXPORT int wittlet_window_main(int* argcPointer, char** argv)
     // The channel listens from the event loop's first turn: after the first frame, or inside
     // the first modal window that start-up waits in (the first start's chooser), so that a later
     // start is answered then too.
-    QTimer::singleShot(0, &app, [&instance, &app, &dialogs, answerLaterStart] {
-        if (app.ended() || instance.listen(answerLaterStart)) return;
+    QTimer::singleShot(0, &app, [&instance, &app, &dialogs] {
+        if (app.ended() || instance.listen()) return;
         tellStartFailure(instance.errorString(), dialogs);
         app.ShutDown();
     });
