@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+#include "platform/ProgramModule.h"
 
 namespace wittlet {
 
@@ -45,8 +48,8 @@ public:
     // This process holds the directory's lock: listen for later starts.
     virtual bool listen() = 0;
     // Another process held the lock: hand arguments over, or hold the directory and listen if it
-    // comes free meanwhile. Waits at most timeoutMs for the holder's answer.
-    virtual ChannelClaim::Claim claim(const QStringList& arguments, int timeoutMs) = 0;
+    // comes free meanwhile (waiting as long as a later start always waited for the holder).
+    virtual ChannelClaim::Claim claim(const QStringList& arguments) = 0;
     virtual void setResponder(Responder responder) = 0;
     virtual QString errorString() const = 0;
     // Stops listening and lets a lock taken by claim() go.
@@ -55,5 +58,23 @@ public:
     using Start = WindowChannel* (*)(const QString& dataDir);
     static constexpr const char* kStartSymbol = "wittlet_window_channel";
 };
+
+// Loads the channel module (named ChannelClaim::kModuleName) from beside the executable into
+// module and returns the entry point that starts an Interface (ChannelClaim or WindowChannel);
+// null, with *error, when the module is missing, of another version, or lacks it.
+template <typename Interface>
+typename Interface::Start loadChannel(ProgramModule& module, QString* error)
+{
+    if (!module.load(QCoreApplication::applicationDirPath())) {
+        *error = QStringLiteral("wittlet: ") + module.errorString();
+        return nullptr;
+    }
+    const auto start =
+        reinterpret_cast<typename Interface::Start>(module.resolve(Interface::kStartSymbol));
+    if (!start)
+        *error = QStringLiteral("wittlet: the channel module has no %1.")
+                     .arg(QString::fromLatin1(Interface::kStartSymbol));
+    return start;
+}
 
 }  // namespace wittlet

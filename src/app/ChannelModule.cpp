@@ -7,6 +7,17 @@
 
 namespace {
 
+wittlet::ChannelClaim::Claim toChannelClaim(wittlet::SingleInstance::Claim claim)
+{
+    switch (claim) {
+    case wittlet::SingleInstance::Claim::First: return wittlet::ChannelClaim::Claim::First;
+    case wittlet::SingleInstance::Claim::HandedOver:
+        return wittlet::ChannelClaim::Claim::HandedOver;
+    case wittlet::SingleInstance::Claim::Failed: break;
+    }
+    return wittlet::ChannelClaim::Claim::Failed;
+}
+
 class SingleInstanceClaim final : public wittlet::ChannelClaim {
 public:
     explicit SingleInstanceClaim(const QString& dataDir) : m_instance(dataDir)
@@ -16,13 +27,8 @@ public:
 
     Claim finish(const QStringList& arguments, int timeoutMs) override
     {
-        switch (m_instance.finishClaim(arguments, timeoutMs,
-                                       wittlet::SingleInstance::Serve::LockOnly)) {
-        case wittlet::SingleInstance::Claim::First: return Claim::First;
-        case wittlet::SingleInstance::Claim::HandedOver: return Claim::HandedOver;
-        case wittlet::SingleInstance::Claim::Failed: break;
-        }
-        return Claim::Failed;
+        return toChannelClaim(
+            m_instance.finishClaim(arguments, timeoutMs, wittlet::SingleInstance::Serve::LockOnly));
     }
     QByteArray reply() const override { return m_instance.reply(); }
     QString errorString() const override { return m_instance.errorString(); }
@@ -35,17 +41,10 @@ private:
 class SingleInstanceWindowChannel final : public wittlet::WindowChannel {
 public:
     explicit SingleInstanceWindowChannel(const QString& dataDir) : m_instance(dataDir) {}
-    bool listen() override { return m_instance.listenHeld(); }
-    wittlet::ChannelClaim::Claim claim(const QStringList& arguments, int timeoutMs) override
+    bool listen() override { return m_instance.listen(); }
+    wittlet::ChannelClaim::Claim claim(const QStringList& arguments) override
     {
-        m_instance.startClaim();
-        switch (m_instance.finishClaim(arguments, timeoutMs)) {
-        case wittlet::SingleInstance::Claim::First: return wittlet::ChannelClaim::Claim::First;
-        case wittlet::SingleInstance::Claim::HandedOver:
-            return wittlet::ChannelClaim::Claim::HandedOver;
-        case wittlet::SingleInstance::Claim::Failed: break;
-        }
-        return wittlet::ChannelClaim::Claim::Failed;
+        return toChannelClaim(m_instance.claim(arguments));
     }
     void setResponder(Responder responder) override
     {

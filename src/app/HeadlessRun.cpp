@@ -65,13 +65,9 @@ CommandReply throughChannel(const CommandLine& commandLine, const QStringList& a
                             const QString& dataDir)
 {
     ProgramModule module(QString::fromLatin1(ChannelClaim::kModuleName));
-    if (!module.load(QCoreApplication::applicationDirPath()))
-        return CommandReply::failure(QStringLiteral("wittlet: ") + module.errorString());
-    const auto start =
-        reinterpret_cast<ChannelClaim::Start>(module.resolve(ChannelClaim::kStartSymbol));
-    if (!start)
-        return CommandReply::failure(QStringLiteral("wittlet: the channel module has no %1.")
-                                         .arg(QString::fromLatin1(ChannelClaim::kStartSymbol)));
+    QString error;
+    const ChannelClaim::Start start = loadChannel<ChannelClaim>(module, &error);
+    if (!start) return CommandReply::failure(error);
     const std::unique_ptr<ChannelClaim> claim(start(dataDir));
     switch (claim->finish(arguments, kCommandTimeoutMs)) {
     case ChannelClaim::Claim::First: {
@@ -113,16 +109,13 @@ int runHeadless(const CommandLine& commandLine, const QStringList& arguments)
     // The lock is tried with Qt Core alone: with no window running, the command runs here and
     // never loads the channel (Qt Network).
     const QString dataDir = programDir();
-    QDir().mkpath(dataDir);
-    QLockFile lock(instanceLockFileName(dataDir));
-    // Only a dead owner makes the lock stale, never its age: the window runs for days.
-    lock.setStaleLockTime(0);
-    if (lock.tryLock(0)) {
+    const std::unique_ptr<QLockFile> lock = instanceLock(dataDir);
+    if (lock->tryLock(0)) {
         const CommandReply reply = runHere(commandLine, dataDir);
-        lock.unlock();
+        lock->unlock();
         return give(reply);
     }
-    if (lock.error() != QLockFile::LockFailedError)
+    if (lock->error() != QLockFile::LockFailedError)
         return give(CommandReply::failure(
             QStringLiteral("wittlet: The lock file %1 cannot be made.")
                 .arg(QDir::toNativeSeparators(instanceLockFileName(dataDir)))));

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLockFile>
 #include <cstdio>
+#include <memory>
 
 #include "commands/CommandLine.h"
 #include "platform/Dialogs.h"
@@ -48,12 +49,10 @@ int runQuipTransfer(const CommandLine& commandLine, const QString& dataDir)
     const bool importing = commandLine.command() == QLatin1String("import");
     const QString file = commandLine.value(commandLine.command());
 
-    QDir().mkpath(dataDir);
-    QLockFile lock(instanceLockFileName(dataDir));
-    lock.setStaleLockTime(0);  // as the window takes it: only a dead owner makes it stale
+    const std::unique_ptr<QLockFile> lock = instanceLock(dataDir);
     // Another command may hold the directory for a moment; a window holds it while it runs.
-    if (!lock.tryLock(3000)) {
-        if (lock.error() == QLockFile::LockFailedError)
+    if (!lock->tryLock(3000)) {
+        if (lock->error() == QLockFile::LockFailedError)
             writeTo(stderr, QStringLiteral("wittlet: Wittlet is running on %1. %2")
                                 .arg(QDir::toNativeSeparators(dataDir),
                                      importing ? QStringLiteral("Import the quips with File > "
@@ -64,7 +63,7 @@ int runQuipTransfer(const CommandLine& commandLine, const QString& dataDir)
                                                                 "end it and try again.")));
         else
             writeTo(stderr, QStringLiteral("wittlet: the lock file %1 cannot be made.")
-                                .arg(QDir::toNativeSeparators(lock.fileName())));
+                                .arg(QDir::toNativeSeparators(lock->fileName())));
         return 1;
     }
 

@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QDir>
 #include <QLockFile>
 #include <QSessionManager>
 #include <QTimer>
@@ -77,8 +76,6 @@ void reportDoubledDataDir(const QString& dataDir, wittlet::SettingsStore& settin
 // listening yet tries again until the window listens.
 class WindowInstance {
 public:
-    enum class Claim { First, HandedOver, Failed };
-
     explicit WindowInstance(const QString& dataDir)
         : m_dataDir(dataDir), m_module(QString::fromLatin1(wittlet::ChannelClaim::kModuleName))
     {
@@ -86,33 +83,23 @@ public:
     WindowInstance(const WindowInstance&) = delete;
     WindowInstance& operator=(const WindowInstance&) = delete;
 
-    // Tries the lock on a thread of its own (a lock file is flushed to the disk, which takes a
-    // while).
     void startClaim()
     {
-        QDir().mkpath(m_dataDir);
-        m_lock = std::make_unique<QLockFile>(wittlet::instanceLockFileName(m_dataDir));
-        // Only a dead owner makes the lock stale, never its age: the program runs for days.
-        m_lock->setStaleLockTime(0);
-        m_firstTry =
-            std::async(std::launch::async, [lock = m_lock.get()] { return lock->tryLock(0); });
+        m_lock = wittlet::instanceLock(m_dataDir);
+        m_firstTry = wittlet::tryLockAside(*m_lock);
     }
 
     // First: the lock is this process's, and listen() is still to come. Otherwise the channel
     // claims the directory as the single instance always did: it hands the arguments over, or
     // holds the directory and listens when the holder let it go meanwhile.
-    Claim finishClaim(const QStringList& arguments)
+    wittlet::ChannelClaim::Claim finishClaim(const QStringList& arguments)
     {
-        if (m_firstTry.get()) return Claim::First;
+        if (m_firstTry.get()) return wittlet::ChannelClaim::Claim::First;
         m_lock.reset();  // the channel tries the same lock file again, and holds it if it can
-        if (!loadChannel()) return Claim::Failed;
-        switch (m_channel->claim(arguments, kLaterStartTimeoutMs)) {
-        case wittlet::ChannelClaim::Claim::First: return Claim::First;
-        case wittlet::ChannelClaim::Claim::HandedOver: return Claim::HandedOver;
-        case wittlet::ChannelClaim::Claim::Failed: break;
-        }
-        m_error = m_channel->errorString();
-        return Claim::Failed;
+        if (!loadChannel()) return wittlet::ChannelClaim::Claim::Failed;
+        const wittlet::ChannelClaim::Claim claim = m_channel->claim(arguments);
+        if (claim == wittlet::ChannelClaim::Claim::Failed) m_error = m_channel->errorString();
+        return claim;
     }
 
     // How later starts are answered: at once where the channel listens already (the claim went
@@ -145,24 +132,11 @@ public:
     QString errorString() const { return m_error; }
 
 private:
-    // What a later start waits for the window's answer, as the single instance always waited.
-    static constexpr int kLaterStartTimeoutMs = 3000;
-
     bool loadChannel()
     {
-        if (!m_module.load(QCoreApplication::applicationDirPath())) {
-            m_error = QStringLiteral("wittlet: ") + m_module.errorString();
-            return false;
-        }
-        const auto start = reinterpret_cast<wittlet::WindowChannel::Start>(
-            m_module.resolve(wittlet::WindowChannel::kStartSymbol));
-        if (!start) {
-            m_error = QStringLiteral("wittlet: the channel module has no %1.")
-                          .arg(QString::fromLatin1(wittlet::WindowChannel::kStartSymbol));
-            return false;
-        }
-        m_channel.reset(start(m_dataDir));
-        return true;
+        const auto start = wittlet::loadChannel<wittlet::WindowChannel>(m_module, &m_error);
+        if (start) m_channel.reset(start(m_dataDir));
+        return start != nullptr;
     }
 
     QString m_dataDir;
@@ -266,9 +240,11 @@ extern "C" Q_DECL_EXPORT int wittlet_window_main(int* argcPointer, char** argv)
         quipList->showAndRaise();
     });
     switch (instance.finishClaim(QCoreApplication::arguments())) {
-    case WindowInstance::Claim::First: break;
-    case WindowInstance::Claim::HandedOver: return 0;
-    case WindowInstance::Claim::Failed: tellStartFailure(instance.errorString(), dialogs); return 1;
+    case wittlet::ChannelClaim::Claim::First: break;
+    case wittlet::ChannelClaim::Claim::HandedOver: return 0;
+    case wittlet::ChannelClaim::Claim::Failed:
+        tellStartFailure(instance.errorString(), dialogs);
+        return 1;
     }
     if (dataDir == wittlet::perUserDataDir()) reportDoubledDataDir(dataDir, settings, dialogs);
     // A later start asks for the window, or runs a command here (a signature printed for a mail

@@ -153,11 +153,8 @@ SingleInstance::Claim SingleInstance::claim(const QStringList& arguments, int ti
 
 void SingleInstance::startClaim()
 {
-    QDir().mkpath(m_dataDir);
-    m_lock = std::make_unique<QLockFile>(lockFileName(m_dataDir));
-    // Only a dead owner makes the lock stale, never its age: the program runs for days.
-    m_lock->setStaleLockTime(0);
-    m_firstTry = std::async(std::launch::async, [lock = m_lock.get()] { return lock->tryLock(0); });
+    m_lock = instanceLock(m_dataDir);
+    m_firstTry = tryLockAside(*m_lock);
 }
 
 SingleInstance::Claim SingleInstance::finishClaim(const QStringList& arguments, int timeoutMs,

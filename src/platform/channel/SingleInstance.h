@@ -58,10 +58,10 @@ public:
     }
     // Stops listening and lets the directory go (the process is about to end).
     void release();
-    // Listens for later starts on a directory whose lock this process took by other means (the
-    // window takes it with Qt Core and loads the channel once it shows). False, with
+    // Listens for later starts on a directory whose lock this process holds (claim() listens
+    // itself; the window takes the lock with Qt Core and listens once it shows). False, with
     // errorString(), when it cannot.
-    bool listenHeld() { return listen(); }
+    bool listen();
 
     static QString lockFileName(const QString& dataDir);
     // The local socket's name (its path, where sockets are files) that is the same for every
@@ -75,7 +75,6 @@ signals:
     void handedOver(const QStringList& arguments);
 
 private:
-    bool listen();
     enum class HandOver { Done, NoAnswer, Refused };
     HandOver handOver(const QStringList& arguments, int timeoutMs);
     void onConnection();
