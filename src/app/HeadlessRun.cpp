@@ -1,6 +1,5 @@
 #include "HeadlessRun.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QLockFile>
 #include <cstdio>
