@@ -22,6 +22,8 @@
 #include "platform/ProgramModule.h"
 #include "platform/RandomSource.h"
 #include "platform/SettingsStore.h"
+#include "platform/qt/FirstFrame.h"
+#include "platform/qt/FontWarmUp.h"
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtDialogs.h"
@@ -182,6 +184,8 @@ extern "C" Q_DECL_EXPORT const char* wittlet_module_version()
 extern "C" Q_DECL_EXPORT int wittlet_window_main(int* argcPointer, char** argv)
 {
     int& argc = *argcPointer;
+    // The font configuration is read while the application object connects to the display.
+    const wittlet::FontWarmUp fontConfig;
     QApplication qtApp(argc, argv);
     wittlet::nameTheApplication();
     // The window's class is the application name, "Wittlet", as the .desktop file's StartupWMClass
@@ -216,6 +220,7 @@ extern "C" Q_DECL_EXPORT int wittlet_window_main(int* argcPointer, char** argv)
 
     wittlet::Application app(
         wittlet::Platform{dialogs, tray, clipboard, process, random, settings, desktop, dataDir});
+    fontConfig.wait();
     wittlet::MainWindow window(wittlet::mainWindowModels(app));
     dialogs.setParentWidget(&window);
     wittlet::ChooserWindows choosers(app.choosers, &window);
@@ -271,10 +276,19 @@ extern "C" Q_DECL_EXPORT int wittlet_window_main(int* argcPointer, char** argv)
     endingApp = &app;
     std::atexit(shutDownAtExit);
 
-    // The channel listens from the event loop's first turn: after the first frame, or inside
-    // the first modal window that start-up waits in (the first start's chooser), so that a later
-    // start is answered then too.
-    QTimer::singleShot(0, &app, [&instance, &app, &dialogs] {
+    // The channel listens, and the tray icon docks, once the window has shown its first frame
+    // (or on the event loop's first turn where there is none to wait for: the window starts in
+    // the tray, or start-up waits in a modal window such as the first start's chooser), so that
+    // a later start is answered then too.
+    wittlet::FirstFrame firstFrame(&window);
+    tray.putUpLater = [frame =
+                           QPointer<wittlet::FirstFrame>(&firstFrame)](std::function<void()> work) {
+        if (frame)
+            frame->whenShown(std::move(work));
+        else
+            work();
+    };
+    firstFrame.whenShown([&instance, &app, &dialogs] {
         if (app.ended() || instance.listen()) return;
         tellStartFailure(instance.errorString(), dialogs);
         app.ShutDown();

@@ -35,10 +35,16 @@ void QtTray::add(TrayPicture picture, const QString& tip)
         putUp();
     } else if (!m_pending) {
         m_pending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_pending = false;
-            putUp();
-        });
+        QPointer<QtTray> self(this);
+        auto work = [self] {
+            if (!self) return;
+            self->m_pending = false;
+            self->putUp();
+        };
+        if (putUpLater)
+            putUpLater(work);
+        else
+            QTimer::singleShot(0, this, work);
     }
 }
 

@@ -20,8 +20,9 @@ namespace wittlet {
 // after the program).
 //
 // Asking the desktop for its tray and docking the icon take round trips to the window system
-// and the session bus; the icon added during start-up is therefore put up once the event loop
-// runs, with the picture and tip it has by then, so the main window does not wait for it.
+// and the session bus; the icon added during start-up is therefore put up later (once the event
+// loop runs, or when putUpLater says), with the picture and tip it has by then, so the main
+// window does not wait for it.
 class QtTray final : public QObject, public Tray {
     Q_OBJECT
 public:
@@ -30,6 +31,8 @@ public:
 
     void setMenu(QMenu* menu) { m_menu = menu; }
     std::function<void()> onDoubleClick;
+    // Runs the first putting up of the icon later; by default on the event loop's next turn.
+    std::function<void(std::function<void()>)> putUpLater;
 
     void add(TrayPicture picture, const QString& tip) override;
     void modify(TrayPicture picture) override;
