@@ -29,6 +29,7 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtProcessControl.h"
 #include "platform/qt/QtTray.h"
+#include "platform/qt/SessionBusWarmUp.h"
 #include "widgets/ChooserWindows.h"
 #include "widgets/HelpWindow.h"
 #include "widgets/Icons.h"
@@ -196,6 +197,9 @@ extern "C" Q_DECL_EXPORT int wittlet_window_main(int* argcPointer, char** argv)
     if (!commandLine.parse(QCoreApplication::arguments())) return wittlet::usageError(commandLine);
     if (commandLine.headless())
         return wittlet::runHeadless(commandLine, QCoreApplication::arguments());
+    // The session bus, which Qt's desktop integration connects to as the window is built, is
+    // connected meanwhile.
+    const wittlet::SessionBusWarmUp sessionBus;
     // The program lives on in the tray when its window is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
 
