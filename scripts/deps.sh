@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages that building Wittlet needs, when they are missing.
-#   scripts/deps.sh build   compiler, CMake, Ninja, Qt 6, fontconfig's headers
+#   scripts/deps.sh build   compiler, CMake, Ninja, Qt 6
 #   scripts/deps.sh test    the above and what the desktop tests use (Xvfb, a tray host, xdotool,
 #                           a window manager to minimize with, strace to see the program's file looks,
 #                           mutt to take a printed signature as a mail program does, fortune files
@@ -14,7 +14,7 @@
 #   scripts/deps.sh tidy    clang-tidy, for scripts/tidy.sh
 set -euo pipefail
 
-packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev libfontconfig-dev)
+packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev)
 case "${1:-build}" in
   build) ;;
   test) packages+=(xvfb xauth x11-utils xdotool trayer dbus e2fsprogs openbox strace mutt unrtf

@@ -23,7 +23,6 @@
 #include "platform/RandomSource.h"
 #include "platform/SettingsStore.h"
 #include "platform/qt/FirstFrame.h"
-#include "platform/qt/FontWarmUp.h"
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtDialogs.h"
@@ -185,8 +184,6 @@ extern "C" Q_DECL_EXPORT const char* wittlet_module_version()
 extern "C" Q_DECL_EXPORT int wittlet_window_main(int* argcPointer, char** argv)
 {
     int& argc = *argcPointer;
-    // The font configuration is read while the application object connects to the display.
-    const wittlet::FontWarmUp fontConfig;
     QApplication qtApp(argc, argv);
     wittlet::nameTheApplication();
     // The window's class is the application name, "Wittlet", as the .desktop file's StartupWMClass
@@ -224,7 +221,6 @@ extern "C" Q_DECL_EXPORT int wittlet_window_main(int* argcPointer, char** argv)
 
     wittlet::Application app(
         wittlet::Platform{dialogs, tray, clipboard, process, random, settings, desktop, dataDir});
-    fontConfig.wait();
     wittlet::MainWindow window(wittlet::mainWindowModels(app));
     dialogs.setParentWidget(&window);
     wittlet::ChooserWindows choosers(app.choosers, &window);

@@ -5,6 +5,7 @@
 #include "app/HeadlessRun.h"
 #include "app/StartCommon.h"
 #include "commands/CommandLine.h"
+#include "platform/FontConfigPreload.h"
 #include "platform/ProgramModule.h"
 
 // The executable links Qt Core alone: the commands (a signature printed for a mail program once
@@ -23,6 +24,8 @@ QStringList argumentsOf(int argc, char* argv[])
 // The window instance: the window module takes the whole command line, Qt's options with it.
 int runWindow(int& argc, char* argv[])
 {
+    // The font configuration is read while the module loads.
+    wittlet::FontConfigPreload fontConfig;
     wittlet::ProgramModule module(QStringLiteral("wittlet-window"));
     using WindowMain = int (*)(int*, char**);
     WindowMain windowMain = nullptr;
@@ -36,6 +39,7 @@ int runWindow(int& argc, char* argv[])
                      reason.toLocal8Bit().constData());
         return 1;
     }
+    fontConfig.wait();
     return windowMain(&argc, argv);
 }
 
