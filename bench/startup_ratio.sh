@@ -58,6 +58,9 @@ printf '%s"1"\r\n' "$fields" >"$root/program/fields.dat"
 measure() {  # name prefix, program -> milliseconds
   "$build/bin/bench_mapwait" "$1" "$2"
 }
+# Wittlet flushes its signature file to disk as it starts; data that other programs (a build)
+# left unwritten would make that flush wait for theirs, a cost of the machine, not of Wittlet.
+sync
 # One run of each first, unmeasured: the libraries come into the page cache.
 measure "Wittlet version" "$root/program/wittlet" >/dev/null
 measure "Minimal window" "$root/program/minimal" >/dev/null
