@@ -34,11 +34,12 @@ class FirstFrameTest : public QObject {
 
 private slots:
     // Started into the tray, the window paints nothing: the work runs on the event loop's first
-    // turn, in the order given, and not inside the call that hands it over.
+    // turn (the latest wait is out of reach), in the order given, and not inside the call that
+    // hands it over.
     void aHiddenWindowRunsTheWorkOnTheFirstTurn()
     {
         QWidget window;
-        FirstFrame frame(&window);
+        FirstFrame frame(&window, 3600 * 1000);
         QStringList log;
         frame.whenShown([&log] { log << QStringLiteral("listen"); });
         frame.whenShown([&log] { log << QStringLiteral("tray"); });
@@ -49,7 +50,8 @@ private slots:
         QCOMPARE(log, (QStringList{"listen", "tray", "later"}));
     }
 
-    // A shown window paints its first frame before the work runs, and the work runs once.
+    // A shown window paints its first frame before the work runs, and the work runs once. (The
+    // latest wait is out of reach here, so that a slow machine's late paint still comes first.)
     void aShownWindowPaintsBeforeTheWork()
     {
         QWidget window;
@@ -58,7 +60,7 @@ private slots:
         PaintLog paints(log);
         window.installEventFilter(&paints);
         window.show();
-        FirstFrame frame(&window);
+        FirstFrame frame(&window, 3600 * 1000);
         frame.whenShown([&log] { log << QStringLiteral("work"); });
         QTRY_VERIFY(log.contains(QStringLiteral("work")));
         QCOMPARE(log.first(), QStringLiteral("paint"));
@@ -74,12 +76,12 @@ private slots:
     {
         QWidget window;
         window.show();
-        FirstFrame frame(&window);
+        FirstFrame frame(&window, 50);
         PaintBlocker blocker;
         window.installEventFilter(&blocker);  // the last filter installed sees events first
         bool ran = false;
         frame.whenShown([&ran] { ran = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(ran, 10 * FirstFrame::kLatestMs);
+        QTRY_VERIFY(ran);
     }
 };
 

@@ -4,10 +4,10 @@
 
 namespace wittlet {
 
-FirstFrame::FirstFrame(QWidget* window) : m_window(window)
+FirstFrame::FirstFrame(QWidget* window, int latestMs) : m_window(window)
 {
     m_latest.setSingleShot(true);
-    m_latest.setInterval(kLatestMs);
+    m_latest.setInterval(latestMs);
     connect(&m_latest, &QTimer::timeout, this, &FirstFrame::release);
     window->installEventFilter(this);
     QTimer::singleShot(0, this, &FirstFrame::firstTurn);

@@ -16,12 +16,12 @@ namespace wittlet {
 // A window that is hidden when the event loop first runs (started into the tray, or waiting
 // behind a modal chooser) has no frame to wait for: the work runs on that first turn, as it
 // would without this. A window that is shown but not painted soon (mapped on another virtual
-// desktop, so never exposed) gets the work after kLatestMs at the latest.
+// desktop, so never exposed) gets the work after latestMs at the latest.
 class FirstFrame final : public QObject {
 public:
     static constexpr int kLatestMs = 250;
 
-    explicit FirstFrame(QWidget* window);
+    explicit FirstFrame(QWidget* window, int latestMs = kLatestMs);
 
     // Runs work after the first frame, in the order given; at once when that has passed.
     void whenShown(std::function<void()> work);
