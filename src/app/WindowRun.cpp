@@ -196,7 +196,7 @@ extern "C" Q_DECL_EXPORT int wittlet_window_main(int* argcPointer, char** argv)
         return wittlet::runHeadless(commandLine, QCoreApplication::arguments());
     // The session bus, which Qt's desktop integration connects to as the window is built, is
     // connected meanwhile.
-    const wittlet::SessionBusWarmUp sessionBus;
+    const std::future<void> sessionBus = wittlet::connectSessionBusAside();
     // The program lives on in the tray when its window is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
+#include <future>
 
 #include "app/HeadlessRun.h"
 #include "app/StartCommon.h"
@@ -24,8 +25,9 @@ QStringList argumentsOf(int argc, char* argv[])
 // The window instance: the window module takes the whole command line, Qt's options with it.
 int runWindow(int& argc, char* argv[])
 {
-    // The font configuration is read while the module loads.
-    wittlet::FontConfigPreload fontConfig;
+    // The font configuration is read while the module loads (an early return waits for it as
+    // the result goes).
+    const std::future<void> fontConfig = wittlet::readFontConfigAside();
     wittlet::ProgramModule module(QStringLiteral("wittlet-window"));
     using WindowMain = int (*)(int*, char**);
     WindowMain windowMain = nullptr;
@@ -39,7 +41,7 @@ int runWindow(int& argc, char* argv[])
                      reason.toLocal8Bit().constData());
         return 1;
     }
-    fontConfig.wait();
+    if (fontConfig.valid()) fontConfig.wait();
     return windowMain(&argc, argv);
 }
 

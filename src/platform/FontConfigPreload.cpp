@@ -9,28 +9,18 @@
 
 namespace wittlet {
 
-FontConfigPreload::FontConfigPreload()
+std::future<void> readFontConfigAside()
 {
 #ifdef WITTLET_FONTCONFIG_PRELOAD
     // The library is opened here, not on the helper: a second thread's opening would wait for
     // the window module's, which holds the loader for its whole length.
     void* library = ::dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (!library) return;
     using Init = int (*)();
-    const auto init = reinterpret_cast<Init>(::dlsym(library, "FcInit"));
+    const auto init = library ? reinterpret_cast<Init>(::dlsym(library, "FcInit")) : nullptr;
     // Qt's font database calls FcInit() too; the second call finds the configuration read.
-    if (init) m_reader = std::thread([init] { init(); });
+    if (init) return std::async(std::launch::async, [init] { init(); });
 #endif
-}
-
-FontConfigPreload::~FontConfigPreload()
-{
-    wait();
-}
-
-void FontConfigPreload::wait()
-{
-    if (m_reader.joinable()) m_reader.join();
+    return {};
 }
 
 }  // namespace wittlet

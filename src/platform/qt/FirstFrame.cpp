@@ -1,14 +1,12 @@
 #include "FirstFrame.h"
 
 #include <QEvent>
+#include <QTimer>
 
 namespace wittlet {
 
-FirstFrame::FirstFrame(QWidget* window, int latestMs) : m_window(window)
+FirstFrame::FirstFrame(QWidget* window, int latestMs) : m_window(window), m_latestMs(latestMs)
 {
-    m_latest.setSingleShot(true);
-    m_latest.setInterval(latestMs);
-    connect(&m_latest, &QTimer::timeout, this, &FirstFrame::release);
     window->installEventFilter(this);
     QTimer::singleShot(0, this, &FirstFrame::firstTurn);
 }
@@ -29,15 +27,15 @@ void FirstFrame::firstTurn()
         release();
         return;
     }
-    m_latest.start();
+    QTimer::singleShot(m_latestMs, this, &FirstFrame::release);  // a no-op once released
 }
 
-bool FirstFrame::eventFilter(QObject* watched, QEvent* event)
+bool FirstFrame::eventFilter(QObject*, QEvent* event)
 {
-    // The paint is followed by the flush to the screen in the same turn: the work comes on the
-    // next one.
-    if (watched == m_window && event->type() == QEvent::Paint && !m_painted) {
-        m_painted = true;
+    // The filter watches the window alone, and only for its first paint. The paint is followed
+    // by the flush to the screen in the same turn: the work comes on the next one.
+    if (event->type() == QEvent::Paint) {
+        m_window->removeEventFilter(this);
         QTimer::singleShot(0, this, &FirstFrame::release);
     }
     return false;
@@ -47,7 +45,6 @@ void FirstFrame::release()
 {
     if (m_released) return;
     m_released = true;
-    m_latest.stop();
     if (m_window) m_window->removeEventFilter(this);
     // Work that adds work has it run at once.
     std::vector<std::function<void()>> waiting;

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -33,8 +32,7 @@ private:
     void release();
 
     QPointer<QWidget> m_window;
-    QTimer m_latest;
-    bool m_painted = false;
+    int m_latestMs;
     bool m_released = false;
     std::vector<std::function<void()>> m_waiting;
 };

@@ -7,7 +7,9 @@
 namespace wittlet {
 
 QtTray::QtTray(QIcon program, QIcon alternate)
-    : m_program(std::move(program)), m_alternate(std::move(alternate))
+    : putUpLater([this](std::function<void()> work) { QTimer::singleShot(0, this, work); }),
+      m_program(std::move(program)),
+      m_alternate(std::move(alternate))
 {
 }
 
@@ -41,10 +43,7 @@ void QtTray::add(TrayPicture picture, const QString& tip)
             self->m_pending = false;
             self->putUp();
         };
-        if (putUpLater)
-            putUpLater(work);
-        else
-            QTimer::singleShot(0, this, work);
+        putUpLater(work);
     }
 }
 

@@ -8,18 +8,14 @@
 
 namespace wittlet {
 
-SessionBusWarmUp::SessionBusWarmUp()
+std::future<void> connectSessionBusAside()
 {
 #ifdef WITTLET_HAVE_QTDBUS
     const QString platform = QGuiApplication::platformName();
-    if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland"))) return;
-    m_done = std::async(std::launch::async, [] { QDBusConnection::sessionBus(); });
+    if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
+        return std::async(std::launch::async, [] { QDBusConnection::sessionBus(); });
 #endif
-}
-
-SessionBusWarmUp::~SessionBusWarmUp()
-{
-    if (m_done.valid()) m_done.wait();
+    return {};
 }
 
 }  // namespace wittlet
