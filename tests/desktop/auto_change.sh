@@ -16,6 +16,8 @@
 # The ticks are seen as the program's looks at the sent-mail file's size (strace), never by
 # the clock.
 set -euo pipefail
+# shellcheck source=tests/desktop/lib.sh
+. "$(cd "$(dirname "$0")" && pwd)/lib.sh"
 binary=$1
 mode=$2
 for tool in openbox strace xprop; do
@@ -38,7 +40,17 @@ settings=$XDG_CONFIG_HOME/Wittlet/Wittlet.conf
 sent=$root/mail/Sent
 sig=$root/mail/sig.txt
 
-fail() { echo "FAIL: $*"; [ -f "$settings" ] && cat "$settings"; exit 1; }
+# What a failure leaves to read: the settings, the program's output, the window manager's, the
+# windows.
+fail() {
+  echo "FAIL: $*"
+  [ -f "$settings" ] && cat "$settings"
+  for log in wittlet openbox trayer; do
+    [ -s "$root/$log.log" ] && { echo "--- $log.log"; cat "$root/$log.log"; }
+  done
+  show_windows
+  exit 1
+}
 
 # A collection of many distinct quips, and a sent-mail file with one message in it.
 for i in $(seq 1 500); do printf '%-250s' "Quip number $i"; done >"$root/program/quip.dat"

@@ -57,3 +57,10 @@ start_with_sig_file() {
   pid=$!
   main=$(wait_window "Wittlet version 2.1") || fail "the main window did not appear"
 }
+
+# For a failure's output: the windows of the tray host and of the program as the X server has
+# them (a tray icon is a small window of the program's class inside the panel).
+show_windows() {
+  echo "--- windows"
+  xwininfo -root -tree 2>/dev/null | grep -i -E 'wittlet|panel|trayer' || true
+}

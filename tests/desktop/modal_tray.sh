@@ -30,6 +30,7 @@ fail() {
   echo "FAIL: $*"
   [ -n "${WITTLET_SHOTS:-}" ] && import -window root "$WITTLET_SHOTS/modal-tray-$mode-fail.png" 2>/dev/null
   cat "$root/wittlet.log" 2>/dev/null
+  show_windows
   exit 1
 }
 

@@ -26,10 +26,30 @@ pids+=($!)
 export DISPLAY=:$display XDG_RUNTIME_DIR=$work
 for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || { echo "SKIP: Xvfb did not start"; cat "$work/xvfb.log"; exit 77; }
+# The tray host is ready when its panel window exists; a loaded machine may take seconds. A tray
+# host that ends before it shows one is started once more. Either is said on standard error,
+# which a test shows when it fails.
+panel_shown() { xwininfo -root -tree 2>/dev/null | grep -q '"panel"'; }
+wait_for_panel() {  # up to 30 s, while the tray host runs
+  for _ in $(seq 1 300); do
+    panel_shown && return 0
+    kill -0 "$tray_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+start_tray() {
+  trayer --edge top --align right --widthtype request --height 32 >>"$work/trayer.log" 2>&1 &
+  tray_pid=$!
+  pids+=($tray_pid)
+}
 if [ $tray = yes ] && command -v trayer >/dev/null; then
-  trayer --edge top --align right --widthtype request --height 32 >"$work/trayer.log" 2>&1 &
-  pids+=($!)
-  # The tray host is ready when its panel window exists.
-  for _ in $(seq 1 50); do xwininfo -root -tree 2>/dev/null | grep -q '"panel"' && break; sleep 0.1; done
+  start_tray
+  if ! wait_for_panel && ! kill -0 "$tray_pid" 2>/dev/null; then
+    echo "with-desktop: the tray host ended at its start: $(cat "$work/trayer.log"); once more" >&2
+    start_tray
+    wait_for_panel || true
+  fi
+  panel_shown || echo "with-desktop: the tray host shows no panel: $(cat "$work/trayer.log")" >&2
 fi
 dbus-run-session -- "$@"
