@@ -32,6 +32,7 @@
 #include "widgets/ChooserWindows.h"
 #include "widgets/HelpWindow.h"
 #include "widgets/Icons.h"
+#include "widgets/LazyIconStyle.h"
 #include "widgets/MainWindow.h"
 #include "widgets/QuipListWindow.h"
 #include "widgets/SignaturesWindow.h"
@@ -194,6 +195,9 @@ extern "C" Q_DECL_EXPORT int wittlet_window_main(int* argcPointer, char** argv)
     if (!commandLine.parse(QCoreApplication::arguments())) return wittlet::usageError(commandLine);
     if (commandLine.headless())
         return wittlet::runHeadless(commandLine, QCoreApplication::arguments());
+    // The desktop's style, with the pictures that show only in rare cases read when they first
+    // show (the application owns the style).
+    QApplication::setStyle(new wittlet::LazyIconStyle);
     // The session bus, which Qt's desktop integration connects to as the window is built, is
     // connected meanwhile.
     const std::future<void> sessionBus = wittlet::connectSessionBusAside();

@@ -1,33 +1,37 @@
 #include "Icons.h"
 
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
+#include <QResource>
 
 namespace wittlet {
 
 namespace {
 
-// The pictures are PNG files in the resources, and Qt reads PNG itself. A QIcon made from the
-// path would first ask every image-format plugin whether it can read the file, loading each
-// plugin and its libraries: about two milliseconds of a start that shows the window as soon as
-// it can. Naming the format skips that question.
-QIcon pngIcon(const QString& path)
+// The pictures are kept in the resources as raw pixels (8-bit RGBA, row by row), made from the
+// PNG files beside them by resources/pictures.sh. Reading a PNG costs the start about two
+// milliseconds before the first picture shows: Qt lists its image-format plugins and sets up
+// libpng, then decodes. Raw pixels are handed to QImage as they stand.
+QIcon rawIcon(const QString& path)
 {
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    return QIcon(QPixmap::fromImage(reader.read()));
+    const QByteArray pixels = QResource(path).uncompressedData();
+    if (pixels.size() != kPictureSide * kPictureSide * 4) return {};
+    const QImage wrapped(reinterpret_cast<const uchar*>(pixels.constData()), kPictureSide,
+                         kPictureSide, kPictureSide * 4, QImage::Format_RGBA8888);
+    // The conversion makes an image of its own, in the format the screen draws: the bytes go.
+    return QIcon(QPixmap::fromImage(wrapped.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
 }
 
 }  // namespace
 
 QIcon programIcon()
 {
-    return pngIcon(QStringLiteral(":/icons/program.png"));
+    return rawIcon(QStringLiteral(":/icons/program.rgba"));
 }
 
 QIcon alternateIcon()
 {
-    return pngIcon(QStringLiteral(":/icons/alternate.png"));
+    return rawIcon(QStringLiteral(":/icons/alternate.rgba"));
 }
 
 }  // namespace wittlet
