@@ -93,27 +93,12 @@ openbox >"$root/openbox.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 
-poll() {  # tries command... : runs the command every 0.1 s until it succeeds
-  local tries=$1; shift
-  for _ in $(seq 1 "$tries"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
+# Fails while there is none (pipefail), so that poll waits for it.
 main_window() { xdotool search --onlyvisible --name 'Wittlet version 2.1' 2>/dev/null | head -n 1; }
-tray_icon() {  # the program's small docked window
-  local id
-  for id in $(xdotool search --onlyvisible --classname wittlet 2>/dev/null); do
-    local w
-    w=$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/ {print $2}')
-    [ -n "$w" ] && [ "$w" -le 64 ] && { echo "$id"; return 0; }
-  done
-  return 1
-}
-has_tray_icon() { tray_icon >/dev/null; }
 no_main_window() { [ -z "$(main_window)" ]; }
 sig_differs() { ! cmp -s "$sig" "$1"; }
 # Every look at the sent-mail file's size is one line of the strace log.
 looks() { grep -c "\"$sent\"" "$root/strace.log" 2>/dev/null || true; }
-ended() { ! kill -0 "$pid" 2>/dev/null; }
 
 cd "$root/program"
 ./wittlet >"$root/wittlet.log" 2>&1 &

@@ -13,6 +13,27 @@ wait_window() {
   return 1
 }
 
+# Tries, then a command: runs the command every 0.1 s until it succeeds, that many times at most.
+poll() {
+  local tries=$1; shift
+  for _ in $(seq 1 "$tries"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+# The program's tray icon: its small docked window, by id; fails while there is none.
+tray_icon() {
+  local id w
+  for id in $(xdotool search --onlyvisible --classname wittlet 2>/dev/null); do
+    w=$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/ {print $2}')
+    [ -n "$w" ] && [ "$w" -le 64 ] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+has_tray_icon() { tray_icon >/dev/null; }
+
+# Whether the program started as $pid has ended.
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+
 # Window id, then xdotool's arguments: gives the window the keyboard first.
 press() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; shift; xdotool "$@"; }
 

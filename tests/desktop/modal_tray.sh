@@ -38,22 +38,7 @@ openbox >"$root/openbox.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 
-poll() {  # tries command... : runs the command every 0.1 s until it succeeds
-  local tries=$1; shift
-  for _ in $(seq 1 "$tries"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-tray_icon() {  # the program's small docked window
-  local id w
-  for id in $(xdotool search --onlyvisible --classname wittlet 2>/dev/null); do
-    w=$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/ {print $2}')
-    [ -n "$w" ] && [ "$w" -le 64 ] && { echo "$id"; return 0; }
-  done
-  return 1
-}
-has_tray_icon() { tray_icon >/dev/null; }
 shown() { [ -n "$(find_window "$1")" ]; }
-ended() { ! kill -0 "$pid" 2>/dev/null; }
 
 printf '%-250s%-250s%-250s' "First quip" "Second quip" "Third quip" >"$root/quips.dat"
 start_with_sig_file "$binary" "$root/quips.dat"
