@@ -5,6 +5,7 @@
 #include <utility>
 #include "platform/DataDir.h"
 
+#include "application/OwnFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/ProcessControl.h"
 #include "platform/RandomSource.h"
@@ -174,6 +175,7 @@ void Application::wireChoosers()
     choosers.setLoadRoutine(ChooserId::SentFile, [this](const QString& path, const QString& name) {
         sentFileChoice.loadStoredFile(path, name);
     });
+    sigFileChoice.setNeighbours([this] { return signatureNeighbours(); });
     choosers.setOkRoutine(ChooserId::SigFile,
                           [this](ChooserView& chooser) { sigFileChoice.storeChosenFile(chooser); });
     choosers.setOkRoutine(ChooserId::SentFile, [this](ChooserView& chooser) {
@@ -359,7 +361,8 @@ SignatureNeighbours Application::signatureNeighbours() const
                              autoChange.gSentFileName != QLatin1String("0");
     return SignatureNeighbours{
         sig.defined() ? sig.filePath() : QString(), fields.filePath(),
-        sentDefined ? autoChange.gSentFilePath + autoChange.gSentFileName : QString()};
+        sentDefined ? autoChange.gSentFilePath + autoChange.gSentFileName : QString(),
+        ownFiles(*this)};
 }
 
 std::optional<QString> Application::addSignature(const QString& file, const QString& ownFields)

@@ -1,12 +1,22 @@
 #include "SafeSave.h"
 
 #include "platform/DiskFiles.h"
+#include "platform/FileGuard.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace wittlet {
 namespace {
@@ -37,7 +47,9 @@ bool SafeSave::fail(const QString& reason)
 
 bool SafeSave::open()
 {
-    // Follows a symbolic link: its target is what gets written.
+    // Follows a symbolic link: its target is what gets written. Not a link another user planted
+    // in a shared folder, though: its target is theirs to choose.
+    if (isForeignLink(m_path)) return fail(foreignLinkReason());
     const QFileInfo target(m_path);
     if (target.exists() && !target.isFile())
         return fail(target.isDir() ? QStringLiteral("It is a directory")
@@ -125,21 +137,124 @@ bool saveWholeFile(const QString& path, const QByteArray& bytes, QString* reason
     return saved;
 }
 
-bool saveNewFile(const QString& path, const QByteArray& bytes, QString* reason)
+QString partFileName(const QString& path, qint64 processId)
 {
-    QFile file(path);
+    const QFileInfo info(path);
+    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".wittlet-") +
+                               QString::number(processId) + QStringLiteral(".part"));
+}
+
+QStringList removeLeftParts(const QString& path)
+{
+    QStringList removed;
+#ifdef Q_OS_UNIX
+    const QFileInfo info(path);
+    // The parts of the file and of its copies ("<name>.before-wittlet-2" and so on).
+    const QString prefix = QLatin1Char('.') + info.fileName();
+    const QString marker = QStringLiteral(".wittlet-");
+    const QDir dir = info.dir();
+    const QStringList names = dir.entryList({prefix + QStringLiteral("*.part")},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const qsizetype at = name.lastIndexOf(marker);
+        if (at < prefix.size()) continue;
+        bool number = false;
+        const qint64 pid = name.mid(at + marker.size(), name.size() - at - marker.size() - 5)
+                               .toLongLong(&number);
+        if (!number || pid <= 0 || pid == QCoreApplication::applicationPid()) continue;
+        // Certainly ours: this user's regular file, named by a process that no longer runs.
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+        struct stat st {};
+        const QByteArray native = QFile::encodeName(dir.filePath(name));
+        if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (::unlink(native.constData()) == 0) removed << dir.filePath(name);
+    }
+#else
+    Q_UNUSED(path);
+#endif
+    return removed;
+}
+
+bool saveNewFile(const QString& path, const QByteArray& bytes, QString* reason, int permissions)
+{
     QString why;
+#ifdef Q_OS_UNIX
+    const QByteArray target = QFile::encodeName(path);
+    const QString folder = QFileInfo(path).absolutePath();
+    const mode_t mode = permissions >= 0 ? mode_t(permissions) : 0666;
+    if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) {
+        if (reason) *reason = qt_error_string(EEXIST);
+        return false;
+    }
+    // Under no name where the file system allows it: a kill leaves nothing behind.
+    QByteArray part;
+    int fd = -1;
+#ifdef O_TMPFILE
+    fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+#endif
+    if (fd < 0) {
+        part = QFile::encodeName(partFileName(path, QCoreApplication::applicationPid()));
+        fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    }
+    if (fd < 0) {
+        if (reason) *reason = qt_error_string(errno);
+        return false;
+    }
+    bool ok = true;
+    {
+        QFile file;
+        ok = file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+        if (!ok) why = file.errorString();
+        ok = ok && writeAll(file, bytes, &why) && flushToDisk(file, &why);
+    }
+    if (ok && permissions >= 0 && ::fchmod(fd, mode) != 0) {
+        why = qt_error_string(errno);
+        ok = false;
+    }
+    if (ok) {
+        // The name comes last, and never replaces a file that took it meanwhile.
+        int linked = -1;
+        if (part.isEmpty()) {
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+            linked = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(),
+                              AT_SYMLINK_FOLLOW);
+        } else {
+            linked = ::link(part.constData(), target.constData());
+            if (linked != 0 && errno != EEXIST && !QFileInfo::exists(path))
+                linked = ::rename(part.constData(), target.constData());
+        }
+        if (linked != 0) {
+            why = qt_error_string(errno);
+            ok = false;
+        }
+    }
+    ::close(fd);
+    if (!part.isEmpty()) ::unlink(part.constData());
+    if (ok) {
+        flushDirectory(folder);
+        return true;
+    }
+    if (reason) *reason = why;
+    return false;
+#else
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         if (reason) *reason = file.errorString();
         return false;
     }
     if (writeAll(file, bytes, &why) && flushToDisk(file, &why)) {
         file.close();
+        if (permissions >= 0) file.setPermissions(QFileDevice::Permissions(permissions));
         return true;
     }
+    file.close();
     file.remove();
+    QFile::remove(path);
     if (reason) *reason = why;
     return false;
+#endif
 }
 
 }  // namespace wittlet

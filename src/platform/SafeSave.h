@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QFile;
@@ -55,7 +56,18 @@ private:
 bool saveWholeFile(const QString& path, const QByteArray& bytes, QString* reason);
 
 // bytes as a new file at path, which must not exist yet: an existing file is never touched. The
-// file is flushed to the disk; a file that could not be written whole is removed again.
-bool saveNewFile(const QString& path, const QByteArray& bytes, QString* reason);
+// file is there whole or not at all: it is written beside under no name (or a name of its own
+// that a later save recognises), flushed to the disk, and only then given its name, in a step
+// that never replaces a file. permissions (e.g. 0600) are the new file's exact mode; -1 leaves
+// the usual mode for a new file.
+bool saveNewFile(const QString& path, const QByteArray& bytes, QString* reason,
+                 int permissions = -1);
+
+// The name a save of path gives its content while it is being written, where the file system
+// cannot write a file without a name: "." + name + ".wittlet-<process id>.part" beside it.
+QString partFileName(const QString& path, qint64 processId);
+// Removes what a killed save left beside path: files of partFileName's form whose process has
+// ended, owned by this user. Returns the names removed.
+QStringList removeLeftParts(const QString& path);
 
 }  // namespace wittlet

@@ -7,6 +7,7 @@
 
 #include "fields/FieldItems.h"
 #include "platform/Dialogs.h"
+#include "platform/FileGuard.h"
 #include "platform/SafeSave.h"
 #include "quips/QuipFile.h"
 #include "signature/SigFileKeeper.h"
@@ -74,19 +75,32 @@ std::optional<Fields> AddedSignatures::readFields(const QString& fieldsFile, QSt
 bool AddedSignatures::keepCopy(const QString& file, QString* reason)
 {
     const QFileInfo info(file);
-    if (!info.exists() || !SigFileKeeper::copiesOf(file).isEmpty()) return true;
-    QFile original(file);
-    if (!original.open(QIODevice::ReadOnly)) {
-        *reason = original.errorString();
-        return false;
+    if (!info.exists()) return true;  // a new file: nothing to keep
+    // Read without waiting: what stands at the name now may be a FIFO or a device swapped in
+    // since the last look, and only a regular file is copied.
+    QByteArray bytes;
+    int mode = -1;
+    if (!readRegularFile(file, kLargestFieldsFile, &bytes, &mode, reason)) return false;
+    if (bytes.isEmpty()) return true;  // nothing to lose
+    // A copy kept earlier counts unless it is cut short: a copy that holds the beginning of
+    // what the file still holds, and less, was never finished (an older version left such
+    // copies on a full disk, down to empty ones).
+    for (const QString& copy : SigFileKeeper::copiesOf(file)) {
+        QByteArray kept;
+        int keptMode = -1;
+        QString unread;
+        if (!readRegularFile(copy, kLargestFieldsFile, &kept, &keptMode, &unread)) continue;
+        if (kept.size() >= bytes.size() || !bytes.startsWith(kept)) return true;
     }
-    // Only a regular file of a reasonable size is copied (read whole); anything else is no
-    // signature to keep a copy of, nor to overwrite.
-    if (!info.isFile() || info.size() > kLargestFieldsFile) {
-        *reason = AddedSignaturesText::tr("it is no signature file");
-        return false;
+    // The copy is whole or absent, under the first free name, with the original's mode (a
+    // private signature gets a private copy).
+    for (int n = 1; n < 10000; ++n) {
+        const QString name = SigFileKeeper::copyName(file, n);
+        if (QFileInfo::exists(name) || QFileInfo(name).isSymLink()) continue;
+        return saveNewFile(name, bytes, reason, mode);
     }
-    return saveNewFile(SigFileKeeper::copyName(file, 1), original.readAll(), reason);
+    *reason = AddedSignaturesText::tr("no free name for a copy");
+    return false;
 }
 
 void AddedSignatures::report(const QString& file, const QString& text)
@@ -115,6 +129,19 @@ int AddedSignatures::writeAll()
             }
         }
         QString reason;
+        // Checked again at every write: the file may have been replaced since it was added.
+        if (isForeignLink(file))
+            reason = foreignLinkReason();
+        else if (const FileType type = fileTypeOf(file);
+                 type != FileType::Regular && type != FileType::Missing)
+            reason = AddedSignaturesText::tr("It is not a regular file");
+        if (!reason.isEmpty()) {
+            report(file, AddedSignaturesText::tr("Can't write to the signature file %1: %2")
+                             .arg(shown, reason));
+            continue;
+        }
+        // What a killed write of this program left beside the file goes.
+        removeLeftParts(file);
         if (!keepCopy(file, &reason)) {
             report(file, AddedSignaturesText::tr("Can't keep a copy of the signature file %1 "
                                                  "before it is rewritten: %2")

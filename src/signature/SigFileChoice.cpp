@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "chooser/ChooserView.h"
+#include "platform/Dialogs.h"
 #include "platform/SettingsStore.h"
 #include "signature/SigFileKeeper.h"
 #include "signature/SignatureSettings.h"
@@ -30,6 +31,16 @@ void SigFileChoice::storeChosenFile(ChooserView& chooser)
         // What the file holds is kept before anything can replace it; without a copy the user
         // may still keep the chooser open and pick another file.
         const QString file = QDir::fromNativeSeparators(chosen->directory + chosen->name);
+        // A file the program keeps or reads itself, or one that is no file at all, is refused
+        // here as on every other way in; the chooser stays open for another choice.
+        const auto refused = SignatureList::refusedAsSignature(
+            file, m_neighbours ? m_neighbours() : SignatureNeighbours{});
+        if (refused) {
+            m_trace.line(TraceLevel::SigFileForm, 2,
+                         QStringLiteral("Signature file refused: ") + *refused);
+            m_dialogs.message(*refused, MsgStyle::Exclamation, QString());
+            return;
+        }
         if (!m_keeper.keep(file)) return;
         m_sig.gSigFilePath = chosen->directory;
         m_settings.write(Setting::SigFilePath, m_sig.gSigFilePath);

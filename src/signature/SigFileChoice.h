@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+
+#include "signature/SignatureList.h"
+
 class QString;
 
 namespace wittlet {
@@ -20,6 +24,13 @@ public:
     SigFileChoice(SignatureSettings& sig, SettingsStore& settings, Trace& trace, Dialogs& dialogs,
                   SigFileKeeper& keeper);
 
+    // The files a signature may not be; without them only the path and the file's type are
+    // checked.
+    void setNeighbours(std::function<SignatureNeighbours()> neighbours)
+    {
+        m_neighbours = std::move(neighbours);
+    }
+
     void loadStoredFile(const QString& path, const QString& name);
     void storeChosenFile(ChooserView& chooser);
 
@@ -29,6 +40,7 @@ private:
     Trace& m_trace;
     Dialogs& m_dialogs;
     SigFileKeeper& m_keeper;
+    std::function<SignatureNeighbours()> m_neighbours;
 };
 
 }  // namespace wittlet

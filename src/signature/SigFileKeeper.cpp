@@ -13,7 +13,9 @@
 #include "fields/Fields.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
-#include "platform/DiskFiles.h"
+#include "platform/FileGuard.h"
+#include "platform/SafeSave.h"
+#include "fields/FieldItems.h"
 #include "signature/HtmlSignature.h"
 #include "signature/SignatureOutput.h"
 #include "trouble/Trace.h"
@@ -253,29 +255,17 @@ bool SigFileKeeper::keep(const QString& file)
 
 std::optional<QString> SigFileKeeper::makeCopy(const QString& file, QString* reason)
 {
-    // QFile::copy never replaces an existing file, so a copy kept earlier, or one that appears
-    // meanwhile, is never overwritten: the next free number is tried instead.
+    // Read without waiting, and only a regular file: the name may lead elsewhere by now.
+    QByteArray bytes;
+    int mode = -1;
+    if (!readRegularFile(file, kLargestFieldsFile, &bytes, &mode, reason)) return std::nullopt;
+    // A copy is whole or absent, keeps the original's mode, and never replaces a file: a copy
+    // kept earlier, or one that appears meanwhile, stays, and the next free number is tried.
     for (int n = 1; n < 10000; ++n) {
         const QString name = copyName(file, n);
         if (QFileInfo::exists(name) || QFileInfo(name).isSymLink()) continue;
-        QFile source(file);
-        if (source.copy(name)) {
-            // The copy reaches the disk before the signature write can replace the original. A
-            // copy that took a read-only original's permissions cannot be opened to flush it; it
-            // is whole all the same.
-            QFile copy(name);
-            if (copy.open(QIODevice::ReadWrite | QIODevice::Append) && !flushToDisk(copy)) {
-                *reason = copy.errorString();
-                copy.close();
-                QFile::remove(name);
-                return std::nullopt;
-            }
-            return name;
-        }
-        if (!QFileInfo::exists(name)) {
-            *reason = source.errorString();
-            return std::nullopt;
-        }
+        if (saveNewFile(name, bytes, reason, mode)) return name;
+        if (!QFileInfo::exists(name)) return std::nullopt;
     }
     *reason = KeeperText::tr("no free name for a copy");
     return std::nullopt;

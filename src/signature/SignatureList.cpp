@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "fields/FieldItems.h"
+#include "platform/FileGuard.h"
 #include "platform/SettingsStore.h"
 
 namespace wittlet {
@@ -25,6 +27,24 @@ bool readsAsPath(const QString& text)
     return std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; });
 }
 
+// Whether a regular file reads as a fields file: the item count of either format, and every flag
+// a "0" or a "1" (so that a signature of sixteen lines without commas is not taken for one).
+bool readsAsFieldsFile(const QString& path)
+{
+    if (fileTypeOf(path) != FileType::Regular) return false;
+    const FieldsFileBytes file = readFieldsFileBytes(QDir::fromNativeSeparators(path));
+    if (!file.read) return false;
+    const int count = countFieldItems(file.bytes);
+    if (count != kOldFormatItems && count != kCurrentFormatItems) return false;
+    const QStringList items = readFieldItems(file.bytes);
+    // Flags stand at the even places, the quip flag (the last of the current format) too.
+    for (qsizetype at = 0; at < items.size(); at += 2) {
+        const QString& flag = items.at(at);
+        if (flag != QLatin1String("0") && flag != QLatin1String("1")) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 SignatureList::SignatureList(SettingsStore& settings) : m_settings(settings) {}
@@ -42,9 +62,74 @@ bool SignatureList::sameFile(const QString& a, const QString& b)
     const QString cleanA = QDir::fromNativeSeparators(absolute(a));
     const QString cleanB = QDir::fromNativeSeparators(absolute(b));
     if (cleanA == cleanB) return true;
-    // Two names of one existing file (a link, a folder reached two ways).
-    const QString canonicalA = QFileInfo(cleanA).canonicalFilePath();
-    return !canonicalA.isEmpty() && canonicalA == QFileInfo(cleanB).canonicalFilePath();
+    // Two names of one file (a link, a hard link, a folder reached two ways).
+    return isSameFile(cleanA, cleanB);
+}
+
+std::optional<QString> SignatureList::unstorablePath(const QString& path)
+{
+    // A line break or a tab would split the entry in the settings file, and it would never read
+    // back; the path is shown with such characters as "?".
+    QString shown = path;
+    bool control = false;
+    for (QChar& c : shown) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            c = QLatin1Char('?');
+            control = true;
+        }
+    }
+    if (control)
+        return SignatureListText::tr("%1 holds a line break, a tab or another control "
+                                     "character; such a path cannot be kept.")
+            .arg(shown);
+    // Bytes of a name that are not UTF-8 reach the program as U+FFFD: written back, the path
+    // would name another file.
+    if (path.contains(QChar(QChar::ReplacementCharacter)))
+        return SignatureListText::tr("%1 holds bytes that are not UTF-8 (shown as %2); such a path "
+                                     "cannot be kept.")
+            .arg(path, QString(QChar(QChar::ReplacementCharacter)));
+    return std::nullopt;
+}
+
+std::optional<QString> SignatureList::refusedAsSignature(const QString& file,
+                                                         const SignatureNeighbours& neighbours)
+{
+    const QString path = absolute(file);
+    if (const auto unstorable = unstorablePath(path)) return unstorable;
+    if (isForeignLink(path))
+        return SignatureListText::tr(
+                   "%1 is a link that another user owns in a shared folder; it cannot be a "
+                   "signature.")
+            .arg(path);
+    switch (fileTypeOf(path)) {
+    case FileType::Directory:
+        return SignatureListText::tr("%1 is a folder, not a signature file.").arg(path);
+    case FileType::Other:
+        return SignatureListText::tr("%1 is not a regular file (a pipe, a device or a socket); it "
+                                     "cannot be a signature.")
+            .arg(path);
+    case FileType::Missing:
+    case FileType::Regular:
+        break;
+    }
+    for (const OwnFile& own : neighbours.ownFiles)
+        if (sameFile(path, own.path))
+            return SignatureListText::tr(
+                       "%1 is %2, a file Wittlet keeps or reads itself; it cannot be a signature.")
+                .arg(path, own.what);
+    if (sameFile(path, neighbours.sentFile))
+        return SignatureListText::tr("%1 is the sent-mail file; it cannot be a signature.")
+            .arg(path);
+    if (!neighbours.sentFile.isEmpty() &&
+        QFileInfo(QDir::fromNativeSeparators(neighbours.sentFile)).isDir() &&
+        isWithin(path, QDir::fromNativeSeparators(neighbours.sentFile)))
+        return SignatureListText::tr("%1 lies in the sent-mail folder; it cannot be a signature.")
+            .arg(path);
+    // Any fields file, in use or not (another identity's, one kept aside): what reads as one is
+    // one, and a signature write would replace it.
+    if (sameFile(path, neighbours.fieldsInUse) || readsAsFieldsFile(path))
+        return SignatureListText::tr("%1 is a fields file; it cannot be a signature.").arg(path);
+    return std::nullopt;
 }
 
 QStringList SignatureList::load()
@@ -110,6 +195,8 @@ std::optional<QString> SignatureList::add(const QString& file, const QString& fi
     const QString path = absolute(file);
     const QString fields = absolute(fieldsFile);
     if (path.isEmpty()) return SignatureListText::tr("No signature file was given.");
+    if (const auto unstorable = unstorablePath(path)) return unstorable;
+    if (const auto unstorable = unstorablePath(fields)) return unstorable;
     if (sameFile(path, neighbours.firstSignature) || find(path))
         return SignatureListText::tr("%1 is already a signature.").arg(path);
     if (sameFile(path, neighbours.sentFile))
@@ -120,8 +207,7 @@ std::optional<QString> SignatureList::add(const QString& file, const QString& fi
         isFields = isFields || sameFile(path, entry.fieldsFile);
     if (isFields)
         return SignatureListText::tr("%1 is a fields file; it cannot be a signature.").arg(path);
-    if (QFileInfo(QDir::fromNativeSeparators(path)).isDir())
-        return SignatureListText::tr("%1 is a folder, not a signature file.").arg(path);
+    if (const auto refused = refusedAsSignature(path, neighbours)) return refused;
     if (const auto refused = refusedFields(fields, path, neighbours)) return refused;
 
     int slot = 0;
@@ -161,6 +247,7 @@ std::optional<QString> SignatureList::changeFields(const QString& file, const QS
     const QString fields = absolute(fieldsFile);
     const AddedSignature* found = find(path);
     if (!found) return SignatureListText::tr("%1 is not one of the signatures.").arg(path);
+    if (const auto unstorable = unstorablePath(fields)) return unstorable;
     if (const auto refused = refusedFields(fields, path, neighbours)) return refused;
     AddedSignature& entry = m_added[size_t(found - m_added.data())];
     entry.fieldsFile = fields;

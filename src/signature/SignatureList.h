@@ -17,12 +17,21 @@ struct AddedSignature {
     int slot = 0;        // its number in the settings section
 };
 
+// A file the program keeps or reads itself, and what it is in the user's words ("the settings
+// file"). It may not exist yet (quip.tmp, the lock).
+struct OwnFile {
+    QString path;
+    QString what;
+};
+
 // The files a signature may not be, for the checks of add and change: the first signature,
-// the fields file in use and the sent-mail file (each absolute; empty when not defined).
+// the fields file in use and the sent-mail file or folder (each absolute; empty when not
+// defined), and every file the program keeps or reads itself.
 struct SignatureNeighbours {
     QString firstSignature;
     QString fieldsInUse;
     QString sentFile;
+    std::vector<OwnFile> ownFiles;
 };
 
 // The signatures written beside the first. They live in a section of their own in the settings
@@ -53,8 +62,20 @@ public:
 
     // A path as the list keeps it: absolute against the working directory, clean, native.
     static QString absolute(const QString& path);
-    // Whether two paths name the same file (the same clean path, or the same existing file).
+    // Whether two paths name the same file (the same clean path, the same existing file by
+    // device and inode, or the same resolved path for a file not there yet).
     static bool sameFile(const QString& a, const QString& b);
+
+    // Why file may not become a signature, whichever door it comes through (the command line,
+    // the Signatures window, the signature-file chooser), or nothing: a path that would not read
+    // back (a control character, bytes that are not UTF-8), anything but a regular file or a
+    // file not there yet, a link another user planted in a shared folder, a file the program
+    // keeps or reads itself, a fields file, the sent-mail file or anything in the sent-mail
+    // folder. Files are compared by what they are, not by the spelling of their paths.
+    static std::optional<QString> refusedAsSignature(const QString& file,
+                                                     const SignatureNeighbours& neighbours);
+    // Why a path cannot be stored as it is (role: "signature" or "fields file"), or nothing.
+    static std::optional<QString> unstorablePath(const QString& path);
 
 private:
     std::optional<QString> refusedFields(const QString& fieldsFile, const QString& signature,
