@@ -197,6 +197,7 @@ std::optional<QString> SignatureList::add(const QString& file, const QString& fi
     if (path.isEmpty()) return SignatureListText::tr("No signature file was given.");
     if (const auto unstorable = unstorablePath(path)) return unstorable;
     if (const auto unstorable = unstorablePath(fields)) return unstorable;
+    if (const auto refused = refusedAsSignature(path, neighbours)) return refused;
     if (sameFile(path, neighbours.firstSignature) || find(path))
         return SignatureListText::tr("%1 is already a signature.").arg(path);
     if (sameFile(path, neighbours.sentFile))
@@ -207,7 +208,6 @@ std::optional<QString> SignatureList::add(const QString& file, const QString& fi
         isFields = isFields || sameFile(path, entry.fieldsFile);
     if (isFields)
         return SignatureListText::tr("%1 is a fields file; it cannot be a signature.").arg(path);
-    if (const auto refused = refusedAsSignature(path, neighbours)) return refused;
     if (const auto refused = refusedFields(fields, path, neighbours)) return refused;
 
     int slot = 0;

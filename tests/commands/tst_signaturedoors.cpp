@@ -303,8 +303,10 @@ private slots:
         const QString planted = shared + "/planted.txt";
         QVERIFY(QFile::link(victim, planted));
         QVERIFY(::lchown(QFile::encodeName(planted).constData(), 65534, 65534) == 0);
-        for (const QString door : {"command", "window", "chooser"})
-            QVERIFY(r.add(door, planted).value_or("").contains("another user"));
+        for (const QString door : {"command", "window", "chooser"}) {
+            const QString refused = r.add(door, planted).value_or("accepted");
+            QVERIFY2(refused.contains("another user"), qPrintable(door + ": " + refused));
+        }
 
         // A first signature at such a link is not written either.
         r.app->sig.gSigFilePath = shared + "/";

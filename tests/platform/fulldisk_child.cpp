@@ -10,6 +10,7 @@
 // The last two print "ready" after the start-up and wait for a line on stdin before going on,
 // so that the caller can take the files as they stand before the save.
 //   inplace <file>    SafeSave of limit + 100 bytes of 'n' over the file
+//   added <file>      the signature file added beside the first, then written under the limit
 // Prints every message the program shows as "message:<text>", then "done"; inplace prints
 // "saved" or "failed:<reason>".
 #include <sys/resource.h>
@@ -60,7 +61,14 @@ int main(int argc, char** argv)
 
     FakeServices services(dir);
     Application app(services.platform());
-    if (mode == "startup") {
+    if (mode == "added") {
+        if (argc < 5) return 2;
+        if (app.signatureList.add(QString::fromLocal8Bit(argv[4]), QString(),
+                                  app.signatureNeighbours()))
+            return 3;
+        if (!limitFileSizes(limit)) return 2;
+        app.addedSignatures.writeAll();
+    } else if (mode == "startup") {
         if (!limitFileSizes(limit)) return 2;
         app.startUp();
     } else {

@@ -330,6 +330,40 @@ private slots:
         QCOMPARE(snapshot(d), before);
     }
 
+    // An added signature's first write on a full disk: no copy of what it held can be made, so it
+    // is not written, and no empty or partial copy is left that would count as one. Once there
+    // is room, the copy is whole before the signature is rewritten. (Before, a 0-byte copy was
+    // left and the next write replaced the only text of the signature.)
+    void fullDiskAtAnAddedSignaturesFirstWrite()
+    {
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        const QString sig = dir.filePath("added.txt");
+        const QByteArray words = "-- \n" + QByteArray(2 * kLimit, 'w') + "\n";
+        QVERIFY(writeAll(sig, words));
+        const QMap<QString, QByteArray> before = snapshot(d);
+
+        FullDiskChild full;
+        full.start({d, QString::number(kLimit), "added", sig});
+        QVERIFY2(full.waitFor("done"),
+                 qPrintable(full.lines.join('\n') + full.process.readAllStandardError()));
+        QCOMPARE(full.messages(),
+                 QStringList{"Can't keep a copy of the signature file " + sig +
+                             " before it is rewritten: File too large"});
+        QCOMPARE(snapshot(d), before);
+
+        FullDiskChild room;
+        room.start({d, QString::number(100 * kLimit), "added", sig});
+        QVERIFY2(room.waitFor("done"),
+                 qPrintable(room.lines.join('\n') + room.process.readAllStandardError()));
+        QCOMPARE(room.messages(), QStringList());
+        QCOMPARE(readAll(sig + ".before-wittlet"), words);
+        QVERIFY(readAll(sig) != words);
+        // Nothing else beside them but the child's own settings.
+        QCOMPARE(entries(d),
+                 (QStringList{"added.txt", "added.txt.before-wittlet", "settings.ini"}));
+    }
+
     // The same rewritten in place: the growth is written first, so a disk that cannot hold it
     // leaves the old content whole, and the failure is reported.
     void fullDiskInPlace()
