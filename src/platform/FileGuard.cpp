@@ -16,7 +16,8 @@ namespace wittlet {
 QString resolvedPath(const QString& path)
 {
     if (path.isEmpty()) return QString();
-    QString absolute = QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath());
+    QString absolute =
+        QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath());
     // The final link is followed even where its target does not exist yet: the write would
     // create that target.
     for (int hop = 0; hop < 40; ++hop) {
@@ -75,7 +76,8 @@ FileType fileTypeOf(const QString& path)
 bool isForeignLink(const QString& path)
 {
 #ifdef Q_OS_UNIX
-    const QString clean = QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath());
+    const QString clean =
+        QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath());
     struct stat link {};
     if (::lstat(QFile::encodeName(clean).constData(), &link) != 0 || !S_ISLNK(link.st_mode))
         return false;

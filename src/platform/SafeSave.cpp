@@ -159,8 +159,8 @@ QStringList removeLeftParts(const QString& path)
         const qsizetype at = name.lastIndexOf(marker);
         if (at < prefix.size()) continue;
         bool number = false;
-        const qint64 pid = name.mid(at + marker.size(), name.size() - at - marker.size() - 5)
-                               .toLongLong(&number);
+        const qint64 pid =
+            name.mid(at + marker.size(), name.size() - at - marker.size() - 5).toLongLong(&number);
         if (!number || pid <= 0 || pid == QCoreApplication::applicationPid()) continue;
         // Certainly ours: this user's regular file, named by a process that no longer runs.
         if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
@@ -192,7 +192,9 @@ bool saveNewFile(const QString& path, const QByteArray& bytes, QString* reason, 
     QByteArray part;
     int fd = -1;
 #ifdef O_TMPFILE
-    fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    // Naming an unnamed file goes through /proc; without it the file gets a name of its own.
+    if (QFileInfo(QStringLiteral("/proc/self/fd")).isDir())
+        fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
 #endif
     if (fd < 0) {
         part = QFile::encodeName(partFileName(path, QCoreApplication::applicationPid()));

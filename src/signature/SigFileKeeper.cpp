@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "fields/FieldItems.h"
 #include "fields/FieldRows.h"
 #include "fields/Fields.h"
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
 #include "platform/FileGuard.h"
 #include "platform/SafeSave.h"
-#include "fields/FieldItems.h"
 #include "signature/HtmlSignature.h"
 #include "signature/SignatureOutput.h"
 #include "trouble/Trace.h"

@@ -79,14 +79,16 @@ std::optional<QString> SignatureList::unstorablePath(const QString& path)
         }
     }
     if (control)
-        return SignatureListText::tr("%1 holds a line break, a tab or another control "
-                                     "character; such a path cannot be kept.")
+        return SignatureListText::tr(
+                   "%1 holds a line break, a tab or another control "
+                   "character; such a path cannot be kept.")
             .arg(shown);
     // Bytes of a name that are not UTF-8 reach the program as U+FFFD: written back, the path
     // would name another file.
     if (path.contains(QChar(QChar::ReplacementCharacter)))
-        return SignatureListText::tr("%1 holds bytes that are not UTF-8 (shown as %2); such a path "
-                                     "cannot be kept.")
+        return SignatureListText::tr(
+                   "%1 holds bytes that are not UTF-8 (shown as %2); such a path "
+                   "cannot be kept.")
             .arg(path, QString(QChar(QChar::ReplacementCharacter)));
     return std::nullopt;
 }
@@ -105,12 +107,12 @@ std::optional<QString> SignatureList::refusedAsSignature(const QString& file,
     case FileType::Directory:
         return SignatureListText::tr("%1 is a folder, not a signature file.").arg(path);
     case FileType::Other:
-        return SignatureListText::tr("%1 is not a regular file (a pipe, a device or a socket); it "
-                                     "cannot be a signature.")
+        return SignatureListText::tr(
+                   "%1 is not a regular file (a pipe, a device or a socket); it "
+                   "cannot be a signature.")
             .arg(path);
     case FileType::Missing:
-    case FileType::Regular:
-        break;
+    case FileType::Regular: break;
     }
     for (const OwnFile& own : neighbours.ownFiles)
         if (sameFile(path, own.path))

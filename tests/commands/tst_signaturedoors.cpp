@@ -113,31 +113,60 @@ private slots:
         QTest::addColumn<QString>("made");  // how the file is made first, if at all
         QTest::addColumn<QString>("reason");
 
-        QTest::newRow("quip.dat") << "<dir>/quip.dat" << "" << "the quip collection";
-        QTest::newRow("quip.dat spelt otherwise")
-            << "<dir>/Mail/../quip.dat" << "" << "the quip collection";
-        QTest::newRow("quip.dat through a hard link")
-            << "<dir>/hard" << "hard link to quip.dat" << "the quip collection";
-        QTest::newRow("quip.tmp, not there") << "<dir>/quip.tmp" << "" << "quip.tmp";
-        QTest::newRow("the settings through a link")
-            << "<dir>/link" << "link to settings.ini" << "the settings file";
-        QTest::newRow("the trace") << "<dir>/debuglog.txt" << "file" << "the trace";
-        QTest::newRow("current.txt") << "<dir>/current.txt" << "file"
+        QTest::newRow("quip.dat") << "<dir>/quip.dat"
+                                  << ""
+                                  << "the quip collection";
+        QTest::newRow("quip.dat spelt otherwise") << "<dir>/Mail/../quip.dat"
+                                                  << ""
+                                                  << "the quip collection";
+        QTest::newRow("quip.dat through a hard link") << "<dir>/hard"
+                                                      << "hard link to quip.dat"
+                                                      << "the quip collection";
+        QTest::newRow("quip.tmp, not there") << "<dir>/quip.tmp"
+                                             << ""
+                                             << "quip.tmp";
+        QTest::newRow("the settings through a link") << "<dir>/link"
+                                                     << "link to settings.ini"
+                                                     << "the settings file";
+        QTest::newRow("the trace") << "<dir>/debuglog.txt"
+                                   << "file"
+                                   << "the trace";
+        QTest::newRow("current.txt") << "<dir>/current.txt"
+                                     << "file"
                                      << "the record kept between runs";
-        QTest::newRow("the lock, not there") << "<dir>/wittlet.lock" << "" << "the lock";
-        QTest::newRow("the executable") << "<exe>" << "" << "the program itself";
-        QTest::newRow("a module") << "<module>" << "" << "a module of the program";
-        QTest::newRow("the help document")
-            << "<dir>/WITTLET.HTML" << "file" << "a document of the program";
-        QTest::newRow("the read-me") << "<readme>" << "" << "a document of the program";
-        QTest::newRow("the fields file in use") << "<dir>/fields.dat" << "" << "a fields file";
-        QTest::newRow("a fields file not in use") << "<dir>/work.dat" << "" << "a fields file";
-        QTest::newRow("in the sent-mail folder")
-            << "<dir>/Mail/cur/1" << "" << "lies in the sent-mail folder";
-        QTest::newRow("a FIFO") << "<dir>/fifo" << "fifo" << "not a regular file";
-        QTest::newRow("a device") << "/dev/null" << "" << "not a regular file";
-        QTest::newRow("a link to a device")
-            << "<dir>/zero" << "link to /dev/zero" << "not a regular file";
+        QTest::newRow("the lock, not there") << "<dir>/wittlet.lock"
+                                             << ""
+                                             << "the lock";
+        QTest::newRow("the executable") << "<exe>"
+                                        << ""
+                                        << "the program itself";
+        QTest::newRow("a module") << "<module>"
+                                  << ""
+                                  << "a module of the program";
+        QTest::newRow("the help document") << "<dir>/WITTLET.HTML"
+                                           << "file"
+                                           << "a document of the program";
+        QTest::newRow("the read-me") << "<readme>"
+                                     << ""
+                                     << "a document of the program";
+        QTest::newRow("the fields file in use") << "<dir>/fields.dat"
+                                                << ""
+                                                << "a fields file";
+        QTest::newRow("a fields file not in use") << "<dir>/work.dat"
+                                                  << ""
+                                                  << "a fields file";
+        QTest::newRow("in the sent-mail folder") << "<dir>/Mail/cur/1"
+                                                 << ""
+                                                 << "lies in the sent-mail folder";
+        QTest::newRow("a FIFO") << "<dir>/fifo"
+                                << "fifo"
+                                << "not a regular file";
+        QTest::newRow("a device") << "/dev/null"
+                                  << ""
+                                  << "not a regular file";
+        QTest::newRow("a link to a device") << "<dir>/zero"
+                                            << "link to /dev/zero"
+                                            << "not a regular file";
     }
     void theProgramsOwnFilesAreRefused()
     {
@@ -149,9 +178,8 @@ private slots:
             const QString exeDir = QCoreApplication::applicationDirPath();
             QString path = r.fill(file)
                                .replace("<exe>", QCoreApplication::applicationFilePath())
-                               .replace("<module>", ProgramModule::candidates("wittlet-window",
-                                                                              exeDir)
-                                                        .first())
+                               .replace("<module>",
+                                        ProgramModule::candidates("wittlet-window", exeDir).first())
                                .replace("<readme>", QDir(exeDir).filePath(Help::kReadMe));
             if (made == "file") QVERIFY(writeAll(path, "kept by the program\n"));
             if (made == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -159,9 +187,8 @@ private slots:
                 QVERIFY(::link(QFile::encodeName(r.p.file(made.mid(13))).constData(),
                                QFile::encodeName(path).constData()) == 0);
             if (made.startsWith("link to "))
-                QVERIFY(QFile::link(made.mid(8).startsWith('/') ? made.mid(8)
-                                                                 : r.p.file(made.mid(8)),
-                                    path));
+                QVERIFY(QFile::link(
+                    made.mid(8).startsWith('/') ? made.mid(8) : r.p.file(made.mid(8)), path));
             r.start();
             const Stamp before = stampOf(path);
             const QByteArray settingsBefore = readAll(r.p.settings->fileName());
@@ -193,15 +220,19 @@ private slots:
         QTest::addColumn<QString>("reason");
         const QString control = "control character";
         const QString notUtf8 = "not UTF-8";
-        QTest::newRow("line feed") << "<dir>/a\nb.txt" << "" << control;
-        QTest::newRow("tab") << "<dir>/a\tb.txt" << "" << control;
-        QTest::newRow("carriage return") << "<dir>/a\rb.txt" << "" << control;
+        QTest::newRow("line feed") << "<dir>/a\nb.txt"
+                                   << "" << control;
+        QTest::newRow("tab") << "<dir>/a\tb.txt"
+                             << "" << control;
+        QTest::newRow("carriage return") << "<dir>/a\rb.txt"
+                                         << "" << control;
         QTest::newRow("not UTF-8")
             << "<dir>/" + QString::fromLocal8Bit("caf\xe9.txt") << "" << notUtf8;
-        QTest::newRow("fields with a line feed")
-            << "<dir>/new.txt" << "<dir>/w\nork.dat" << control;
+        QTest::newRow("fields with a line feed") << "<dir>/new.txt"
+                                                 << "<dir>/w\nork.dat" << control;
         QTest::newRow("fields not UTF-8")
-            << "<dir>/new.txt" << "<dir>/" + QString::fromLocal8Bit("\xff.dat") << notUtf8;
+            << "<dir>/new.txt"
+            << "<dir>/" + QString::fromLocal8Bit("\xff.dat") << notUtf8;
     }
     void pathsThatCannotComeBackAreRefused()
     {
@@ -254,9 +285,8 @@ private slots:
 
         // The write runs aside, so that a write that waits on the FIFO can be let go (by
         // opening its other end) and the test fails instead of hanging.
-        auto write = std::async(std::launch::async, [&] {
-            return r.app->addedSignatures.writeAll();
-        });
+        auto write =
+            std::async(std::launch::async, [&] { return r.app->addedSignatures.writeAll(); });
         if (write.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
             const int end = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
             write.wait();

@@ -347,9 +347,8 @@ private slots:
         full.start({d, QString::number(kLimit), "added", sig});
         QVERIFY2(full.waitFor("done"),
                  qPrintable(full.lines.join('\n') + full.process.readAllStandardError()));
-        QCOMPARE(full.messages(),
-                 QStringList{"Can't keep a copy of the signature file " + sig +
-                             " before it is rewritten: File too large"});
+        QCOMPARE(full.messages(), QStringList{"Can't keep a copy of the signature file " + sig +
+                                              " before it is rewritten: File too large"});
         QCOMPARE(snapshot(d), before);
 
         FullDiskChild room;
