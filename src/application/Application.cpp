@@ -138,6 +138,9 @@ void Application::wireCommands()
         connect(&dialogGate, &DialogGate::waitsEnded, this,
                 [this, item] { commands.setEnabled(item, true); });
     }
+    // The change timer's change (and its look at the sent-mail file) waits the same way.
+    connect(&dialogGate, &DialogGate::waitsBegan, this, [this] { changeTimer.holdChanges(true); });
+    connect(&dialogGate, &DialogGate::waitsEnded, this, [this] { changeTimer.holdChanges(false); });
     on(Command::mnuAddNew, [this] { editor.addNew(); });
     on(Command::mnuDelete, [this] { editor.deleteRecord(); });
     on(Command::mnuFind, [this] { search.find(); });
@@ -289,6 +292,10 @@ void Application::ShutDown()
 {
     if (m_ended) return;
     m_ended = true;
+    // An edit open in the quip list is kept as the quip box's is, once: the cell that closes
+    // afterwards has nothing left to save.
+    quipList.saveOpenEdit();
+    quipList.editClosed();
     quips.SaveCurrentRecord();
     quips.closeQuip();
     // The commands that run without a window (--current) take up the quip on show from here.

@@ -42,12 +42,17 @@ void ChangeTimer::tmrTimerTick()
     const bool outOfSight = m_.window.minimized() || !m_.window.visible();
     if (outOfSight && ac.gTimerEnable == QLatin1String("1")) {
         m_.trace.line(kTimer, 3, QStringLiteral("Timer event while Wittlet form minimized."));
+        // While a routine waits for the user's answer about the quip on show, nothing changes.
+        // The sent-mail file's size is not taken either: a message sent meanwhile still counts
+        // at the first tick after the wait.
         const double watch = SettingsStore::number(ac.gWatchSentFile);
-        if (ac.gSentFileName != kNoFile && ac.gSentFilePath != kNoFile && watch == 1)
-            measureAndCompare();
-        else if (watch == 0)
-            ChgSigAuto();
-        // The watch is on without a sent-mail file: nothing to look at.
+        if (!m_held) {
+            if (ac.gSentFileName != kNoFile && ac.gSentFilePath != kNoFile && watch == 1)
+                measureAndCompare();
+            else if (watch == 0)
+                ChgSigAuto();
+            // The watch is on without a sent-mail file: nothing to look at.
+        }
     }
 
     if (m_.trace.TimerBeep) m_.dialogs.beep();

@@ -51,10 +51,16 @@ public:
     // chooser opens and tmrSelSentFile waits for it.
     void switchWatchSentFile();
 
+    // While a question, prompt, chooser or progress window of the program waits, the routine
+    // that waits acts on the quip on show when it is answered: a tick then runs, but its change
+    // (and its look at the sent-mail file) waits for the first tick after the wait.
+    void holdChanges(bool held) { m_held = held; }
+
 private:
     void measureAndCompare();
 
     Parts m_;
+    bool m_held = false;
 };
 
 }  // namespace wittlet

@@ -150,7 +150,13 @@ bool QuipListModel::setData(const QModelIndex& index, const QVariant& value, int
 {
     const int32_t record = recordAt(index.row());
     if (role != Qt::EditRole || index.column() != TextColumn || record == 0) return false;
-    const QString stored = trimSpaces(value.toString());
+    return saveText(record, value.toString());
+}
+
+bool QuipListModel::saveText(int32_t record, const QString& text)
+{
+    if (record < 1 || record > m_quips.gLastRecord) return false;
+    const QString stored = trimSpaces(text);
     if (stored == storedText(record)) return true;
     if (!QuipBox::accepts(stored)) {
         m_dialogs.beep();
@@ -168,8 +174,32 @@ bool QuipListModel::setData(const QModelIndex& index, const QVariant& value, int
         saved = m_quips.writeRecord(record, quip.Comments);
     }
     m_pages.remove((record - 1) / kPageRecords);
-    emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(TextColumn));
+    if (const int row = rowOf(record); row >= 0)
+        emit dataChanged(index(row, NumberColumn), index(row, TextColumn));
     return saved;
+}
+
+void QuipListModel::editOpened(int row)
+{
+    m_openEdit = {recordAt(row), false, QString()};
+}
+
+void QuipListModel::editTyped(const QString& stored)
+{
+    if (m_openEdit.record == 0) return;
+    m_openEdit.typed = true;
+    m_openEdit.text = stored;
+}
+
+void QuipListModel::editClosed()
+{
+    m_openEdit = {};
+}
+
+bool QuipListModel::saveOpenEdit()
+{
+    if (m_openEdit.record == 0 || !m_openEdit.typed) return true;
+    return saveText(m_openEdit.record, m_openEdit.text);
 }
 
 void QuipListModel::setPhrase(const QString& phrase)

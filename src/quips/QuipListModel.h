@@ -74,6 +74,17 @@ public:
     // "Add": a new empty quip at the end, as Add New makes it; its row.
     int addQuip();
 
+    // An edit open in a cell: the record it edits, taken when it opens, and what the user typed
+    // there so far (stored form). It outlives a change of the quip on show (the cell keeps what
+    // was typed), and every end of the program saves it as the quip box's edit is saved.
+    void editOpened(int row);
+    void editTyped(const QString& stored);
+    void editClosed();
+    bool editHasTyping() const { return m_openEdit.typed; }
+    // Saves what was typed in the open edit into its record, as setData saves; true when there
+    // was nothing to save. The edit stays open.
+    bool saveOpenEdit();
+
     QuipListSearch& search() { return m_search; }
 
 signals:
@@ -87,6 +98,8 @@ private:
     void refresh();
     void restart();
     void currentTextChanged();
+    // The text saved in the record as the quip box saves it; false when refused or not written.
+    bool saveText(int32_t record, const QString& text);
 
     QuipFile& m_quips;
     QuipBox& m_quipBox;
@@ -102,6 +115,12 @@ private:
     bool m_replaced = false;
     QuipListSearch m_search;
     mutable QCache<qint64, QStringList> m_pages{16};
+    struct OpenEdit {
+        int32_t record = 0;  // 0: no edit is open
+        bool typed = false;
+        QString text;
+    };
+    OpenEdit m_openEdit;
 };
 
 }  // namespace wittlet

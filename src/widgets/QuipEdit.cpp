@@ -69,6 +69,15 @@ void QuipEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Return with Ctrl or Shift types a line break too: in the quip list's cell, where Return
+    // ends the edit, it is the way to type one.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && (modifiers == Qt::ControlModifier || modifiers == Qt::ShiftModifier)) {
+        insertPlainText(QStringLiteral("\n"));
+        event->accept();
+        return;
+    }
     QPlainTextEdit::keyPressEvent(event);
 }
 

@@ -16,7 +16,8 @@ void showRefusedNote(QWidget* box, const QString& note);
 // The quip box: a plain text editor that refuses, with the beep, any change that would make the
 // quip longer than a record holds or put in a character that Windows-1252 cannot hold. Tab and
 // Shift+Tab move the focus, as a multi-line box does on the original platform; Ctrl+Tab types a
-// tab.
+// tab. Return types a line break, and so do Ctrl+Return and Shift+Return (where Return ends the
+// edit, as in a cell of the quip list, they are the way to type one).
 class QuipEdit : public QPlainTextEdit {
     Q_OBJECT
 public:

@@ -34,16 +34,19 @@ namespace {
 
 // A quip's text is edited in place in the quip box's own editor, so it refuses what the quip box
 // refuses (more than 250 stored characters, a character that Windows-1252 cannot hold), with the
-// same beep; line breaks stay line breaks.
+// same beep. Return ends the edit and keeps it; Ctrl+Return or Shift+Return types a line break,
+// as Ctrl+Tab types the tab that Tab does not. What is typed goes to the model as it is typed, so
+// a change of the quip on show leaves the cell as the user left it, and every end of the program
+// saves it.
 class QuipDelegate : public QStyledItemDelegate {
 public:
-    QuipDelegate(Dialogs& dialogs, QObject* parent)
-        : QStyledItemDelegate(parent), m_dialogs(dialogs)
+    QuipDelegate(QuipListModel& list, Dialogs& dialogs, QObject* parent)
+        : QStyledItemDelegate(parent), m_list(list), m_dialogs(dialogs)
     {
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                          const QModelIndex&) const override
+                          const QModelIndex& index) const override
     {
         auto* editor = new QuipEdit(parent);
         editor->setObjectName(QStringLiteral("txtQuipInPlace"));
@@ -53,19 +56,28 @@ public:
             m_dialogs.beep();
             showRefusedNote(editor, note);
         };
+        m_list.editOpened(index.row());
+        connect(editor, &QuipEdit::userEdited, &m_list, &QuipListModel::editTyped);
         return editor;
+    }
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        m_list.editClosed();
+        QStyledItemDelegate::destroyEditor(editor, index);
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
+        // The view sets the editor anew at every change of the row's data, which every change
+        // of the quip on show brings: what the user typed stays.
+        if (m_list.editHasTyping()) return;
         auto* quip = static_cast<QuipEdit*>(editor);
         quip->setStoredText(index.data(Qt::EditRole).toString());
         quip->moveCursor(QTextCursor::End);
     }
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override
     {
-        auto* quip = static_cast<QuipEdit*>(editor);
-        model->setData(index, QuipBox::toStored(quip->toPlainText()), Qt::EditRole);
+        // Saved in the record the edit was opened on.
+        m_list.saveOpenEdit();
     }
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex&) const override
@@ -76,7 +88,24 @@ public:
         editor->setGeometry(r);
     }
 
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                auto* editor = static_cast<QWidget*>(object);
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
 private:
+    QuipListModel& m_list;
     Dialogs& m_dialogs;
 };
 
@@ -100,7 +129,14 @@ QuipListWindow::QuipListWindow(QuipListWindowModels models, QWidget* parent)
     updatePreview();
 }
 
-QuipListWindow::~QuipListWindow() = default;
+QuipListWindow::~QuipListWindow()
+{
+    // The children go after this window: a cell still open then leaves what was typed to the
+    // model, whose news no longer reaches this window.
+    m_models.list.disconnect(this);
+    m_models.fieldRows.disconnect(this);
+    m_models.quipBox.disconnect(this);
+}
 
 void QuipListWindow::build()
 {
@@ -123,7 +159,7 @@ void QuipListWindow::build()
     grdQuips->setAccessibleName(tr("Quips"));
     grdQuips->setModel(&m_models.list);
     grdQuips->setItemDelegateForColumn(QuipListModel::TextColumn,
-                                       new QuipDelegate(m_models.dialogs, grdQuips));
+                                       new QuipDelegate(m_models.list, m_models.dialogs, grdQuips));
     grdQuips->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdQuips->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // A double-click and Enter make the quip current; F2 edits it in place.

@@ -5,6 +5,8 @@
 //   chooser  no signature file is defined: start-up waits in the chooser (a nested event loop);
 //            prints "waiting" there and "after" should the wait ever return.
 //   hold     takes the directory as the single instance, prints "held" and waits.
+//   listedit three quips; start-up runs with the first on show, then text is set into the quip
+//            box and typed into a cell of the quip list on the third; prints "ready" and waits.
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "platform/channel/SingleInstance.h"
 #include "platform/qt/QtProcessControl.h"
 #include "support/FakePlatform.h"
+#include "support/TestFiles.h"
 
 using namespace wittlet;
 using namespace wittlet::test;
@@ -63,8 +66,21 @@ int main(int argc, char** argv)
                                    withTrailingSeparator(dir));
     services.settings.WriteSetting(QStringLiteral("SigFile"), QStringLiteral("Name"),
                                    QStringLiteral("sig.txt"));
+    if (mode == "listedit")
+        writeAll(dir + QStringLiteral("/quip.dat"),
+                 quipRecords(
+                     {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
     app.startUp();
     if (app.ended()) return 5;
+    if (mode == "listedit") {
+        if (app.quips.gCurrentRecord != 1) return 7;
+        app.quipList.editOpened(app.quipList.rowOf(3));
+        app.quipList.editTyped(QStringLiteral("typed in the list"));
+        app.quipBox.setText(QStringLiteral("typed in the box"));
+        say("ready");
+        qtApp.exec();
+        return 6;
+    }
     app.quipBox.setText(QStringLiteral("typed before the end"));
     app.fieldRows.setText(3, QStringLiteral("field typed"));
     app.autoChange.gTimeDelay = 120000;

@@ -385,6 +385,20 @@ private slots:
         QCOMPARE(settings.value("Options/TimeDelay").toString(), QString("120000"));
     }
 
+    // What was typed into a cell of the quip list is saved at an end signal, as the quip box's
+    // edit is; the record nobody touched stays as it was.
+    void anEndSignalSavesTheQuipListsOpenEdit()
+    {
+        QTemporaryDir dir;
+        QProcess child;
+        startChild(child, dir.path(), "listedit");
+        QVERIFY(waitForLine(child, "ready"));
+        ::kill(pid_t(child.processId()), SIGTERM);
+        QVERIFY(endsWithStatusZero(child));
+        QCOMPARE(readAll(dir.filePath("quip.dat")),
+                 quipRecords({"typed in the box", "second", "typed in the list"}));
+    }
+
     // An end signal while start-up waits in the first chooser (a nested event loop) ends the
     // process there: the fields file, not read yet, is left as it was, and nothing of start-up
     // runs afterwards.

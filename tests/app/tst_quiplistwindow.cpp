@@ -14,6 +14,7 @@
 #include "app/MainWindowWiring.h"
 #include "app/QuipListWiring.h"
 #include "application/Application.h"
+#include "commands/CommandRequests.h"
 #include "quips/QuipListModel.h"
 #include "signature/SignaturePreview.h"
 #include "support/FakePlatform.h"
@@ -58,6 +59,14 @@ struct Running {
         return *list;
     }
     QByteArray quipDat() const { return readAll(p.file("quip.dat")); }
+    // The cell of a record opened with F2 in the quip list.
+    QuipEdit* editCell(QuipListWindow& w, int record)
+    {
+        w.grdQuips->setFocus();
+        w.grdQuips->setCurrentIndex(app.quipList.index(app.quipList.rowOf(record), 1));
+        QTest::keyClick(w.grdQuips, Qt::Key_F2);
+        return w.grdQuips->findChild<QuipEdit*>("txtQuipInPlace");
+    }
     QuipListModel& model() { return app.quipList; }
     QStringList shownTexts()
     {
@@ -201,6 +210,146 @@ private slots:
         QCOMPARE(r.quipDat(), quipRecords(expected));
         QCOMPARE(r.app.quips.gCurrentRecord, 1);
         QCOMPARE(r.window.txtQuip->toPlainText(), QString("First quip"));
+    }
+
+    // What was typed in a cell stays there while the quip on show changes (the change timer, the
+    // tray, a mail program asking for a signature), and Return then stores it in the record the
+    // cell was opened on; every other record is as it was.
+    void anOpenEditOutlivesAChangeOfTheQuipOnShow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("edited");  // the record the cell edits
+        QTest::addColumn<float>("pick");  // the random pick: the record on show after the change
+        for (const char* change : {"timer", "tray", "--print-signature"}) {
+            QTest::addRow("%s; the cell edits the quip on show", change) << change << 1 << 0.7f;
+            QTest::addRow("%s; the quip the cell edits comes on show", change)
+                << change << 3 << 0.5f;
+            QTest::addRow("%s; another quip", change) << change << 5 << 0.3f;
+        }
+    }
+    void anOpenEditOutlivesAChangeOfTheQuipOnShow()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, edited);
+        QFETCH(float, pick);
+        Running r;
+        QuipListWindow& w = r.open();
+        QuipEdit* editor = r.editCell(w, edited);
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->isVisible());
+        QTest::keyClicks(editor, " typed");
+        const QString typed = kFive[edited - 1] + " typed";
+        QCOMPARE(editor->toPlainText(), typed);
+
+        // The main window is in the tray, where the tray's items pick a quip at random.
+        r.app.window.setVisible(false);
+        r.p.random.values = {pick};
+        const int onShow = int(pick * 5) + 1;
+        if (change == "timer") {
+            r.app.changeTimer.ChgSigAuto();
+        } else if (change == "tray") {
+            QVERIFY(r.app.commands.trigger(Command::mnuPopWrite));
+        } else {
+            CommandRequests requests(r.app);
+            QCOMPARE(requests.answer({"wittlet", "--print-signature"}).status, 0);
+        }
+        QCOMPARE(r.app.quips.gCurrentRecord, onShow);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.grdQuips->findChild<QuipEdit*>("txtQuipInPlace"), editor);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->toPlainText(), typed);
+        QCOMPARE(r.quipDat(), quipRecords(kFive));
+
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!w.grdQuips->findChild<QuipEdit*>("txtQuipInPlace") ||
+                    !w.grdQuips->findChild<QuipEdit*>("txtQuipInPlace")->isVisible());
+        QStringList expected = kFive;
+        expected[edited - 1] = typed;
+        QCOMPARE(r.quipDat(), quipRecords(expected));
+        QCOMPARE(r.app.quips.gCurrentRecord, onShow);
+        QCOMPARE(r.window.txtQuip->toPlainText(), expected[onShow - 1]);
+    }
+
+    // Return in a cell ends the edit and stores it, with no line break; Ctrl+Return and
+    // Shift+Return type a line break (stored as CR LF, as the quip box stores one); Esc drops
+    // the edit.
+    void theKeysOfACell_data()
+    {
+        QTest::addColumn<QList<int>>("keys");  // key codes with their modifiers, in order
+        QTest::addColumn<QString>("stored");
+        const int ret = Qt::Key_Return;
+        const int ctrl = int(Qt::ControlModifier);
+        const int shift = int(Qt::ShiftModifier);
+        QTest::newRow("Return") << QList<int>{ret} << "Third quip!";
+        QTest::newRow("Enter on the keypad")
+            << QList<int>{int(Qt::Key_Enter) | int(Qt::KeypadModifier)} << "Third quip!";
+        QTest::newRow("Ctrl+Return, then Return")
+            << QList<int>{ctrl | ret, int(Qt::Key_B), ret} << "Third quip!\r\nb";
+        QTest::newRow("Shift+Return, then Return")
+            << QList<int>{shift | ret, int(Qt::Key_B), ret} << "Third quip!\r\nb";
+        QTest::newRow("Esc") << QList<int>{int(Qt::Key_Escape)} << "Third quip";
+    }
+    void theKeysOfACell()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, stored);
+        Running r;
+        QuipListWindow& w = r.open();
+        QuipEdit* editor = r.editCell(w, 3);
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->isVisible());
+        QTest::keyClicks(editor, "!");
+        for (const int key : keys) {
+            const auto modifiers = Qt::KeyboardModifiers(key & int(Qt::KeyboardModifierMask));
+            const auto code = Qt::Key(key & ~int(Qt::KeyboardModifierMask));
+            QTest::keyClick(QApplication::focusWidget(), code, modifiers);
+        }
+        QTRY_VERIFY(!w.grdQuips->findChild<QuipEdit*>("txtQuipInPlace") ||
+                    !w.grdQuips->findChild<QuipEdit*>("txtQuipInPlace")->isVisible());
+        QStringList expected = kFive;
+        expected[2] = stored;
+        QCOMPARE(r.quipDat(), quipRecords(expected));
+        // Return ended the edit; it did not make the quip current.
+        QCOMPARE(r.app.quips.gCurrentRecord, 1);
+    }
+
+    // What was typed in a cell is saved at every end of the program, as the quip box's edit
+    // is: Exit, an end signal (which runs ShutDown), the display gone.
+    void anOpenEditIsSavedAtEveryEnd_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("edited");
+        for (const char* end : {"Exit", "ShutDown", "display gone"}) {
+            QTest::addRow("%s; the cell edits another quip", end) << end << 4;
+            QTest::addRow("%s; the cell edits the quip on show", end) << end << 1;
+        }
+    }
+    void anOpenEditIsSavedAtEveryEnd()
+    {
+        QFETCH(QString, end);
+        QFETCH(int, edited);
+        Running r;
+        QuipListWindow& w = r.open();
+        QuipEdit* editor = r.editCell(w, edited);
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->isVisible());
+        QTest::keyClicks(editor, " kept");
+        QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(editor, "too");
+        if (end == "Exit") {
+            QVERIFY(r.app.commands.trigger(Command::mnuExit));
+        } else {
+            if (end == "display gone") r.app.dialogGate.endWithoutDisplay([](const QString&) {});
+            r.app.ShutDown();
+        }
+        QVERIFY(r.app.ended());
+        QStringList expected = kFive;
+        expected[edited - 1] += " kept\r\ntoo";
+        QCOMPARE(r.quipDat(), quipRecords(expected));
+        // The cell that closes afterwards writes nothing more.
+        w.close();
+        QCoreApplication::processEvents();
+        QCOMPARE(r.quipDat(), quipRecords(expected));
     }
 
     // Delete removes the selected quips in one rewrite, after one question.

@@ -399,6 +399,86 @@ private slots:
         QCOMPARE(r.changes(), typed == "Sent" ? 1 : 0);
     }
 
+    // A question about the quip on show (Delete's, the quip list's) waits while the window is out
+    // of sight and the timer ticks: the ticks run, but no quip changes until the answer, so Yes
+    // deletes the quip asked about and nothing else. The change comes at the first tick after the
+    // answer; with the watch on, a message sent during the wait still counts then. Each case is
+    // run for every record of the collection.
+    void aChangeWaitsForTheQuestionAboutTheQuip_data()
+    {
+        QTest::addColumn<QString>("asker");  // "Delete" or "list"
+        QTest::addColumn<QString>("watch");
+        QTest::newRow("Delete, every tick changes") << "Delete"
+                                                    << "0";
+        QTest::newRow("Delete, a message sent during the question") << "Delete"
+                                                                    << "1";
+        QTest::newRow("the quip list's Delete, every tick changes") << "list"
+                                                                    << "0";
+        QTest::newRow("the quip list's Delete, a message sent during the question") << "list"
+                                                                                    << "1";
+    }
+    void aChangeWaitsForTheQuestionAboutTheQuip()
+    {
+        QFETCH(QString, asker);
+        QFETCH(QString, watch);
+        const QStringList quips = manyQuips(10);
+        int runs = 0;
+        int deletedTheOneAsked = 0;
+        for (int record = 1; record <= quips.size(); ++record) {
+            Running r({{"SentFile/Watch", watch}});
+            r.app->window.setMinimized(true);
+            r.app->quips.setCurrentRecord(record);
+            r.app->current.ShowCurrentRecord();
+            // Every pick would land on another record than the one asked about.
+            const float other = float((record % 10) * 10 + 5) / 100.0f;
+            r.p.random.values = {other};
+            const QByteArray signature = readAll(r.p.file("sig.txt"));
+            const int changesBefore = r.changes();
+
+            int ticks = 0;
+            int recordWhileWaiting = 0;
+            QByteArray signatureWhileWaiting;
+            r.p.dialogs.whileWaiting = [&] {
+                if (watch == "1") r.appendMessage();
+                for (; ticks < 5; ++ticks) r.app->changeTimer.tmrTimerTick();
+                recordWhileWaiting = r.app->quips.gCurrentRecord;
+                signatureWhileWaiting = readAll(r.p.file("sig.txt"));
+            };
+            if (asker == "Delete") {
+                QVERIFY(r.app->commands.trigger(Command::mnuDelete));
+                QCOMPARE(r.p.dialogs.messages.back().text, QString("Delete this record?"));
+            } else {
+                QVERIFY(r.app->quipList.deleteRows({r.app->quipList.rowOf(record)}));
+                QCOMPARE(r.p.dialogs.messages.back().text,
+                         QString("Delete this quip?\n\nRecord %1: %2")
+                             .arg(record)
+                             .arg(quips[record - 1]));
+            }
+            r.p.dialogs.whileWaiting = nullptr;
+            QCOMPARE(ticks, 5);
+            QCOMPARE(recordWhileWaiting, record);
+            QCOMPARE(signatureWhileWaiting, signature);
+            QCOMPARE(r.changes(), changesBefore);
+            // Yes deleted the quip asked about; every other record is as it was.
+            QStringList left = quips;
+            left.removeAt(record - 1);
+            ++runs;
+            if (readAll(r.p.file("quip.dat")) == quipRecords(left)) ++deletedTheOneAsked;
+            QCOMPARE(readAll(r.p.file("quip.dat")), quipRecords(left));
+            QCOMPARE(readAll(r.p.file("sig.txt")), signature);
+
+            // The first tick after the answer changes the quip; with the watch on it has taken
+            // the new size, and the next tick finds nothing new.
+            r.app->changeTimer.tmrTimerTick();
+            QCOMPARE(r.changes(), changesBefore + 1);
+            QVERIFY(readAll(r.p.file("sig.txt")).contains(r.app->quipBox.text().toUtf8()));
+            r.app->changeTimer.tmrTimerTick();
+            QCOMPARE(r.changes(), changesBefore + (watch == "1" ? 1 : 2));
+        }
+        qInfo("%d of %d runs deleted the quip asked about", deletedTheOneAsked, runs);
+        QCOMPARE(deletedTheOneAsked, quips.size());
+    }
+
     // The tick's trace in each mode, and ChgSigAuto's inside it, at every level.
     void goldenTraces_data()
     {
