@@ -38,11 +38,11 @@ cp "$binary" "$(dirname "$binary")"/wittlet-*.so "$root/program/"
 settings=$XDG_CONFIG_HOME/Wittlet/Wittlet.conf
 sig=$root/mail/sig.txt
 for i in $(seq 1 500); do printf '%-250s' "Quip number $i"; done >"$root/program/quip.dat"
-# A change at every tick, a tick a second, started in the tray.
+# A change at every tick, a tick every three seconds, started in the tray.
 cat >"$settings" <<CONF
 [Options]
 TimerEnable=1
-TimeDelay=1000
+TimeDelay=3000
 TaskBar=True
 WittletStartMin=1
 
