@@ -78,11 +78,8 @@ Application::~Application() = default;
 
 void Application::wireTray()
 {
-    // The tip is the quip on show; a new tip means the icon is added anew.
-    current.setQuipShownHandler([this](const QString& tip) {
-        tray.DeleteTrayIcon();
-        tray.AddTrayIcon(tip);
-    });
+    // The tip is the quip on show; a new tip means the icon is added anew (in place).
+    current.setQuipShownHandler([this](const QString& tip) { tray.replaceTrayIcon(tip); });
     signature.setWriteHandlers([this] { tray.showWritePicture(); },
                                [this] { tray.endWritePicture(); });
 }

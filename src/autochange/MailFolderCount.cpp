@@ -2,8 +2,9 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <algorithm>
+
+#include "platform/DirListing.h"
 
 namespace wittlet {
 namespace {
@@ -20,28 +21,25 @@ bool isMessageNumber(const QString& name)
            std::all_of(name.begin(), name.end(), [](QChar c) { return c.isDigit(); });
 }
 
-// Files in a Maildir's cur/ or new/; names beginning with a dot are no messages.
-int64_t countFiles(const QString& directory)
+// The messages in a Maildir's cur/ or new/: its regular files, less the names beginning with a
+// dot. Nothing when the folder cannot be read.
+std::optional<int64_t> countMaildirFiles(const QString& directory)
 {
-    int64_t count = 0;
-    QDirIterator it(directory, QDir::Files | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        ++count;
-    }
-    return count;
+    const std::optional<QStringList> names = regularFileNames(directory);
+    if (!names) return std::nullopt;
+    return std::count_if(names->begin(), names->end(),
+                         [](const QString& name) { return !name.startsWith(QLatin1Char('.')); });
 }
 
-// An MH folder's messages, the files named by a number; nothing when the folder has neither
-// such a file nor the sequences file that MH programs keep.
+// An MH folder's messages, the regular files named by a number; nothing when the folder cannot
+// be read, or has neither such a file nor the sequences file that MH programs keep.
 std::optional<int64_t> countMh(const QString& folder)
 {
+    const std::optional<QStringList> names = regularFileNames(folder);
+    if (!names) return std::nullopt;
     int64_t count = 0;
     bool sequences = false;
-    QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden);
-    while (it.hasNext()) {
-        it.next();
-        const QString name = it.fileName();
+    for (const QString& name : *names) {
         if (isMessageNumber(name))
             ++count;
         else if (name == QLatin1String(".mh_sequences"))
@@ -92,7 +90,11 @@ std::optional<int64_t> MailFolderCount::messages(const QString& folder)
         m_count = std::nullopt;
     } else if (stamps.cur.isDir && stamps.fresh.isDir) {
         ++m_countings;
-        m_count = countFiles(folder + kCur) + countFiles(folder + kNew);
+        // A listing that failed is no count: an unreadable cur/ or new/ would otherwise read
+        // as messages gone, and its return as messages come.
+        const std::optional<int64_t> cur = countMaildirFiles(folder + kCur);
+        const std::optional<int64_t> fresh = countMaildirFiles(folder + kNew);
+        m_count = cur && fresh ? std::optional<int64_t>(*cur + *fresh) : std::nullopt;
     } else {
         ++m_countings;
         m_count = countMh(folder);

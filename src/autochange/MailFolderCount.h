@@ -33,8 +33,14 @@ public:
 
     explicit MailFolderCount(Clock now = {});
 
-    // The folder's messages; nothing when the path is no Maildir or MH folder (or is missing).
+    // The folder's messages; nothing when the path is no Maildir or MH folder (or is missing), or
+    // when the folder, its cur/ or its new/ cannot be read. Only regular files count.
     std::optional<int64_t> messages(const QString& folder);
+    // Whether the path was a folder when its messages were last asked for: a file found there
+    // later is no count of messages, and counts as a missing sent-mail file.
+    bool wasFolder(const QString& path) const { return m_folder == path && m_stamps.top.isDir; }
+    // Forgets the folder, for a sent-mail file chosen anew.
+    void forget() { *this = MailFolderCount(m_now); }
     // How many times the entries were counted; what the cache saves shows here.
     int countings() const { return m_countings; }
 

@@ -55,6 +55,8 @@ void SentFileChoice::storeChosenFile(ChooserView& chooser)
         AutoChangeSettings& ac = m_autoChange;
         ac.gSentFilePath = m_settings.read(Setting::SentFilePath);
         ac.gSentFileName = m_settings.read(Setting::SentFileName);
+        // Chosen now: a file where a folder was is what the user wants watched.
+        ac.sentFolder.forget();
         m_trace.line(kChoiceForm, 2,
                      QStringLiteral("Saved: ") + ac.gSentFilePath + ac.gSentFileName);
         if (m_trace.wants(kChoiceForm, 3)) {

@@ -23,6 +23,8 @@ std::optional<QString> measureSentFile(AutoChangeSettings& settings)
         if (!messages) return std::nullopt;
         return sentFileSizeText(*messages);
     }
+    // A mail folder replaced by a file: the file's size is no count of messages.
+    if (settings.sentFolder.wasFolder(path)) return std::nullopt;
     if (!file.isFile()) return std::nullopt;
     return sentFileSizeText(file.size());
 }

@@ -78,9 +78,12 @@ FieldsFileBytes readFieldsFileBytes(const QString& path);
 constexpr int kOldFormatItems = 16;      // eight lines of flag and text
 constexpr int kCurrentFormatItems = 33;  // sixteen lines of flag and text, then the quip flag
 
-// Counts the items of a fields file's bytes (Windows-1252), stopping once the count passes
-// `stopAfter`: any file with more items than the current format is not a fields file.
-int countFieldItems(const QByteArray& bytes, int stopAfter = kCurrentFormatItems + 1);
+// The most items counted: LineNo, which holds the count, is a 16-bit number.
+constexpr int kMostFieldItemsCounted = 32767;
+
+// Counts the items of a fields file's bytes (Windows-1252), stopping once the count reaches
+// `stopAfter`. The count is logged for a file that is no fields file, so it runs to the end.
+int countFieldItems(const QByteArray& bytes, int stopAfter = kMostFieldItemsCounted);
 
 // All items of a fields file's bytes, in order.
 QStringList readFieldItems(const QByteArray& bytes);

@@ -17,9 +17,59 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#if defined(Q_OS_LINUX)
+#include <sys/xattr.h>
+#endif
 
 namespace wittlet {
 namespace {
+
+#if defined(Q_OS_LINUX)
+// The mark a rewrite puts on its new content before it takes the old file's place: the content's
+// own inode number. QSaveFile gives the content a name beside the old file (the old name, a dot
+// and six letters or digits) just before the rename, and for the whole write where the file
+// system has no unnamed files; a kill there leaves it behind. A file carrying the mark with its
+// own inode is certainly such a leftover: a copy of it, even one that keeps the attributes, has
+// another inode, and a file without the mark is never touched.
+constexpr char kRewriteMark[] = "user.wittlet.rewrite";
+
+bool markRewrite(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    const QByteArray inode = QByteArray::number(quint64(st.st_ino));
+    return ::fsetxattr(fd, kRewriteMark, inode.constData(), size_t(inode.size()), 0) == 0;
+}
+
+bool isLeftRewrite(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    char mark[32];
+    const ssize_t size = ::lgetxattr(native.constData(), kRewriteMark, mark, sizeof mark);
+    return size > 0 && QByteArray(mark, size) == QByteArray::number(quint64(st.st_ino));
+}
+#endif
+
+// Removes what a killed rewrite of the file left beside it, where it is certainly this
+// program's (see kRewriteMark).
+void removeLeftRewrites([[maybe_unused]] const QString& path)
+{
+#if defined(Q_OS_LINUX)
+    // QSaveFile writes beside the file a link leads to.
+    const QFileInfo file(path);
+    const QFileInfo target(file.exists() ? file.canonicalFilePath() : file.absoluteFilePath());
+    const QString prefix = target.fileName() + QLatin1Char('.');
+    const QDir folder = target.dir();
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix)) continue;
+        const QString leftover = folder.filePath(name);
+        if (isLeftRewrite(leftover)) QFile::remove(leftover);
+    }
+#endif
+}
 
 // Writes all of bytes and flushes them out of Qt's buffer, which is where a full disk shows.
 // The reason is the system's own: QSaveFile's flush reports only "Unknown error".
@@ -55,9 +105,15 @@ bool SafeSave::open()
         return fail(target.isDir() ? QStringLiteral("It is a directory")
                                    : QStringLiteral("It is not a regular file"));
 
+    removeLeftRewrites(m_path);
     m_beside = std::make_unique<QSaveFile>(m_path);
     m_beside->setDirectWriteFallback(false);
-    if (m_beside->open(QIODevice::WriteOnly)) return true;
+    if (m_beside->open(QIODevice::WriteOnly)) {
+#if defined(Q_OS_LINUX)
+        markRewrite(int(m_beside->handle()));
+#endif
+        return true;
+    }
     const QString reason = m_beside->errorString();
     m_beside.reset();
 
@@ -95,6 +151,11 @@ bool SafeSave::commitBeside()
         return fail(reason);
     }
     if (!m_beside->commit()) return fail(m_beside->errorString());
+#if defined(Q_OS_LINUX)
+    // In its place the content is the file itself: the mark goes (a kill before this leaves it
+    // on the file, where it does no harm: only names beside it are ever looked at).
+    ::removexattr(QFile::encodeName(m_path).constData(), kRewriteMark);
+#endif
     return true;
 }
 

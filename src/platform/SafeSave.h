@@ -18,7 +18,9 @@ namespace wittlet {
 // not let the program create a file but the file itself is writable (a mail program's locked-down
 // folder), the file is rewritten in place, keeping its permissions: the new content's growth is
 // written first, so a full disk leaves the old content whole. Only a regular file (or a new one)
-// is ever written: a directory, FIFO, device or socket at the path is refused untouched.
+// is ever written: a directory, FIFO, device or socket at the path is refused untouched. The new
+// content is marked as this program's until it is in place; what a kill left of an earlier
+// rewrite beside the file, carrying that mark, is removed when the file is next rewritten.
 class SafeSave {
 public:
     explicit SafeSave(const QString& path);

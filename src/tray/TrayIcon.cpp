@@ -29,6 +29,14 @@ void TrayIcon::DeleteTrayIcon()
     m_tray.remove();
 }
 
+void TrayIcon::replaceTrayIcon(const QString& tip)
+{
+    m_tip = Tray::cutTip(tip);
+    m_picture = TrayPicture::Program;
+    m_shown = true;
+    m_tray.replace(m_picture, m_tip);
+}
+
 void TrayIcon::showWritePicture()
 {
     ModifyTrayIcon(TrayPicture::Alternate);

@@ -18,6 +18,9 @@ public:
     void AddTrayIcon(const QString& tip);
     void ModifyTrayIcon(TrayPicture picture);
     void DeleteTrayIcon();
+    // DeleteTrayIcon, then AddTrayIcon with the tip: the icon takes the new tip where it stands,
+    // so a menu the user has open at it stays open.
+    void replaceTrayIcon(const QString& tip);
 
     // A signature write shows the alternate picture until tmrIcon's next tick.
     void showWritePicture();

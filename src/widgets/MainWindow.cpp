@@ -314,11 +314,11 @@ void MainWindow::mirror(Command command)
 
 void MainWindow::applyPosition()
 {
-    // The place of the window's inside, not of its frame: the frame is known only once the
-    // window system has decorated the window, so a place read back from it would drift by the
-    // frame's width at every start.
+    // The place of the window's frame, as the edges the user sees: the window manager puts the
+    // frame's corner there (the title bar of a window at 0,0 stays on the screen), also before
+    // it has decorated the window, and the place read back is the frame's again.
     const Twips t = Twips::forScreen(screen());
-    setGeometry(QRect(QPoint(t.px(m_models.window.left()), t.px(m_models.window.top())), size()));
+    move(QPoint(t.px(m_models.window.left()), t.px(m_models.window.top())));
 }
 
 void MainWindow::applyVisible(bool visible)
@@ -362,7 +362,7 @@ void MainWindow::moveEvent(QMoveEvent* event)
     // The model keeps the place in twips. A place it set itself comes back rounded to whole
     // pixels; only a move to another pixel (the user's) replaces the twips it holds.
     const Twips t = Twips::forScreen(screen());
-    const QPoint at = geometry().topLeft();
+    const QPoint at = pos();  // the frame's corner, as applyPosition places it
     if (t.px(m_models.window.left()) != at.x() || t.px(m_models.window.top()) != at.y())
         m_models.window.moveTo(t.twips(at.y()), t.twips(at.x()));
 }

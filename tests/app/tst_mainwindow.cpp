@@ -422,17 +422,18 @@ private slots:
                  QByteArray("kept"));
     }
 
-    // The window mirrors the model's place, in twips, and the user's moves reach the model.
+    // The window mirrors the model's place, in twips, and the user's moves reach the model. The
+    // place is the frame's (offscreen there is no frame: its corner is the inside's).
     void positionFollowsTheModelAndTheUser()
     {
         Window w;
         const Twips t = Twips::forScreen(w.window.screen());
         w.app.window.moveTo(1507, 3000);
-        QCOMPARE(w.window.geometry().topLeft(), QPoint(t.px(3000), t.px(1507)));
+        QCOMPARE(w.window.pos(), QPoint(t.px(3000), t.px(1507)));
         QCOMPARE(w.app.window.top(), 1507.0);  // its own move does not round what it holds
 
         w.window.move(QPoint(40, 20));  // as the user drags it
-        const QPoint at = w.window.geometry().topLeft();
+        const QPoint at = w.window.pos();
         QCOMPARE(w.app.window.top(), t.twips(at.y()));
         QCOMPARE(w.app.window.left(), t.twips(at.x()));
         w.app.registry.SaveRegistry();
@@ -455,7 +456,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         // Shown and decorated, it is where the store says, and the store's place is kept.
-        QCOMPARE(window.geometry().topLeft(), QPoint(t.px(2400), t.px(1200)));
+        QCOMPARE(window.pos(), QPoint(t.px(2400), t.px(1200)));
         QCOMPARE(app.window.top(), 1200.0);
         QCOMPARE(app.window.left(), 2400.0);
     }

@@ -1,4 +1,11 @@
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 #include <QtTest>
+#if defined(Q_OS_LINUX)
+#include <sys/fsuid.h>
+#endif
 
 #include "application/Application.h"
 #include "autochange/MailFolderCount.h"
@@ -54,6 +61,48 @@ void makeMh(const QString& folder, int messages)
     for (int i = 1; i <= messages; ++i)
         QVERIFY(writeAll(folder + '/' + QString::number(i), "From: a\n"));
 }
+
+#if defined(Q_OS_LINUX)
+// Runs the test as a user without root's right to read every folder (the file-system user of
+// this thread only), so that a folder without read rights is unreadable also when the tests run
+// as root. Files made meanwhile belong to that user.
+class NotRoot {
+public:
+    NotRoot() : m_was(int(::setfsuid(geteuid() == 0 ? 65534 : geteuid()))) {}
+    ~NotRoot() { ::setfsuid(uid_t(m_was)); }
+    NotRoot(const NotRoot&) = delete;
+    NotRoot& operator=(const NotRoot&) = delete;
+
+private:
+    int m_was;
+};
+#else
+struct NotRoot {};
+#endif
+
+// Whether the folder's entries can be listed right now.
+bool listable(const QString& folder)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (dir) ::closedir(dir);
+    return dir != nullptr;
+}
+
+// Takes a folder's read rights away until undone or destroyed.
+class Unreadable {
+public:
+    explicit Unreadable(QString folder) : m_folder(std::move(folder))
+    {
+        m_permissions = QFile::permissions(m_folder);
+        QFile::setPermissions(m_folder, {});
+    }
+    ~Unreadable() { undo(); }
+    void undo() { QFile::setPermissions(m_folder, m_permissions); }
+
+private:
+    QString m_folder;
+    QFile::Permissions m_permissions;
+};
 
 // A running program whose sent "file" is the folder "Sent" in its directory, watched, with
 // the window out of sight.
@@ -153,6 +202,50 @@ private slots:
         QCOMPARE(count.countings(), 0);
     }
 
+    // Only regular files are messages (a link to one is followed); links that lead nowhere or
+    // round in a loop, pipes and folders are not.
+    void onlyRegularFilesCount_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("within");  // where the odd entries go
+        QTest::newRow("Maildir cur/") << "Maildir"
+                                      << "cur/";
+        QTest::newRow("Maildir new/") << "Maildir"
+                                      << "new/";
+        QTest::newRow("MH") << "MH"
+                            << "";
+    }
+    void onlyRegularFilesCount()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, within);
+        QTemporaryDir tmp;
+        const QString folder = tmp.filePath("Sent");
+        if (kind == "Maildir")
+            makeMaildir(folder, 2, 1);
+        else
+            makeMh(folder, 3);
+        const QString at = folder + '/' + within;
+        // MH counts numbered names only: the odd entries get numbers there.
+        const auto name = [&](int n, const char* maildirName) {
+            return at + (kind == "MH" ? QString::number(n) : QString::fromLatin1(maildirName));
+        };
+        QVERIFY(QFile::link(name(11, "loopA"), name(12, "loopB")));
+        QVERIFY(QFile::link(name(12, "loopB"), name(11, "loopA")));
+        QVERIFY(QFile::link(name(13, "self"), name(13, "self")));
+        QVERIFY(QFile::link(folder + "/nowhere", name(14, "dangling")));
+        QCOMPARE(::mkfifo(QFile::encodeName(name(15, "fifo")).constData(), 0600), 0);
+        QVERIFY(QDir().mkpath(name(16, "folder")));
+        MailFolderCount plain;
+        QCOMPARE(plain.messages(folder), std::optional<int64_t>(3));
+
+        // A link to a message is the message.
+        QVERIFY(writeAll(tmp.filePath("elsewhere"), "From: e\n"));
+        QVERIFY(QFile::link(tmp.filePath("elsewhere"), name(17, "linked")));
+        MailFolderCount linked;
+        QCOMPARE(linked.messages(folder), std::optional<int64_t>(4));
+    }
+
     // With the folders' times long settled, a tick that finds their stats unchanged does not
     // count the entries again; a message delivered, read or deleted moves a stat.
     void entriesAreCountedOnlyWhenTheStatsMove_data()
@@ -238,6 +331,24 @@ private slots:
         QTest::newRow("Maildir removed, then back with another count")
             << "Maildir" << QStringList{"remove", "remake", ""} << QList<int>{0, 1, 0}
             << QList<int>{3, 1, 1};
+        // A folder that cannot be read, or is a file now, is the missing sent file: no change,
+        // neither then nor when the folder is back as it was.
+        QTest::newRow("Maildir cur/ unreadable, then readable again")
+            << "Maildir" << QStringList{"unreadable", "", "readable", ""} << QList<int>{0, 0, 0, 0}
+            << QList<int>{3, 3, 3, 3};
+        QTest::newRow("Maildir new/ unreadable, then readable again")
+            << "Maildir" << QStringList{"unreadable-new", "readable-new"} << QList<int>{0, 0}
+            << QList<int>{3, 3};
+        QTest::newRow("Maildir replaced by a file, then back")
+            << "Maildir" << QStringList{"tofile", "", "fromfile"} << QList<int>{0, 0, 0}
+            << QList<int>{3, 3, 3};
+        QTest::newRow("Maildir removed, then a file in its place")
+            << "Maildir" << QStringList{"remove", "file"} << QList<int>{0, 0} << QList<int>{3, 3};
+        QTest::newRow("MH unreadable, then readable again")
+            << "MH" << QStringList{"unreadable-top", "readable-top"} << QList<int>{0, 0}
+            << QList<int>{3, 3};
+        QTest::newRow("MH replaced by a file")
+            << "MH" << QStringList{"tofile", ""} << QList<int>{0, 0} << QList<int>{3, 3};
         QTest::newRow("MH, nothing added")
             << "MH" << QStringList{"", ""} << QList<int>{0, 0} << QList<int>{3, 3};
         QTest::newRow("MH, a message added") << "MH" << QStringList{"deliver", "", "deliver"}
@@ -250,6 +361,9 @@ private slots:
         QFETCH(QList<int>, changes);
         QFETCH(QList<int>, sizes);
         const bool maildir = kind == "Maildir";
+        const bool unreadable = before.join(',').contains("unreadable");
+        std::optional<NotRoot> notRoot;
+        if (unreadable) notRoot.emplace();
         Running r([&](const QString& folder) {
             if (maildir)
                 makeMaildir(folder, 2, 1);
@@ -261,6 +375,13 @@ private slots:
         r.app->trace.setLevel(TraceLevel::WriteSigTimer, 3);
         r.app->trace.turnOn();
 
+        std::optional<Unreadable> locked;
+        QString lockedFolder;
+        const QString sent = r.sent();
+        const auto lock = [&](const QString& folder) {
+            lockedFolder = folder;
+            locked.emplace(folder);
+        };
         int delivered = 0;
         for (int tick = 0; tick < changes.size(); ++tick) {
             for (const QString& what : before[tick].split('+', Qt::SkipEmptyParts)) {
@@ -276,7 +397,21 @@ private slots:
                 if (what == "delete") QVERIFY(QFile::remove(r.sent() + "/cur/0.M1P1.host:2,S"));
                 if (what == "remove") QVERIFY(QDir(r.sent()).removeRecursively());
                 if (what == "remake") makeMaildir(r.sent(), 1, 0);
+                if (what == "unreadable") lock(sent + "/cur");
+                if (what == "unreadable-new") lock(sent + "/new");
+                if (what == "unreadable-top") lock(sent);
+                if (what.startsWith("readable")) locked.reset();
+                if (what == "tofile") {
+                    QVERIFY(QDir().rename(sent, sent + ".away"));
+                    QVERIFY(writeAll(sent, QByteArray(4096, 'x')));
+                }
+                if (what == "file") QVERIFY(writeAll(sent, QByteArray(4096, 'x')));
+                if (what == "fromfile") {
+                    QVERIFY(QFile::remove(sent));
+                    QVERIFY(QDir().rename(sent + ".away", sent));
+                }
             }
+            if (locked && listable(lockedFolder)) QSKIP("cannot make a folder unreadable here");
             const QByteArray sigBefore = readAll(r.p.file("sig.txt"));
             const int changesBefore = r.changes();
             r.app->changeTimer.tmrTimerTick();
@@ -285,8 +420,9 @@ private slots:
             QCOMPARE(r.app->autoChange.SentFileSize, " " + QString::number(sizes[tick]));
         }
         const QByteArray log = readAll(r.p.file("debuglog.txt"));
+        const QString done = before.join(',');
         QCOMPARE(log.contains("Sent file not found; SentFileSize unchanged."),
-                 before.join(',').contains("remove"));
+                 done.contains("remove") || done.contains("file") || unreadable);
         if (changes.contains(1))
             QVERIFY(log.contains("  SentFileSize = " + QByteArray::number(sizes.last())));
     }

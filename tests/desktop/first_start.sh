@@ -5,7 +5,8 @@
 #         a file in the folder shown and presses Enter -> a copy of what the file held is kept
 #         beside it, and the question whether its lines become the (empty) fields is answered
 #         Yes -> the main window appears and the signature file holds the first signature, the
-#         old line first; Exit from the File menu ends the program.
+#         old line first; its frame (title bar and all) is on the screen, with the window manager
+#         placing it; Exit from the File menu ends the program and stores the frame's place.
 # cancel: the user presses Esc in that chooser -> the failure message appears -> OK ends the
 #         program without saving the settings.
 set -euo pipefail
@@ -25,6 +26,27 @@ fail() { echo "FAIL: $*"; [ -f "$settings" ] && cat "$settings"; exit 1; }
 holds() { printf '%s' "$2" | cmp -s - "$1"; }  # file holds exactly these bytes
 
 . "$(dirname "$0")/lib.sh"  # windows found and keys pressed as a user would
+
+# A window manager decorates the windows as on a desktop (where there is one to run).
+if command -v openbox >/dev/null && command -v xprop >/dev/null && command -v xwininfo >/dev/null; then
+  openbox >"$root/openbox.log" 2>&1 &
+  wm=$!
+  trap 'kill "${pid:-}" "$wm" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$root"' EXIT
+  for _ in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+else
+  echo "note: no openbox, xprop or xwininfo: the frame's place is not checked"
+fi
+# The frame's corner of a window the window manager has decorated: the inside's corner less the
+# frame's left and top widths; fails while the window has no frame yet.
+frame_corner() {
+  local x y extents
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ' ')
+  [ -n "$extents" ] || return 1
+  x=$(xwininfo -id "$1" | awk '/Absolute upper-left X:/ {print $4}')
+  y=$(xwininfo -id "$1" | awk '/Absolute upper-left Y:/ {print $4}')
+  echo "$((x - ${extents%%,*})) $((y - $(echo "$extents" | cut -d, -f3)))"
+}
+frame_on_screen() { local c; c=$(frame_corner "$1") || return 1; set -- $c; [ "$1" -ge 0 ] && [ "$2" -ge 0 ]; }
 
 # The chooser starts in the current directory when nothing is stored.
 cd "$root/mail"
@@ -70,7 +92,19 @@ expected=$'an old signature\n>>  <<\n'
 for _ in $(seq 1 50); do holds "$root/mail/sig.txt" "$expected" && break; sleep 0.1; done
 holds "$root/mail/sig.txt" "$expected" || fail "signature file holds: $(od -c "$root/mail/sig.txt")"
 
+# Nothing stored, the window stands at the screen's corner: its frame's corner, so the title bar
+# with the record counter, minimize and close is on the screen.
+if [ -n "${wm:-}" ]; then
+  for _ in $(seq 1 50); do frame_on_screen "$main" && break; sleep 0.1; done
+  frame_on_screen "$main" ||
+    fail "the frame is off the screen: corner $(frame_corner "$main"), $(xwininfo -id "$main" | grep -E 'Absolute|Relative' | tr -s ' ')"
+fi
+
 exit_by_menu "$main" "$pid" || fail "Exit did not end the program"
+# The place stored is the frame's, where it stood.
+if [ -n "${wm:-}" ]; then
+  grep -q '^VPos=0$' "$settings" && grep -q '^HPos=0$' "$settings" || fail "the place stored is not the frame's"
+fi
 grep -q "^Path=$root/mail/\$" "$settings" || fail "the signature directory was not stored"
 grep -q '^Name=sig.txt$' "$settings" || fail "the signature name was not stored"
 holds "$root/mail/sig.txt.before-wittlet" $'an old signature\r\n' || fail "the copy changed"

@@ -208,6 +208,9 @@ private slots:
         QTest::newRow("17 items") << itemsFile(17) << 17;
         QTest::newRow("32 items") << itemsFile(32) << 32;
         QTest::newRow("34 items") << itemsFile(34) << 34;
+        QTest::newRow("40 items") << itemsFile(40) << 40;
+        // LineNo is a 16-bit count.
+        QTest::newRow("more items than LineNo holds") << itemsFile(40000) << 32767;
         QTest::newRow("17 lines with one item too many")
             << currentFormat(kFlags, kTexts, "1").replace("\"1\"\r\n", "\"1\",\"extra\"\r\n") << 34;
     }
@@ -221,9 +224,13 @@ private slots:
         const QStringList before = memory(f.app.fields);
 
         QVERIFY(f.put(file));
+        f.app.trace.setLevel(TraceLevel::ShowFields, 4);
+        f.app.trace.turnOn();
         f.load();
-        // The counting stops after one item more than the current format has.
-        QCOMPARE(f.app.fields.LineNo, int16_t(std::min(count, 34)));
+        // The count is logged as it is, however many items there are.
+        QCOMPARE(f.app.fields.LineNo, int16_t(count));
+        QVERIFY(readAll(f.p.file("debuglog.txt"))
+                    .contains("LineNo = " + QByteArray::number(count) + " \r\n"));
         QCOMPARE(f.p.dialogs.modelessShown, std::vector<ChooserId>{ChooserId::SelectFieldsFile});
         QVERIFY(f.app.tmrShowFields.isActive());
         QVERIFY(f.p.dialogs.messages.empty());

@@ -156,6 +156,14 @@ private slots:
                                          << "-1e999" << 0.0 << 0.0;
         QTest::newRow("beyond 32 bits") << "-3e9"
                                         << "-2147483649" << 0.0 << 0.0;
+        // A position beyond 32 bits is no place at all: it reads as 0 before the test for a place
+        // off the screen, so the other edge stands.
+        QTest::newRow("VPos beyond 32 bits") << "99999999999"
+                                             << "500" << 0.0 << 500.0;
+        QTest::newRow("HPos beyond 32 bits") << "700"
+                                             << "3e9" << 700.0 << 0.0;
+        QTest::newRow("VPos just beyond 32 bits") << "2147483648"
+                                                  << "1200" << 0.0 << 1200.0;
         QTest::newRow("at 32 bits") << "-2147483648"
                                     << "-1e9" << -2147483648.0 << -1e9;
     }

@@ -71,6 +71,20 @@ void QtTray::modify(TrayPicture picture)
     if (m_icon) m_icon->setIcon(iconFor(picture));
 }
 
+void QtTray::replace(TrayPicture picture, const QString& tip)
+{
+    // Hidden and shown again, the icon would take its open menu down with it (a tick shows
+    // another quip while the user picks an item): the icon up takes picture and tip in place.
+    if (!m_wanted || !m_icon) {
+        add(picture, tip);
+        return;
+    }
+    m_picture = picture;
+    m_tip = tip;
+    m_icon->setIcon(iconFor(picture));
+    m_icon->setToolTip(tip);
+}
+
 void QtTray::remove()
 {
     m_wanted = false;

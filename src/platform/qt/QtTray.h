@@ -37,6 +37,7 @@ public:
     void add(TrayPicture picture, const QString& tip) override;
     void modify(TrayPicture picture) override;
     void remove() override;
+    void replace(TrayPicture picture, const QString& tip) override;
 
     bool available() const override;
 
