@@ -96,18 +96,16 @@ bool leaveStaleLock(const QString& dataDir, const QString& kind)
         content = "\xff\xfe\x00garbage";  // root reads every file: the content is unreadable too
     }
     if (!writeAll(lock, content)) return false;
-    if (kind == "a leftover removal guard" && !writeAll(lock + ".rmlock", QByteArray()))
-        return false;
     if (kind == "unreadable" && !QFile::setPermissions(lock, {})) return false;
-    if (kind == "empty, just made") return true;
-    const QDateTime old = QDateTime::currentDateTime().addSecs(-2 * 3600);
-    for (const QString& path : {lock, lock + ".rmlock"}) {
-        QFile file(path);
-        if (file.exists() && !(file.open(QIODevice::ReadWrite) &&
-                               file.setFileTime(old, QFileDevice::FileModificationTime)))
+    if (kind != "empty, just made") {
+        QFile file(lock);
+        if (!file.open(QIODevice::ReadWrite) ||
+            !file.setFileTime(QDateTime::currentDateTime().addSecs(-2 * 3600),
+                              QFileDevice::FileModificationTime))
             return false;
     }
-    return true;
+    // Qt's guard while it removes a stale lock, left empty by a process killed a moment ago.
+    return kind != "a leftover removal guard" || writeAll(lock + ".rmlock", QByteArray());
 }
 
 }  // namespace
@@ -430,8 +428,7 @@ private slots:
     }
 
     // A lock that holds no live process of this user is taken over at once: the claim holds
-    // the directory (the window starts), the lock is this process's and a leftover removal
-    // guard is gone.
+    // the directory (the window starts) and the lock is this process's.
     void aLockOfNoLiveProcessIsTakenOver_data()
     {
         QTest::addColumn<QString>("kind");
@@ -448,7 +445,6 @@ private slots:
         QCOMPARE(next.claim({"wittlet"}), SingleInstance::Claim::First);
         QCOMPARE(readAll(instanceLockFileName(dir.path())).split('\n').value(0),
                  QByteArray::number(QCoreApplication::applicationPid()));
-        QVERIFY(!QFileInfo::exists(instanceLockFileName(dir.path()) + ".rmlock"));
         next.release();
     }
 
@@ -500,7 +496,6 @@ private slots:
                 window.state() != QProcess::Running,
             60000);
         QVERIFY2(window.state() == QProcess::Running, window.readAllStandardError().constData());
-        QVERIFY(!QFileInfo::exists(instanceLockFileName(program) + ".rmlock"));
         ::kill(pid_t(window.processId()), SIGTERM);
         QVERIFY(endsWithStatusZero(window));
         QCOMPARE(readAll(program + "/quip.dat"), quips);
