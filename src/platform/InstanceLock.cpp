@@ -78,12 +78,16 @@ void removeChannelOf(const QByteArray& content)
 {
     const QByteArray socket = channelIn(content);
     if (socket.isEmpty()) return;
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(socket)).path());
+    const QFileInfo info(QFile::decodeName(socket));
+    const QByteArray folder = QFile::encodeName(info.path());
+    // Only a socket in a folder of the user's that the channel's holder made: the lock names
+    // nothing else.
     struct stat st {};
-    if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    if (!info.dir().dirName().startsWith(QLatin1String("wittlet-")) ||
+        ::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
         return;
-    ::unlink(socket.constData());
-    ::rmdir(folder.constData());
+    if (::lstat(socket.constData(), &st) == 0 && S_ISSOCK(st.st_mode)) ::unlink(socket.constData());
+    ::rmdir(folder.constData());  // only when empty
 }
 
 // Removes the lock file at path when no live process of this user holds it. A live holder keeps

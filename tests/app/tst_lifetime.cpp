@@ -419,12 +419,17 @@ private slots:
             QVERIFY(later.waitForFinished(60000));
             QCOMPARE(later.exitCode(), 3);
         }
+        const QString leftChannel = SingleInstance::channelName(dir.path());
+        QVERIFY(QFileInfo(leftChannel).exists());
         ::kill(pid_t(holder.processId()), SIGKILL);
         QVERIFY(holder.waitForFinished(60000));
         QVERIFY(QFile::exists(SingleInstance::lockFileName(dir.path())));
 
         SingleInstance next(dir.path());
         QCOMPARE(next.claim({"wittlet"}), SingleInstance::Claim::First);
+        // The killed holder's channel and its folder went with its lock.
+        QVERIFY(!QFileInfo::exists(QFileInfo(leftChannel).path()));
+        QVERIFY(SingleInstance::channelName(dir.path()) != leftChannel);
     }
 
     // A lock that holds no live process of this user is taken over at once: the claim holds
