@@ -109,7 +109,7 @@ int runHeadless(const CommandLine& commandLine, const QStringList& arguments)
     // never loads the channel (Qt Network).
     const QString dataDir = programDir();
     const std::unique_ptr<QLockFile> lock = instanceLock(dataDir);
-    if (lock->tryLock(0)) {
+    if (tryInstanceLock(*lock)) {
         const CommandReply reply = runHere(commandLine, dataDir);
         lock->unlock();
         return give(reply);

@@ -51,7 +51,7 @@ int runQuipTransfer(const CommandLine& commandLine, const QString& dataDir)
 
     const std::unique_ptr<QLockFile> lock = instanceLock(dataDir);
     // Another command may hold the directory for a moment; a window holds it while it runs.
-    if (!lock->tryLock(3000)) {
+    if (!tryInstanceLock(*lock, 3000)) {
         if (lock->error() == QLockFile::LockFailedError)
             writeTo(stderr, QStringLiteral("wittlet: Wittlet is running on %1. %2")
                                 .arg(QDir::toNativeSeparators(dataDir),

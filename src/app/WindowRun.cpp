@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QSessionManager>
 #include <QTimer>
 #include <cstdio>
@@ -50,12 +51,9 @@ wittlet::Application* endingApp = nullptr;
 
 extern "C" void shutDownAtExit()
 {
-    if (!endingApp || endingApp->ended()) return;
     // The display is gone (or going): a message box now would crash or hang, so what ShutDown
-    // would show goes to standard error and the trace.
-    wittlet::Application* app = endingApp;
-    app->dialogGate.endWithoutDisplay([app](const QString& text) { app->trace.writeLine(text); });
-    app->ShutDown();
+    // would show goes to standard error and the trace; a ShutDown that waits in a box goes on.
+    if (endingApp) endingApp->endBySystem();
 }
 
 // A collection that an earlier version kept in the doubled folder moves to the data directory;
@@ -273,11 +271,13 @@ extern "C" Q_DECL_EXPORT int wittlet_window_main(int* argcPointer, char** argv)
     // end of the session, the end signals, the display going away, and a quit of the event loop
     // that did not come from ShutDown itself.
     wittlet::EndSignals endSignals;
-    QObject::connect(&endSignals, &wittlet::EndSignals::received, &app, [&app] { app.ShutDown(); });
+    QObject::connect(&endSignals, &wittlet::EndSignals::received, &app,
+                     [&app] { app.endBySystem(); });
     QObject::connect(&qtApp, &QGuiApplication::commitDataRequest, &app,
-                     [&app](QSessionManager&) { app.ShutDown(); });
-    QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &app, [&app] { app.ShutDown(); });
+                     [&app](QSessionManager&) { app.endBySystem(); });
+    QObject::connect(&qtApp, &QCoreApplication::aboutToQuit, &app, [&app] { app.endBySystem(); });
     endingApp = &app;
+    const auto forgetApp = qScopeGuard([] { endingApp = nullptr; });  // it ends with this scope
     std::atexit(shutDownAtExit);
 
     // The channel listens, and the tray icon docks, once the window has shown its first frame

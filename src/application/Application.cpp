@@ -7,6 +7,7 @@
 
 #include "application/OwnFiles.h"
 #include "platform/Dialogs.h"
+#include "platform/EndMessages.h"
 #include "platform/ProcessControl.h"
 #include "platform/RandomSource.h"
 #include "platform/SettingsStore.h"
@@ -227,6 +228,10 @@ void Application::startUp(QObject* mainWindow)
     window.setCaption(CurrentQuip::title());
     tray.AddTrayIcon(window.caption());
     window.setCaption(CurrentQuip::recordCaption(quips.gCurrentRecord, quips.gLastRecord));
+    // What the last end, asked for by the system, had no box to say.
+    if (const QString said = EndMessages::take(platform.programDir); !said.isEmpty())
+        platform.dialogs.message(QStringLiteral("At its last end Wittlet said:\n\n") + said,
+                                 MsgStyle::Exclamation, QString());
     // The settings name the fields file that GetFields reads. Every step that may wait in a
     // modal window (the signature-file chooser, a message) may come back after the program
     // ended there (the tray's Exit, a signal): then nothing of start-up runs any more.
@@ -289,23 +294,59 @@ void Application::ShutDown()
 {
     if (m_ended) return;
     m_ended = true;
-    // An edit open in the quip list is kept as the quip box's is, once: the cell that closes
-    // afterwards has nothing left to save.
-    quipList.saveOpenEdit();
-    quipList.editClosed();
-    quips.SaveCurrentRecord();
-    quips.closeQuip();
-    // The commands that run without a window (--current) take up the quip on show from here.
-    CurrentRecordFile::update(platform.programDir, quips.gCurrentRecord);
-    // Reached before start-up has read the fields file (the tray's Exit while the first
-    // chooser waits), the fields in memory are not the file's: writing them would empty it.
-    if (m_fieldsRead) fieldsFile.SaveFields();
-    quipListPlace.save(registry);
-    registry.SaveRegistry();
-    help.quit();
-    if (trace.gTroubleshoot) trace.closeLog();
-    tray.DeleteTrayIcon();
-    endProcess();
+    finishShutDown();
+}
+
+void Application::endBySystem()
+{
+    if (!dialogGate.withoutDisplay())
+        dialogGate.endWithoutDisplay([this](const QString& text) {
+            trace.writeLine(text);
+            EndMessages::keep(platform.programDir, text);
+        });
+    if (!m_ended)
+        ShutDown();
+    else if (m_shutDownStep > 0)
+        finishShutDown();  // ShutDown waits in a box: the session's end would not wait for it
+}
+
+void Application::finishShutDown()
+{
+    // A step counts as done once it has begun: an end the system asks for while a step waits in
+    // a box goes on with the steps after it, and ends the process before the box is answered.
+    constexpr int kSteps = 5;
+    while (m_shutDownStep < kSteps) {
+        switch (m_shutDownStep++) {
+        case 0:
+            // An edit open in the quip list is kept as the quip box's is, once: the cell that
+            // closes afterwards has nothing left to save.
+            quipList.saveOpenEdit();
+            quipList.editClosed();
+            quips.SaveCurrentRecord();
+            break;
+        case 1:
+            quips.closeQuip();
+            // The commands that run without a window (--current) take up the quip on show from
+            // here.
+            CurrentRecordFile::update(platform.programDir, quips.gCurrentRecord);
+            break;
+        case 2:
+            // Reached before start-up has read the fields file (the tray's Exit while the first
+            // chooser waits), the fields in memory are not the file's: writing them would empty
+            // it.
+            if (m_fieldsRead) fieldsFile.SaveFields();
+            break;
+        case 3:
+            quipListPlace.save(registry);
+            registry.SaveRegistry();
+            break;
+        default:
+            help.quit();
+            if (trace.gTroubleshoot) trace.closeLog();
+            tray.DeleteTrayIcon();
+            endProcess();
+        }
+    }
 }
 
 void Application::endWithoutShutDown()

@@ -59,6 +59,11 @@ public:
     // Every way of quitting ends here. The process ends at the last step; handlers that the
     // platform still delivers afterwards do nothing.
     void ShutDown();
+    // An end the system asks for (an end signal, the session's end, the display going away):
+    // nothing waits on a box any more, what the end has to say goes to standard error, the trace
+    // and the next start's window, and ShutDown runs, or, when it waits in a box already, goes
+    // on with its steps after the one that waits; the process ends at once.
+    void endBySystem();
     bool ended() const { return m_ended; }
     // True once start-up has run to its end.
     bool started() const { return m_started; }
@@ -168,12 +173,14 @@ private:
     void wireHelp();
     void onTroubleshootChanged(bool on);
     void endProcess();
+    void finishShutDown();
     void showWindowNormal();
 
     bool m_ended = false;
     bool m_started = false;
     bool m_fieldsRead = false;
     bool m_showWhenStarted = false;
+    int m_shutDownStep = 0;  // ShutDown's next step; 0 until ShutDown runs
 };
 
 }  // namespace wittlet

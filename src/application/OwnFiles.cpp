@@ -6,6 +6,7 @@
 #include "application/Application.h"
 #include "help/Help.h"
 #include "platform/DataDir.h"
+#include "platform/EndMessages.h"
 #include "platform/InstanceLock.h"
 #include "platform/ProgramModule.h"
 #include "platform/SettingsStore.h"
@@ -33,6 +34,7 @@ std::vector<OwnFile> ownFiles(const Application& app)
         {app.trace.logPath(), OwnFilesText::tr("the trace")},
         {CurrentRecordFile::path(dataDir), OwnFilesText::tr("the record kept between runs")},
         {instanceLockFileName(dataDir), OwnFilesText::tr("the lock")},
+        {EndMessages::fileName(dataDir), OwnFilesText::tr("the messages kept for the next start")},
     };
     const QString executable = QCoreApplication::applicationFilePath();
     if (!executable.isEmpty()) {

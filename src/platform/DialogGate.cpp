@@ -19,6 +19,14 @@ void DialogGate::endWithoutDisplay(std::function<void(const QString&)> note)
 {
     m_withoutDisplay = true;
     m_note = std::move(note);
+    for (const QString& line : std::as_const(m_showing)) tell(line);
+}
+
+void DialogGate::tell(const QString& line)
+{
+    std::fprintf(stderr, "Wittlet: %s\n", line.toUtf8().constData());
+    std::fflush(stderr);
+    if (m_note) m_note(line);
 }
 
 void DialogGate::waitBegan()
@@ -34,10 +42,7 @@ void DialogGate::waitEnded()
 MsgResult DialogGate::message(const QString& text, int style, const QString& title)
 {
     if (m_withoutDisplay) {
-        const QString line = withTitle(text, title);
-        std::fprintf(stderr, "Wittlet: %s\n", line.toUtf8().constData());
-        std::fflush(stderr);
-        if (m_note) m_note(line);
+        tell(withTitle(text, title));
         return unchanged(style);
     }
     if (m_collected) {
@@ -45,7 +50,10 @@ MsgResult DialogGate::message(const QString& text, int style, const QString& tit
         return unchanged(style);
     }
     const Wait wait(*this);
-    return m_dialogs.message(text, style, title);
+    m_showing << withTitle(text, title);
+    const MsgResult result = m_dialogs.message(text, style, title);
+    m_showing.removeLast();
+    return result;
 }
 
 std::optional<QString> DialogGate::prompt(const QString& text, const QString& title)

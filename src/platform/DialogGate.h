@@ -29,8 +29,9 @@ public:
     // From here on, messages are collected into *into (a question gets the answer that changes
     // nothing: No, Cancel); collect(nullptr) ends that.
     void collect(QStringList* into) { m_collected = into; }
-    // The display is gone and the program ends: every message goes to standard error and to
-    // note (the trace), no window opens any more.
+    // The display is gone, or the system asks the program to end: every message goes to
+    // standard error and to note (the trace), no window opens any more. A message that shows
+    // now, perhaps never read, goes there too.
     void endWithoutDisplay(std::function<void(const QString&)> note);
     bool withoutDisplay() const { return m_withoutDisplay; }
 
@@ -53,6 +54,8 @@ signals:
 private:
     // Nothing opens: a command runs, or the display is gone.
     bool windowless() const { return m_collected || m_withoutDisplay; }
+    // A message where no window opens: standard error and the note.
+    void tell(const QString& line);
     void waitBegan();
     void waitEnded();
 
@@ -74,6 +77,7 @@ private:
     QStringList* m_collected = nullptr;
     bool m_withoutDisplay = false;
     std::function<void(const QString&)> m_note;
+    QStringList m_showing;  // the messages whose boxes wait for the user now
 };
 
 }  // namespace wittlet

@@ -16,8 +16,23 @@ QString instanceLockFileName(const QString& dataDir);
 // owner makes the lock stale, never its age (the window runs for days).
 std::unique_ptr<QLockFile> instanceLock(const QString& dataDir);
 
-// Tries lock on a thread of its own, so the caller can build its window meanwhile: a lock file
-// is flushed to the disk, which takes a while.
+// Takes lock, waiting at most timeoutMs for its holder. A lock file that holds no live process
+// of this user is taken over at once: one left empty or unreadable by a process killed while it
+// made the file, one naming a process that is gone or one of another boot, and a leftover of
+// Qt's removal guard (".rmlock") the same. Qt alone would keep an empty or unreadable lock for
+// good, and a removal guard of a killed process for half a minute.
+bool tryInstanceLock(QLockFile& lock, int timeoutMs = 0);
+
+// tryInstanceLock on a thread of its own, so the caller can build its window meanwhile: a lock
+// file is flushed to the disk, which takes a while.
 std::future<bool> tryLockAside(QLockFile& lock);
+
+// The channel through which the holder of a data directory listens for later starts is recorded
+// in the lock file, which lies in the data directory: only the user can write there, so nobody
+// else can say where a later start hands its command line over. The holder records it once it
+// listens (false, with *error, when the lock file cannot take it); a later start reads it (empty
+// while the holder does not listen).
+bool recordChannel(const QString& dataDir, const QString& channel, QString* error);
+QString recordedChannel(const QString& dataDir);
 
 }  // namespace wittlet

@@ -137,7 +137,12 @@ bool SettingsStore::save(QString* reason)
     if (m_unsaved.isEmpty()) return true;
     QString why;
     bool saved = false;
-    if (!m_ownFile) {
+    if (m_ownFile && !m_readError.isEmpty()) {
+        // A file that could not be read may hold every setting the user has: writing the keys
+        // of this run into it, or in its place, would lose the rest. It stays as it is until
+        // a reload reads it.
+        why = SettingsStoreText::tr("It could not be read (%1)").arg(m_readError);
+    } else if (!m_ownFile) {
         for (auto it = m_unsaved.cbegin(); it != m_unsaved.cend(); ++it)
             m_settings->setValue(it.key(), *it);
         m_settings->sync();

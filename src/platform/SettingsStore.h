@@ -59,7 +59,8 @@ public:
     QString fileName() const;
 
     // Writes the changed keys. False when they could not be saved: the file stays as it was,
-    // *reason says why, and the changes stay pending for the next save.
+    // *reason says why, and the changes stay pending for the next save. A file that could not
+    // be read (readError()) is never written.
     bool save(QString* reason = nullptr);
     // save(), and a message naming the file and the reason when the settings cannot be saved.
     bool save(Dialogs& dialogs);

@@ -88,22 +88,21 @@ QString Registry::singleText(double value)
 
 void Registry::GetRegistry()
 {
-    {
-        const TraceScope traced(m_trace, kGet);
-        applyPosition();
-        applyTimer();
-        applyFieldsFile();
-        applySentFile();
-        applyTaskBar();
-        applyStartMin();
-        applySigFile();
-    }
-    // A settings file that could not be read (a pipe or a folder in its place): the defaults
-    // stand, and the user learns why.
+    // A settings file that could not be read (unreadable, a pipe or a folder in its place): the
+    // defaults stand, and the user learns why before anything they bring about, such as the
+    // chooser of a first start, which they would otherwise take for one.
     if (const QString why = m_store.readError(); !why.isEmpty())
         m_dialogs.message(QStringLiteral("Can't read the settings from %1: %2")
                               .arg(QDir::toNativeSeparators(m_store.fileName()), why),
                           MsgStyle::Exclamation, QString());
+    const TraceScope traced(m_trace, kGet);
+    applyPosition();
+    applyTimer();
+    applyFieldsFile();
+    applySentFile();
+    applyTaskBar();
+    applyStartMin();
+    applySigFile();
 }
 
 void Registry::applyPosition()

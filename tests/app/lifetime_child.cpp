@@ -7,8 +7,12 @@
 //   hold     takes the directory as the single instance, prints "held" and waits.
 //   listedit three quips; start-up runs with the first on show, then text is set into the quip
 //            box and typed into a cell of the quip list on the third; prints "ready" and waits.
+//   box      as running, then File > Exit, whose end finds a message to show (the fields file
+//            in the directory is not one): prints "box" while the box waits, "answered" should
+//            the wait ever return.
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
 #include <cstdio>
 
 #include "application/Application.h"
@@ -48,7 +52,7 @@ int main(int argc, char** argv)
     Application app(Platform{services.dialogs, services.tray, services.clipboard, process,
                              services.random, services.settings, services.desktop, dir});
     EndSignals endSignals;
-    QObject::connect(&endSignals, &EndSignals::received, &app, [&app] { app.ShutDown(); });
+    QObject::connect(&endSignals, &EndSignals::received, &app, [&app] { app.endBySystem(); });
 
     if (mode == "chooser") {
         services.dialogs.onShowModal = [](ChooserId) {
@@ -84,6 +88,15 @@ int main(int argc, char** argv)
     app.quipBox.setText(QStringLiteral("typed before the end"));
     app.fieldRows.setText(3, QStringLiteral("field typed"));
     app.autoChange.gTimeDelay = 120000;
+    if (mode == "box") {
+        services.dialogs.whileWaiting = [] {
+            QEventLoop wait;
+            say("box");
+            wait.exec();
+            say("answered");
+        };
+        QTimer::singleShot(0, &app, [&app] { app.commands.trigger(Command::mnuExit); });
+    }
     say("ready");
     qtApp.exec();
     return 6;  // the event loop ended without ShutDown

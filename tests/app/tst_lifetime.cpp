@@ -13,8 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "application/Application.h"
+#include "platform/EndMessages.h"
 #include "platform/InstanceLock.h"
 #include "platform/channel/SingleInstance.h"
+#include "support/FakePlatform.h"
 #include "support/TestFiles.h"
 
 using namespace wittlet;
@@ -71,42 +74,78 @@ bool copyProgramWithSignatureFile(const QTemporaryDir& root, QProcessEnvironment
     return true;
 }
 
+// A lock in the data directory that no live process of this user holds, of the given kind, as a
+// process killed at the wrong moment, a reboot or a hand leaves one. All but the one just made
+// are two hours old.
+bool leaveStaleLock(const QString& dataDir, const QString& kind)
+{
+    const QString lock = instanceLockFileName(dataDir);
+    QByteArray content;
+    if (kind == "a dead process" || kind == "a leftover removal guard") {
+        const pid_t gone = ::fork();
+        if (gone == 0) ::_exit(0);
+        ::waitpid(gone, nullptr, 0);
+        content = QByteArray::number(gone) + "\nwittlet\n" + QSysInfo::machineHostName().toUtf8() +
+                  "\n" + QSysInfo::machineUniqueId() + "\n" + QSysInfo::bootUniqueId() + "\n";
+    } else if (kind == "another boot") {
+        // This very process, which lives: only the boot tells the lock is stale.
+        content = QByteArray::number(::getpid()) + "\nwittlet\n" +
+                  QSysInfo::machineHostName().toUtf8() + "\n" + QSysInfo::machineUniqueId() + "\n" +
+                  "00000000-0000-0000-0000-000000000000\n";
+    } else if (kind == "unreadable") {
+        content = "\xff\xfe\x00garbage";  // root reads every file: the content is unreadable too
+    }
+    if (!writeAll(lock, content)) return false;
+    if (kind == "unreadable" && !QFile::setPermissions(lock, {})) return false;
+    if (kind != "empty, just made") {
+        QFile file(lock);
+        if (!file.open(QIODevice::ReadWrite) ||
+            !file.setFileTime(QDateTime::currentDateTime().addSecs(-2 * 3600),
+                              QFileDevice::FileModificationTime))
+            return false;
+    }
+    // Qt's guard while it removes a stale lock, left empty by a process killed a moment ago.
+    return kind != "a leftover removal guard" || writeAll(lock + ".rmlock", QByteArray());
+}
+
 }  // namespace
 
 class LifetimeTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void theServerNameIsStableAndSafe_data()
+    // The holder listens in a folder of the user's alone whose name nobody can guess, and
+    // records the socket's path in the lock file, which lies in the data directory; it removes
+    // both when it lets the directory go.
+    void theChannelLiesInAFolderNobodyCanGuess()
     {
-        QTest::addColumn<QString>("subfolder");
-        QTest::newRow("plain") << "data";
-        QTest::newRow("spaces and quotes") << "my \"data\" dir";
-        QTest::newRow("non-ASCII") << QString::fromUtf8("d\xc3\xa4ten/\xe2\x82\xac");
-    }
-    void theServerNameIsStableAndSafe()
-    {
-        QFETCH(QString, subfolder);
-        QTemporaryDir root;
-        const QString dir = root.filePath(subfolder);
-        QVERIFY(QDir().mkpath(dir));
-        const QString name = SingleInstance::serverName(dir);
-        QVERIFY2(QRegularExpression("^wittlet-[0-9a-f]{32}$")
-                     .match(QFileInfo(name).fileName())
+        QTemporaryDir dir;
+        QCOMPARE(SingleInstance::channelName(dir.path()), QString());  // nobody listens
+        auto first = std::make_unique<SingleInstance>(dir.path());
+        QCOMPARE(first->claim({"wittlet"}), SingleInstance::Claim::First);
+        const QString channel = SingleInstance::channelName(dir.path());
+        QVERIFY(readAll(SingleInstance::lockFileName(dir.path()))
+                    .contains("\nchannel " + QFile::encodeName(channel) + "\n"));
+        const QString folder = QFileInfo(channel).path();
+        QVERIFY2(QRegularExpression("^wittlet-[A-Za-z0-9]{6}$")
+                     .match(QFileInfo(folder).fileName())
                      .hasMatch(),
-                 qPrintable(name));
-        // Its folder is the user's alone: nobody else can put a socket of theirs in its place.
+                 qPrintable(folder));
         struct stat st {};
-        QCOMPARE(::lstat(QFile::encodeName(QFileInfo(name).path()).constData(), &st), 0);
+        QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
         QVERIFY(S_ISDIR(st.st_mode));
         QCOMPARE(st.st_uid, ::geteuid());
         QCOMPARE(int(st.st_mode & 077), 0);
-        // The same directory by another spelling is the same instance; another is not.
-        QCOMPARE(SingleInstance::serverName(dir + "/"), name);
-        QCOMPARE(SingleInstance::serverName(
-                     root.filePath(subfolder + "/../" + QFileInfo(dir).fileName())),
-                 name);
-        QVERIFY(SingleInstance::serverName(root.path()) != name);
+        // Another directory's holder listens in a folder of its own.
+        QTemporaryDir otherDir;
+        SingleInstance other(otherDir.path());
+        QCOMPARE(other.claim({"wittlet"}), SingleInstance::Claim::First);
+        QVERIFY(QFileInfo(SingleInstance::channelName(otherDir.path())).path() != folder);
+        other.release();
+
+        first->release();
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(!QFileInfo::exists(SingleInstance::lockFileName(dir.path())));
     }
 
     // The first claim holds the directory; a later one hands its arguments over and the first
@@ -202,7 +241,7 @@ private slots:
         QByteArray received;
         std::thread sender([&] {
             QLocalSocket socket;
-            socket.connectToServer(SingleInstance::serverName(dir.path()));
+            socket.connectToServer(SingleInstance::channelName(dir.path()));
             if (socket.waitForConnected(30000)) {
                 QByteArray header;
                 {
@@ -237,8 +276,9 @@ private slots:
         QCOMPARE(reply, QByteArray("answered"));
     }
 
-    // Another local user who listens on the channel's name is refused: nothing is handed over
-    // and the start says why; a channel folder that another user made is not used.
+    // Another local user who listens where the lock file says the channel is, or owns the
+    // folder it names, is refused: nothing is handed over and the start says why. A folder that
+    // another user made in advance where the channel once lay keeps nobody from listening.
     void anotherUsersChannelIsRefused()
     {
         if (::geteuid() != 0) QSKIP("needs root to make a second user for the test");
@@ -254,19 +294,18 @@ private slots:
         const uid_t otherUid = other->pw_uid;
         const gid_t otherGid = other->pw_gid;
 
-        QTemporaryDir runtime;  // made 0700, the test's own
         const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
         const QByteArray savedTmp = qgetenv("TMPDIR");
         const auto restore = qScopeGuard([&] {
             qputenv("XDG_RUNTIME_DIR", savedRuntime);
             qputenv("TMPDIR", savedTmp);
         });
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
 
-        // The squatter: its socket is bound where the channel lies, and it listens as the other
-        // user, who would answer every command with words of their own.
+        // The squatter: its socket is bound in a folder of the user's, and it listens as the
+        // other user, who would answer every command with words of their own.
+        QTemporaryDir runtime;  // made 0700, the test's own
         QTemporaryDir dir;
-        const QByteArray path = QFile::encodeName(SingleInstance::serverName(dir.path()));
+        const QByteArray path = QFile::encodeName(runtime.filePath("channel"));
         QByteArray answer("k");
         {
             QDataStream out(&answer, QIODevice::Append);
@@ -299,11 +338,13 @@ private slots:
         ::close(ready[0]);
         ::close(ready[1]);
 
-        // The directory is held (its lock taken), so a later start hands over through the
-        // channel: it finds the squatter there and refuses.
-        QLockFile holder(SingleInstance::lockFileName(dir.path()));
-        QVERIFY(holder.tryLock(0));
+        // The directory is held (its lock taken) and the lock names the squatter's socket, so a
+        // later start hands over there: it finds the squatter and refuses.
         {
+            QLockFile holder(SingleInstance::lockFileName(dir.path()));
+            QVERIFY(holder.tryLock(0));
+            QString error;
+            QVERIFY2(recordChannel(dir.path(), QFile::decodeName(path), &error), qPrintable(error));
             SingleInstance later(dir.path());
             QCOMPARE(later.claim({"wittlet", "--print-signature"}, 5000,
                                  SingleInstance::Serve::LockOnly),
@@ -312,10 +353,26 @@ private slots:
                      qPrintable(later.errorString()));
             QCOMPARE(later.reply(), QByteArray());
         }
-        holder.unlock();
+        // The same where the folder the lock names is the other user's.
+        {
+            QCOMPARE(::chown(QFile::encodeName(runtime.path()).constData(), otherUid, otherGid), 0);
+            const auto giveBack = qScopeGuard(
+                [&] { (void)!::chown(QFile::encodeName(runtime.path()).constData(), 0, 0); });
+            QLockFile holder(SingleInstance::lockFileName(dir.path()));
+            QVERIFY(holder.tryLock(0));
+            QString error;
+            QVERIFY(recordChannel(dir.path(), QFile::decodeName(path), &error));
+            SingleInstance later(dir.path());
+            QCOMPARE(later.claim({"wittlet", "--print-signature"}, 5000,
+                                 SingleInstance::Serve::LockOnly),
+                     SingleInstance::Claim::Failed);
+            QVERIFY2(later.errorString().contains("belongs to another user"),
+                     qPrintable(later.errorString()));
+        }
 
-        // Without a runtime folder the channel lies in a folder of the user's own in the
-        // temporary directory: one that another user made first is refused.
+        // Without a runtime folder the channel lies in the temporary directory: a folder that
+        // another user made there in advance, by the name the channel's folder once had, is
+        // left alone and keeps nobody from listening.
         QTemporaryDir tmp;
         qputenv("XDG_RUNTIME_DIR", QByteArray());
         qputenv("TMPDIR", tmp.path().toLocal8Bit());
@@ -324,17 +381,27 @@ private slots:
         QCOMPARE(::mkdir(folder.constData(), 0777), 0);
         QCOMPARE(::chown(folder.constData(), otherUid, otherGid), 0);
         SingleInstance window(dir.path());
-        QCOMPARE(window.claim({"wittlet"}), SingleInstance::Claim::Failed);
-        QVERIFY2(window.errorString().contains("not a folder of your own"),
-                 qPrintable(window.errorString()));
-        // The user's own folder, left open to others, is closed and used.
-        QCOMPARE(::chown(folder.constData(), ::geteuid(), ::getegid()), 0);
-        SingleInstance again(dir.path());
-        QCOMPARE(again.claim({"wittlet"}), SingleInstance::Claim::First);
+        QCOMPARE(window.claim({"wittlet"}), SingleInstance::Claim::First);
+        const QString channel = SingleInstance::channelName(dir.path());
+        QCOMPARE(QFileInfo(QFileInfo(channel).path()).path(), tmp.path());
+        QVERIFY(QFileInfo(channel).path() != QFile::decodeName(folder));
         struct stat st {};
         QCOMPARE(::lstat(folder.constData(), &st), 0);
-        QCOMPARE(int(st.st_mode & 077), 0);
-        again.release();
+        QCOMPARE(st.st_uid, otherUid);
+        QCOMPARE(QDir(QFile::decodeName(folder)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+        // A later start is answered through it.
+        std::atomic<bool> done = false;
+        SingleInstance::Claim later = SingleInstance::Claim::Failed;
+        std::thread second([&] {
+            SingleInstance instance(dir.path());
+            later = instance.claim({"wittlet"}, 60000);
+            done = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+        second.join();
+        QCOMPARE(later, SingleInstance::Claim::HandedOver);
+        window.release();
     }
 
     // A process that held the directory and was killed leaves its lock and socket behind: the
@@ -352,12 +419,91 @@ private slots:
             QVERIFY(later.waitForFinished(60000));
             QCOMPARE(later.exitCode(), 3);
         }
+        const QString leftChannel = SingleInstance::channelName(dir.path());
+        QVERIFY(QFileInfo(leftChannel).exists());
         ::kill(pid_t(holder.processId()), SIGKILL);
         QVERIFY(holder.waitForFinished(60000));
         QVERIFY(QFile::exists(SingleInstance::lockFileName(dir.path())));
 
         SingleInstance next(dir.path());
         QCOMPARE(next.claim({"wittlet"}), SingleInstance::Claim::First);
+        // The killed holder's channel and its folder went with its lock.
+        QVERIFY(!QFileInfo::exists(QFileInfo(leftChannel).path()));
+        QVERIFY(SingleInstance::channelName(dir.path()) != leftChannel);
+    }
+
+    // A lock that holds no live process of this user is taken over at once: the claim holds
+    // the directory (the window starts) and the lock is this process's.
+    void aLockOfNoLiveProcessIsTakenOver_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"empty", "empty, just made", "unreadable", "a dead process",
+                                 "another boot", "a leftover removal guard"})
+            QTest::newRow(kind) << QString(kind);
+    }
+    void aLockOfNoLiveProcessIsTakenOver()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QVERIFY(leaveStaleLock(dir.path(), kind));
+        SingleInstance next(dir.path());
+        QCOMPARE(next.claim({"wittlet"}), SingleInstance::Claim::First);
+        QCOMPARE(readAll(instanceLockFileName(dir.path())).split('\n').value(0),
+                 QByteArray::number(QCoreApplication::applicationPid()));
+        next.release();
+    }
+
+    // The real program over such a lock: a command runs (status 0, its output) and leaves what
+    // it did not touch byte for byte, and the window starts and holds the directory.
+    void theProgramTakesOverALockOfNoLiveProcess_data() { aLockOfNoLiveProcessIsTakenOver_data(); }
+    void theProgramTakesOverALockOfNoLiveProcess()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir root;
+        const QString program = root.filePath("program");
+        QProcessEnvironment env;
+        QVERIFY(copyProgramWithSignatureFile(root, &env));
+        const QByteArray quips = QByteArray("The only quip.").leftJustified(250);
+        QStringList texts;
+        for (int n = 1; n <= 16; ++n) texts << QString("Field %1").arg(n);
+        const QByteArray fields = fieldsFileOf(texts);
+        writeAll(program + "/quip.dat", quips);
+        writeAll(program + "/fields.dat", fields);
+        const QString conf = root.filePath("home/.config/Wittlet/Wittlet.conf");
+        // Every setting a command writes is there already: the command changes none of them.
+        const QByteArray settings =
+            readAll(conf) + "\n[FieldsFile]\nName=fields.dat\nPath=" + program.toUtf8() + "/\n";
+        writeAll(conf, settings);
+
+        QVERIFY(leaveStaleLock(program, kind));
+        QProcess command;
+        command.setProcessEnvironment(env);
+        command.start(program + "/wittlet", {"--print-signature"});
+        QVERIFY(command.waitForStarted());
+        QVERIFY2(endsWithStatusZero(command), command.readAllStandardError().constData());
+        QVERIFY(command.readAllStandardOutput().contains("\n>> The only quip. <<\n"));
+        QCOMPARE(readAll(program + "/quip.dat"), quips);
+        QCOMPARE(readAll(program + "/fields.dat"), fields);
+        QCOMPARE(readAll(conf), settings);
+        QVERIFY(!QFileInfo::exists(instanceLockFileName(program)));
+
+        QVERIFY(leaveStaleLock(program, kind));
+        QVERIFY(QFile::remove(program + "/sig.txt"));
+        QProcess window;
+        window.setProcessEnvironment(env);
+        window.start(program + "/wittlet", {});
+        QVERIFY(window.waitForStarted());
+        const QByteArray windowNumber = QByteArray::number(window.processId());
+        // Start-up ends with the signature write, its end signals heard by then.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (readAll(instanceLockFileName(program)).split('\n').value(0) == windowNumber &&
+             QFileInfo(program + "/sig.txt").size() > 0) ||
+                window.state() != QProcess::Running,
+            60000);
+        QVERIFY2(window.state() == QProcess::Running, window.readAllStandardError().constData());
+        ::kill(pid_t(window.processId()), SIGTERM);
+        QVERIFY(endsWithStatusZero(window));
+        QCOMPARE(readAll(program + "/quip.dat"), quips);
     }
 
     // The end signals run ShutDown: the quip box, the fields and the settings are saved, and
@@ -397,6 +543,44 @@ private slots:
         QVERIFY(endsWithStatusZero(child));
         QCOMPARE(readAll(dir.filePath("quip.dat")),
                  quipRecords({"typed in the box", "second", "typed in the list"}));
+    }
+
+    // An end signal while the end's message box waits (the fields file did not read as one, and
+    // a field was typed) ends the process at once with everything saved, the settings too; the
+    // message goes to standard error and to the next start's window. What the user did not touch
+    // stays byte for byte.
+    void anEndSignalWhileTheEndsBoxWaitsEndsAtOnce()
+    {
+        QTemporaryDir dir;
+        const QByteArray notFields = "\"1\",\"a\"\r\n\"1\",\"b\"\r\n";
+        writeAll(dir.filePath("fields.dat"), notFields);
+        QProcess child;
+        startChild(child, dir.path(), "box");
+        QVERIFY(waitForLine(child, "box"));
+        ::kill(pid_t(child.processId()), SIGTERM);
+        QVERIFY(endsWithStatusZero(child));
+        QVERIFY(!child.readAllStandardOutput().contains("answered"));
+
+        const QString message = "The file " + dir.filePath("fields.dat") +
+                                " was not read as a fields file, so it is left as it is. The "
+                                "fields shown are saved in " +
+                                dir.filePath("fields-unsaved.dat") + ".";
+        const QByteArray said = child.readAllStandardError();
+        QVERIFY2(said.split('\n').contains("Wittlet: " + message.toUtf8()), said.constData());
+        QCOMPARE(readAll(dir.filePath("fields.dat")), notFields);
+        QVERIFY(readAll(dir.filePath("fields-unsaved.dat")).contains("\"field typed\""));
+        QCOMPARE(readAll(dir.filePath("quip.dat")), quipRecords({"typed before the end"}));
+        QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+        QCOMPARE(settings.value("Options/TimeDelay").toString(), QString("120000"));
+
+        // The next start's window shows it, once.
+        FakeServices services(dir.path());
+        Application app(services.platform());
+        app.startUp();
+        QVERIFY(!services.dialogs.messages.empty());
+        QCOMPARE(services.dialogs.messages.front().text,
+                 "At its last end Wittlet said:\n\n" + message);
+        QVERIFY(!QFileInfo::exists(EndMessages::fileName(dir.path())));
     }
 
     // An end signal while start-up waits in the first chooser (a nested event loop) ends the

@@ -137,6 +137,9 @@ private slots:
         QTest::newRow("the lock, not there") << "<dir>/wittlet.lock"
                                              << ""
                                              << "the lock";
+        QTest::newRow("the messages kept for the next start") << "<dir>/last-end.txt"
+                                                              << ""
+                                                              << "the messages kept";
         QTest::newRow("the executable") << "<exe>"
                                         << ""
                                         << "the program itself";

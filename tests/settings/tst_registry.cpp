@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <unistd.h>
+
 #include "application/Application.h"
 #include "support/FakePlatform.h"
 #include "support/Golden.h"
@@ -106,6 +108,65 @@ private slots:
                                   {"SigFile/Name", "sig.txt"},
                                   {"FieldsFile/Path", s.dir()},
                                   {"FieldsFile/Name", "fields.dat"}}));
+    }
+
+    // A settings file that cannot be read: the reason is said before the chooser that a first
+    // start shows, and the file is never written, not even once the user has mended it while
+    // the program runs (it would lose what it holds).
+    void anUnreadableSettingsFileIsNeverWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a folder in its place") << "folder";
+        QTest::newRow("no right to read it") << "no read right";
+    }
+    void anUnreadableSettingsFileIsNeverWritten()
+    {
+        QFETCH(QString, kind);
+        FakePlatform p;
+        const QString conf = p.file("Wittlet.conf");
+        const QByteArray kept = "[Options]\r\nTimeDelay=90000\r\n; the user's own note\r\n";
+        QString reason = "It is a directory";
+        if (kind == "folder") {
+            QVERIFY(QDir().mkdir(conf));
+        } else {
+            if (::geteuid() == 0) QSKIP("root reads every file; nothing to test here");
+            QVERIFY(writeAll(conf, kept));
+            QVERIFY(QFile::setPermissions(conf, QFile::WriteOwner));
+            reason = "Permission denied";
+        }
+        p.settings = std::make_unique<SettingsStore>(conf);
+        Application app(p.platform());
+        size_t saidBeforeChooser = 0;
+        p.dialogs.onShowModal = [&](ChooserId id) {
+            if (id != ChooserId::SigFile) return;
+            saidBeforeChooser = p.dialogs.messages.size();
+            app.sig.gSigFilePath = withTrailingSeparator(p.programDir());
+            app.sig.gSigFileName = "sig.txt";
+            p.settings->WriteSetting("SigFile", "Path", app.sig.gSigFilePath);
+            p.settings->WriteSetting("SigFile", "Name", "sig.txt");
+        };
+        app.startUp();
+        QVERIFY(!app.ended());
+        QCOMPARE(p.dialogs.modalShown, std::vector<ChooserId>{ChooserId::SigFile});
+        QCOMPARE(saidBeforeChooser, size_t(1));
+        QVERIFY2(p.dialogs.messages.front().text.startsWith("Can't read the settings from " + conf +
+                                                            ": " + reason),
+                 qPrintable(p.dialogs.messages.front().text));
+
+        // The user mends the file while the program runs.
+        if (kind == "folder") {
+            QVERIFY(QDir().rmdir(conf));
+            QVERIFY(writeAll(conf, kept));
+        } else {
+            QVERIFY(QFile::setPermissions(conf, QFile::ReadOwner | QFile::WriteOwner));
+        }
+        p.dialogs.messages.clear();
+        QVERIFY(app.commands.trigger(Command::mnuExit));
+        QCOMPARE(readAll(conf), kept);
+        // The user learns that the settings of this run were not saved.
+        QCOMPARE(p.dialogs.messages.size(), size_t(1));
+        QVERIFY2(p.dialogs.messages.front().text.startsWith("Can't save the settings to " + conf),
+                 qPrintable(p.dialogs.messages.front().text));
     }
 
     // Cancelling the chooser at a first start ends the program at the start-up write; only the

@@ -12,7 +12,6 @@
 #include <QThread>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <sys/socket.h>
@@ -31,38 +30,35 @@ constexpr char kAcknowledged = 'k';
 constexpr quint32 kMaxMessage = 64 * 1024;
 
 #ifdef Q_OS_UNIX
-// The folder that holds the channel: $XDG_RUNTIME_DIR, which the system makes for the user
-// alone, or else a folder of the user's own in the temporary directory. Another user who could
-// create the socket's name first would stop the window from listening, or answer the user's
-// commands with words of their own. Empty with *error set when the folder is not the user's.
-QString channelFolder(QString* error)
+// A folder of the user's alone, with a name nobody can guess, for the channel: in
+// $XDG_RUNTIME_DIR, which the system makes for the user alone, or else in the temporary
+// directory. A name known in advance could be taken first by another user, who would stop the
+// window from listening, or answer the user's commands with words of their own. Empty with
+// *error set when no such folder can be made.
+QString makeChannelFolder(QString* error)
 {
-    const uid_t me = geteuid();
     struct stat st {};
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && lstat(runtime.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-        st.st_uid == me && (st.st_mode & 077) == 0)
-        return QString::fromLocal8Bit(runtime);
-    const QString folder = QDir::tempPath() + QStringLiteral("/wittlet-") + QString::number(me);
-    const QByteArray path = QFile::encodeName(folder);
-    ::mkdir(path.constData(), 0700);
-    // lstat: a link in its place could lead anywhere, a folder of another user's is theirs.
-    if (lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != me) {
-        *error = QStringLiteral(
-                     "The folder %1 for Wittlet's channel is not a folder of your "
-                     "own (another user may have made it); Wittlet does not use it. "
-                     "Remove it, or set XDG_RUNTIME_DIR to a folder of your own.")
-                     .arg(folder);
+    const bool runtimeIsMine = !runtime.isEmpty() && lstat(runtime.constData(), &st) == 0 &&
+                               S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+                               (st.st_mode & 077) == 0;
+    const QString parent = runtimeIsMine ? QString::fromLocal8Bit(runtime) : QDir::tempPath();
+    QByteArray pattern = QFile::encodeName(parent + QStringLiteral("/wittlet-XXXXXX"));
+    if (!::mkdtemp(pattern.data())) {  // made 0700
+        *error = QStringLiteral("Wittlet cannot make a folder for its channel in %1: %2")
+                     .arg(parent, QString::fromLocal8Bit(std::strerror(errno)));
         return QString();
     }
-    if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0) {
-        *error = QStringLiteral(
-                     "The folder %1 for Wittlet's channel is open to other users "
-                     "and cannot be closed to them: %2")
-                     .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
-        return QString();
-    }
-    return folder;
+    return QFile::decodeName(pattern);
+}
+
+// Whether the channel lies in a folder of this user's that nobody else can write to.
+bool inFolderOfMine(const QString& channel)
+{
+    struct stat st {};
+    const QByteArray folder = QFile::encodeName(QFileInfo(channel).path());
+    return lstat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 022) == 0;
 }
 
 // Whether the process at the other end of a connected local socket runs as this user.
@@ -81,13 +77,6 @@ bool peerIsMe(qintptr descriptor)
 #endif
 }
 
-// The owner of the file at path, when there is one.
-std::optional<uid_t> ownerOf(const QString& path)
-{
-    struct stat st {};
-    if (lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
-    return st.st_uid;
-}
 #else
 // Elsewhere the local socket is a named pipe that QLocalServer::UserAccessOption opens to this
 // user alone; the platform checks the peer.
@@ -109,11 +98,13 @@ QString whyNoFileIn(const QString& dir)
     return reason;
 }
 
+#ifndef Q_OS_UNIX
 QString canonicalDir(const QString& dataDir)
 {
     const QString canonical = QFileInfo(dataDir).canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(dataDir).absoluteFilePath()) : canonical;
 }
+#endif
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& dataDir, QObject* parent)
@@ -128,19 +119,16 @@ QString SingleInstance::lockFileName(const QString& dataDir)
     return instanceLockFileName(dataDir);
 }
 
-QString SingleInstance::serverName(const QString& dataDir, QString* error)
+QString SingleInstance::channelName(const QString& dataDir)
 {
+#ifdef Q_OS_UNIX
+    return recordedChannel(dataDir);
+#else
+    // A named pipe, opened to this user alone (QLocalServer::UserAccessOption), named after the
+    // directory whatever characters its path holds.
     const QByteArray hash =
         QCryptographicHash::hash(canonicalDir(dataDir).toUtf8(), QCryptographicHash::Sha256);
-    const QString name = QStringLiteral("wittlet-") + QString::fromLatin1(hash.toHex().left(32));
-#ifdef Q_OS_UNIX
-    QString why;
-    const QString folder = channelFolder(&why);
-    if (error) *error = why;
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
-#else
-    if (error) error->clear();
-    return name;
+    return QStringLiteral("wittlet-") + QString::fromLatin1(hash.toHex().left(32));
 #endif
 }
 
@@ -188,39 +176,49 @@ SingleInstance::Claim SingleInstance::finishClaim(const QStringList& arguments, 
         // The holder is between taking the lock and listening, ending, or a command that holds
         // the lock without listening: try both again.
         QThread::msleep(20);
-        locked = m_lock->tryLock(0);
+        locked = tryInstanceLock(*m_lock);
     }
 }
 
 void SingleInstance::release()
 {
-    if (m_server) m_server->close();
+    if (m_server) m_server->close();  // removes the socket
+#ifdef Q_OS_UNIX
+    if (!m_channelFolder.isEmpty()) ::rmdir(QFile::encodeName(m_channelFolder).constData());
+    m_channelFolder.clear();
+#endif
     if (m_lock) m_lock->unlock();
 }
 
 bool SingleInstance::listen()
 {
-    const QString name = serverName(m_dataDir, &m_error);
-    if (name.isEmpty()) return false;
 #ifdef Q_OS_UNIX
-    if (const std::optional<uid_t> owner = ownerOf(name); owner && *owner != geteuid()) {
-        m_error = QStringLiteral(
-                      "The channel %1 of Wittlet belongs to another user; Wittlet "
-                      "does not use it.")
-                      .arg(name);
-        return false;
-    }
-#endif
-    // A socket left by a killed instance would refuse the name; we hold the lock, so it is not
+    m_channelFolder = makeChannelFolder(&m_error);
+    if (m_channelFolder.isEmpty()) return false;
+    const QString name = m_channelFolder + QStringLiteral("/channel");
+#else
+    const QString name = channelName(m_dataDir);
+    // A pipe left by a killed instance would refuse the name; we hold the lock, so it is not
     // anybody's now.
     QLocalServer::removeServer(name);
+#endif
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(name)) {
+    bool listening = m_server->listen(name);
+    if (!listening)
         m_error =
             QStringLiteral("Wittlet cannot listen for later starts: ") + m_server->errorString();
+#ifdef Q_OS_UNIX
+    // A later start learns where the channel lies from the lock file only.
+    listening = listening && recordChannel(m_dataDir, name, &m_error);
+#endif
+    if (!listening) {
         delete m_server;
         m_server = nullptr;
+#ifdef Q_OS_UNIX
+        ::rmdir(QFile::encodeName(m_channelFolder).constData());
+        m_channelFolder.clear();
+#endif
         return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
@@ -230,8 +228,17 @@ bool SingleInstance::listen()
 SingleInstance::HandOver SingleInstance::handOver(const QStringList& arguments, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    const QString name = serverName(m_dataDir, &m_error);
-    if (name.isEmpty()) return HandOver::Refused;
+    const QString name = channelName(m_dataDir);
+    if (name.isEmpty()) return HandOver::NoAnswer;  // the holder does not listen yet
+#ifdef Q_OS_UNIX
+    if (!inFolderOfMine(name)) {
+        m_error = QStringLiteral(
+                      "The channel %1 of Wittlet belongs to another user; nothing "
+                      "was handed over.")
+                      .arg(name);
+        return HandOver::Refused;
+    }
+#endif
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(int(deadline.remainingTime()))) return HandOver::NoAnswer;

@@ -14,9 +14,9 @@ namespace wittlet {
 
 // One instance of the program per data directory: two instances on one quip.dat would write
 // over each other's records and fields. The first start holds a lock file in the directory and
-// listens on a local socket named after it; a later start hands its command line over through
-// that socket, takes the answer (a command's output) and ends. A lock left by a process that was
-// killed is taken over.
+// listens on a local socket whose path it records in the lock file; a later start hands its
+// command line over through that socket, takes the answer (a command's output) and ends. A lock
+// that holds no live process of this user is taken over.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -64,11 +64,11 @@ public:
     bool listen();
 
     static QString lockFileName(const QString& dataDir);
-    // The local socket's name (its path, where sockets are files) that is the same for every
-    // start on the directory, and safe as a socket name whatever characters the path holds. It
-    // lies in a folder only this user can write to; empty, with *error saying why, when there
-    // is no such folder.
-    static QString serverName(const QString& dataDir, QString* error = nullptr);
+    // Where a later start finds the holder of the directory. Where sockets are files: the path
+    // the holder recorded in the lock file once it listened (empty until then), in a folder of
+    // the user's alone with a name nobody can guess. Elsewhere: a pipe name that is the same for
+    // every start on the directory.
+    static QString channelName(const QString& dataDir);
 
 signals:
     // A later start handed its command line over.
@@ -84,6 +84,7 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     std::future<bool> m_firstTry;
     QLocalServer* m_server = nullptr;
+    QString m_channelFolder;  // made for the channel this process listens on
     QString m_error;
     QByteArray m_reply;
     std::function<void(const QStringList&, const Answer&)> m_responder;
