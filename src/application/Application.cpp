@@ -28,6 +28,7 @@ Application::Application(const Platform& platform_)
       tray(platform.tray),
       current(quips, quipBox, window, trace, platform.dialogs, platform.random),
       editor(quips, quipBox, current, platform.dialogs, fileNumbers),
+      quipDraft(quipBox, quips, current, platform.dialogs),
       search(quips, current, commands, platform.dialogs),
       transfer(quips, quipBox, current, editor, platform.dialogs),
       quipList(quips, quipBox, current, editor, platform.dialogs, window),
@@ -38,7 +39,7 @@ Application::Application(const Platform& platform_)
                {window, commands, tmrTimer, fields, sig, autoChange, windowOptions}),
       signature(quips, fields, sig, trace, platform.dialogs, platform.clipboard, fileNumbers, gCrLf,
                 [this] { endWithoutShutDown(); }),
-      signatureCommands(signature, quips, current, window, [this] { ShutDown(); }),
+      signatureCommands(signature, quips, quipBox, current, window, [this] { ShutDown(); }),
       signatureList(platform.settings),
       addedSignatures(signatureList, fields, quips, trace, platform.dialogs, signature),
       signaturesModel(signatureList, platform.settings, platform.dialogs,
@@ -46,7 +47,7 @@ Application::Application(const Platform& platform_)
       choosers(platform.settings, platform.programDir),
       sigKeeper(fields, fieldRows, trace, platform.dialogs),
       sigFileChoice(sig, platform.settings, trace, platform.dialogs, sigKeeper),
-      fieldsFileChoice(fields, platform.settings, trace, platform.dialogs, fileNumbers),
+      fieldsFileChoice(fields, fieldsFile, platform.settings, trace, platform.dialogs, fileNumbers),
       changeTimer({tmrTimer, tmrSelSentFile, autoChange, sig, window, commands, quips, current,
                    signature, platform.settings, trace, platform.dialogs}),
       sentFileChoice(tmrSelSentFile, autoChange, commands, platform.settings, trace,
@@ -266,11 +267,12 @@ void Application::startUp(QObject* mainWindow)
     // shows (or, with no tray on the desktop, the window minimized in the task bar). A second
     // start that handed over meanwhile asked for it.
     m_started = true;
-    if (m_showWhenStarted) {
+    if (m_showWhenStarted)
         showWindowNormal();
-        return;
-    }
-    visibility.firstShow();
+    else
+        visibility.firstShow();
+    // The last run ended without storing the box's edit (a crash, a power cut): it comes back.
+    quipDraft.restore();
 }
 
 void Application::handOver(const QStringList& arguments)
@@ -323,6 +325,7 @@ void Application::finishShutDown()
             quipList.saveOpenEdit();
             quipList.editClosed();
             quips.SaveCurrentRecord();
+            quipDraft.flush();  // an edit that could not be stored is kept for the next start
             break;
         case 1:
             quips.closeQuip();
@@ -352,6 +355,7 @@ void Application::finishShutDown()
 void Application::endWithoutShutDown()
 {
     m_ended = true;
+    quipDraft.flush();  // nothing is saved, but the box's edit is kept for the next start
     // The writer's error message is closed by now; the help goes before the program ends.
     help.quit();
     trace.closeLog();
@@ -367,6 +371,8 @@ void Application::endProcess()
     tmrTimer.stop();
     tmrSelSentFile.stop();
     tmrShowFields.stop();
+    fieldsFile.typedSaveTimer().stop();
+    quipDraft.timer().stop();
     tray.tmrIcon.stop();
     platform.process.endProcess();
 }

@@ -20,6 +20,7 @@
 #include "platform/FileNumbers.h"
 #include "quips/CurrentQuip.h"
 #include "quips/QuipBox.h"
+#include "quips/QuipDraft.h"
 #include "quips/QuipEditor.h"
 #include "quips/QuipFile.h"
 #include "quips/QuipListModel.h"
@@ -117,6 +118,7 @@ public:
     TrayIcon tray;
     CurrentQuip current;
     QuipEditor editor;
+    QuipDraft quipDraft;  // the quip box's unsaved edit, kept beside the data against a crash
     QuipSearch search;
     QuipTransfer transfer;   // import and export of quips
     QuipListModel quipList;  // the quip list window's rows and search

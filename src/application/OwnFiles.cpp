@@ -30,6 +30,7 @@ std::vector<OwnFile> ownFiles(const Application& app)
         {app.quips.path(), OwnFilesText::tr("the quip collection")},
         {CollectionRewrite::tmpPathFor(app.quips),
          OwnFilesText::tr("the quip collection's rewrite (quip.tmp)")},
+        {app.quipDraft.path(), OwnFilesText::tr("the quip box's unsaved edit")},
         {app.platform.settings.fileName(), OwnFilesText::tr("the settings file")},
         {app.trace.logPath(), OwnFilesText::tr("the trace")},
         {CurrentRecordFile::path(dataDir), OwnFilesText::tr("the record kept between runs")},

@@ -42,6 +42,15 @@ FieldsFile::FieldsFile(Fields& fields, FieldRows& rows, FileNumbers& fileNumbers
       m_tmrShowFields(tmrShowFields),
       m_programDir(programDir)
 {
+    m_typedSave.setObjectName(QStringLiteral("tmrSaveTypedFields"));
+    m_typedSave.setSingleShot(true);
+    m_typedSave.setInterval(kTypedSaveDelay);
+    QObject::connect(&m_typedSave, &QTimer::timeout, &m_typedSave, [this] { saveTyped(); });
+    // Each change of a row (typing, a box ticked) starts the wait again; the changes that
+    // ShowFields makes are no edit, and the comparison with the file's fields finds that.
+    QObject::connect(&m_rows, &FieldRows::rowChanged, &m_typedSave, [this] {
+        if (m_memoryInFile) m_typedSave.start();
+    });
     if (m_fields.gFieldsFilePath.isEmpty() && m_fields.gFieldsFileName.isEmpty()) {
         m_fields.gFieldsFilePath = withTrailingSeparator(programDir);
         m_fields.gFieldsFileName = QString::fromLatin1(kDefaultName);
@@ -181,6 +190,9 @@ void FieldsFile::ShowFields()
         m_leftBeforeShow = false;
         m_memoryWhenLeft = memory();
     }
+    // What is shown now is the file's (or, when it could not be read, what the user had): only
+    // what changes from here is typed.
+    m_memoryInFile = memory();
 }
 
 QStringList FieldsFile::memory() const
@@ -213,19 +225,55 @@ void FieldsFile::leaveAlone(const QString& path)
 void FieldsFile::SaveFields()
 {
     const TraceScope traced(m_trace, TraceLevel::SaveFields);
+    save(true);
+}
+
+void FieldsFile::saveTyped()
+{
+    m_typedSave.stop();
+    if (!m_memoryInFile || m_tmrShowFields.isActive()) return;
+    if (memory() == *m_memoryInFile) return;
+    save(false);
+}
+
+bool FieldsFile::saveAs(const QString& path, QString* reason)
+{
+    const int16_t fileNum = m_fileNumbers.take();
+    const bool saved = saveWholeFile(path, fileContent(), reason);
+    m_fileNumbers.release(fileNum);
+    if (!saved) return false;
+    // The fields shown are that file's now; a typed save still waiting has nothing left to do.
+    m_typedSave.stop();
+    m_memoryInFile = memory();
+    if (path == m_notToOverwrite) m_notToOverwrite.clear();  // the user chose to replace it
+    return true;
+}
+
+void FieldsFile::tell(const QString& text, bool always)
+{
+    // A save of typed fields that keeps failing for the same reason tells it once, not at each
+    // pause in the typing.
+    if (!always && text == m_lastToldQuietly) return;
+    if (!always) m_lastToldQuietly = text;
+    m_dialogs.message(text, MsgStyle::Exclamation, QString());
+}
+
+void FieldsFile::save(bool traced)
+{
     const QString path = m_fields.filePath();
+    auto trace = [&](int detail, const QString& text) {
+        if (traced) m_trace.line(TraceLevel::SaveFields, detail, text);
+    };
     // Fields that are not the content of the file named are never written over it: a file that
     // was not read as a fields file would be destroyed, and a file chosen a moment ago would
     // get the fields of the file left (or edits that the coming reload discards).
     if (path == m_notToOverwrite) {
-        m_trace.line(TraceLevel::SaveFields, 2,
-                     QStringLiteral("Not a fields file, left as it is: ") + path);
-        saveBesideUnread(path);
+        trace(2, QStringLiteral("Not a fields file, left as it is: ") + path);
+        saveBesideUnread(path, traced);
         return;
     }
     if (reloadPending()) {
-        m_trace.line(TraceLevel::SaveFields, 2,
-                     QStringLiteral("Not saved: the fields file is about to be read: ") + path);
+        trace(2, QStringLiteral("Not saved: the fields file is about to be read: ") + path);
         return;
     }
     const int16_t fileNum = m_fileNumbers.take();
@@ -233,23 +281,28 @@ void FieldsFile::SaveFields()
     // The file is replaced whole or not at all: the old one stays until the new one is complete.
     SafeSave file(path);
     bool saved = file.open();
+    const QStringList now = memory();
     if (saved) {
-        m_trace.line(TraceLevel::SaveFields, 4, QStringLiteral("Saving fields to: ") + path);
+        trace(4, QStringLiteral("Saving fields to: ") + path);
         file.write(fileContent());
         saved = file.commit();
     }
     m_fileNumbers.release(fileNum);
     if (!saved) {
-        m_trace.line(TraceLevel::SaveFields, 2,
-                     QStringLiteral("Can't write the fields file: ") + path);
-        m_dialogs.message(
-            FieldsFileText::tr("Can't write the fields file %1: %2").arg(path, file.errorString()),
-            MsgStyle::Exclamation, QString());
+        trace(2, QStringLiteral("Can't write the fields file: ") + path);
+        tell(FieldsFileText::tr("Can't write the fields file %1: %2").arg(path, file.errorString()),
+             traced);
+        return;
     }
+    m_memoryInFile = now;
+    m_lastToldQuietly.clear();
 }
 
-void FieldsFile::saveBesideUnread(const QString& path)
+void FieldsFile::saveBesideUnread(const QString& path, bool traced)
 {
+    auto trace = [&](int detail, const QString& text) {
+        if (traced) m_trace.line(TraceLevel::SaveFields, detail, text);
+    };
     const QStringList now = memory();
     if (now == m_memoryWhenLeft) return;  // nothing typed since: nothing to lose
 
@@ -259,8 +312,7 @@ void FieldsFile::saveBesideUnread(const QString& path)
         // Our own file from earlier in this run: it takes the latest fields.
         if (saveWholeFile(m_savedInstead, bytes, &reason)) {
             m_memoryWhenLeft = now;
-            m_trace.line(TraceLevel::SaveFields, 2,
-                         QStringLiteral("Fields saved to: ") + m_savedInstead);
+            trace(2, QStringLiteral("Fields saved to: ") + m_savedInstead);
             return;
         }
     } else {
@@ -285,8 +337,7 @@ void FieldsFile::saveBesideUnread(const QString& path)
         }
         if (!m_savedInstead.isEmpty()) {
             m_memoryWhenLeft = now;
-            m_trace.line(TraceLevel::SaveFields, 2,
-                         QStringLiteral("Fields saved to: ") + m_savedInstead);
+            trace(2, QStringLiteral("Fields saved to: ") + m_savedInstead);
             m_dialogs.message(
                 FieldsFileText::tr("The file %1 was not read as a fields file, so it is "
                                    "left as it is. The fields shown are saved in %2.")
@@ -296,12 +347,11 @@ void FieldsFile::saveBesideUnread(const QString& path)
         }
         if (reason.isEmpty()) reason = FieldsFileText::tr("No free file name");
     }
-    m_trace.line(TraceLevel::SaveFields, 2, QStringLiteral("Can't save the fields shown."));
-    m_dialogs.message(
-        FieldsFileText::tr("The file %1 was not read as a fields file, so it is left as "
-                           "it is, and the fields shown could not be saved: %2")
-            .arg(path, reason),
-        MsgStyle::Exclamation, QString());
+    trace(2, QStringLiteral("Can't save the fields shown."));
+    tell(FieldsFileText::tr("The file %1 was not read as a fields file, so it is left as "
+                            "it is, and the fields shown could not be saved: %2")
+             .arg(path, reason),
+         traced);
 }
 
 }  // namespace wittlet

@@ -2,8 +2,8 @@
 
 #include <QString>
 #include <QStringList>
-
-class QTimer;
+#include <QTimer>
+#include <optional>
 
 namespace wittlet {
 
@@ -34,14 +34,31 @@ public:
     void ShowFields();
     void SaveFields();
 
+    // What is typed into the fields (or a box ticked) reaches the fields file in use this long
+    // after the last change, so that a crash or a power cut loses no more than that.
+    static constexpr int kTypedSaveDelay = 1000;
+    // Runs kTypedSaveDelay after the last change of a field row; also a single shot.
+    QTimer& typedSaveTimer() { return m_typedSave; }
+    // The save of what was typed: SaveFields' safe write and its care for a file not read as a
+    // fields file, without its trace lines, and only when the fields differ from what the file
+    // got last. Nothing before the fields were first shown, nor while a reload is coming (it
+    // decides what the fields are). A failure is told once, not at every pause in the typing.
+    void saveTyped();
+    // "Save Fields File As": the fields in memory written at once to path, through the same safe
+    // write (a file there is replaced). False, with the reason, when it could not be written.
+    bool saveAs(const QString& path, QString* reason);
+
 private:
+    // SaveFields' work; `traced` writes its trace lines, and tells every failure.
+    void save(bool traced);
+    void tell(const QString& text, bool always);
     void startWithEmptyFields();
     bool reloadPending() const;
     // Every flag and text in memory, in the order of the file.
     QStringList memory() const;
     QByteArray fileContent() const;
     void leaveAlone(const QString& path);
-    void saveBesideUnread(const QString& path);
+    void saveBesideUnread(const QString& path, bool traced);
 
     Fields& m_fields;
     FieldRows& m_rows;
@@ -63,6 +80,11 @@ private:
     bool m_leftBeforeShow = false;  // a file was left alone since the last ShowFields
     QString m_savedInstead;
     QString m_programDir;
+    QTimer m_typedSave;
+    // The fields as the file in use holds them since its last read or save; none before the
+    // fields were first shown (memory then holds no file's fields).
+    std::optional<QStringList> m_memoryInFile;
+    QString m_lastToldQuietly;  // the last failure a typed save told
 };
 
 }  // namespace wittlet

@@ -7,6 +7,7 @@
 #include "chooser/ChooserView.h"
 #include "fields/FieldItems.h"
 #include "fields/Fields.h"
+#include "fields/FieldsFile.h"
 #include "platform/Dialogs.h"
 #include "platform/FileNumbers.h"
 #include "platform/SettingsStore.h"
@@ -28,9 +29,10 @@ constexpr int kMostItemsCounted = 32767;
 
 }  // namespace
 
-FieldsFileChoice::FieldsFileChoice(Fields& fields, SettingsStore& settings, Trace& trace,
-                                   Dialogs& dialogs, FileNumbers& fileNumbers)
+FieldsFileChoice::FieldsFileChoice(Fields& fields, FieldsFile& fieldsFile, SettingsStore& settings,
+                                   Trace& trace, Dialogs& dialogs, FileNumbers& fileNumbers)
     : m_fields(fields),
+      m_fieldsFile(fieldsFile),
       m_settings(settings),
       m_trace(trace),
       m_dialogs(dialogs),
@@ -92,6 +94,15 @@ void FieldsFileChoice::saveToChosenFile(ChooserView& chooser)
     const TraceLevel level = TraceLevel::SaveFieldsFileAsForm;
     const TraceScope traced(m_trace, level);
     if (const auto chosen = takeChosenFile(chooser, m_dialogs)) {
+        // Written now, not at the next save: a second Save As or a crash before the program ends
+        // would otherwise leave no file under this name.
+        QString reason;
+        if (!m_fieldsFile.saveAs(chosen->path(), &reason)) {
+            m_dialogs.message(FieldsFileChoiceText::tr("Can't write the fields file %1: %2")
+                                  .arg(QDir::toNativeSeparators(chosen->path()), reason),
+                              MsgStyle::Exclamation, QString());
+            return;
+        }
         saveLocation(chosen->directory, chosen->name);
         m_trace.line(
             level, 4,

@@ -7,28 +7,32 @@ namespace wittlet {
 class ChooserView;
 class Dialogs;
 struct Fields;
+class FieldsFile;
 class FileNumbers;
 class SettingsStore;
 class Trace;
 
 // The OK routines of the two fields-file choosers: frmSelectFieldsFile makes another existing
 // fields file the one in use (the reload that follows reads it), frmSaveFieldsFile gives the
-// fields in use a new location, where the next SaveFields writes them.
+// fields in use a new location: they are written there at once, and saved there from then on.
 class FieldsFileChoice {
 public:
-    FieldsFileChoice(Fields& fields, SettingsStore& settings, Trace& trace, Dialogs& dialogs,
-                     FileNumbers& fileNumbers);
+    FieldsFileChoice(Fields& fields, FieldsFile& fieldsFile, SettingsStore& settings, Trace& trace,
+                     Dialogs& dialogs, FileNumbers& fileNumbers);
 
     // OK of frmSelectFieldsFile. Only a file of 16 or 33 items is accepted; the fields file in
     // use stays in use until then, also when the chosen file is missing or unreadable.
     void loadChosenFile(ChooserView& chooser);
-    // OK of frmSaveFieldsFile. No file is read, written or tested here.
+    // OK of frmSaveFieldsFile. The fields in memory are written to the chosen file at once
+    // (replacing a file there); only then does it become the file in use. When it cannot be
+    // written, a message says why, the chooser stays open and the file in use stays in use.
     void saveToChosenFile(ChooserView& chooser);
 
 private:
     void saveLocation(const QString& directory, const QString& name);
 
     Fields& m_fields;
+    FieldsFile& m_fieldsFile;
     SettingsStore& m_settings;
     Trace& m_trace;
     Dialogs& m_dialogs;

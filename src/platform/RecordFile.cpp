@@ -34,13 +34,20 @@ bool RecordFile::write(qint64 record, const QByteArray& bytes)
     if (!writable() || record < 1) return false;
     QByteArray whole = bytes.left(m_recordLength);
     if (whole.size() < m_recordLength) whole.append(m_recordLength - whole.size(), ' ');
-    const qint64 offset = (record - 1) * m_recordLength;
+    qint64 offset = (record - 1) * m_recordLength;
     const qint64 oldLength = m_file.size();
     const bool lengthens = offset + m_recordLength > oldLength;
     // A record that straddles the old end: the part inside is kept to be put back on failure.
     QByteArray inside;
     if (lengthens && offset < oldLength && m_file.seek(offset))
         inside = m_file.read(oldLength - offset);
+    if (offset > oldLength) {
+        // A short last record (a file that is not a whole number of records, as older tools and
+        // editors leave it) is filled with spaces up to the new record: the file system would
+        // fill the gap with zero bytes, which the record would then show.
+        whole.prepend(QByteArray(offset - oldLength, ' '));
+        offset = oldLength;
+    }
     if (writeAll(offset, whole)) return true;
     if (lengthens) {
         const QString reason = m_error;  // a successful resize clears QFile's error

@@ -26,9 +26,10 @@ public:
     // The record's bytes; what lies beyond the end of the file reads as spaces.
     QByteArray read(qint64 record);
     // Writes one whole record (padded with spaces, cut to length); writing beyond the end
-    // extends the file to record * length bytes. A record is written whole or not at all: when a
-    // write that lengthens the file fails part-way (a full disk), the file is cut back to its old
-    // length and the old bytes are put back, so no fragment of a record is left.
+    // extends the file to record * length bytes, whatever lies between the old end and the record
+    // filled with spaces (never the zero bytes of a hole). A record is written whole or not at all:
+    // when a write that lengthens the file fails part-way (a full disk), the file is cut back to
+    // its old length and the old bytes are put back, so no fragment of a record is left.
     bool write(qint64 record, const QByteArray& bytes);
     // Up to maxSize bytes from offset into data, for the operations that stream the whole file in
     // large blocks; the count read, 0 at the end, -1 on an error.

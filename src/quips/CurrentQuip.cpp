@@ -59,6 +59,7 @@ void CurrentQuip::ShowCurrentRecord()
     m_trace.line(TraceLevel::ShowCurrentRecord, 3, "gQuip.Comments: " + m_quips.gQuip.Comments);
     const QString shown = m_quips.gQuip.trimmed();
     m_quipBox.setText(shown);
+    m_quipBox.markStored();
     m_trace.line(TraceLevel::ShowCurrentRecord, 2, "txtQuip.Text: " + m_quipBox.text());
     m_window.setCaption(tipText(shown));
     if (m_quipShown) m_quipShown(m_window.caption());

@@ -11,6 +11,12 @@ void QuipBox::setText(const QString& text)
     emit textChanged(m_text);
 }
 
+void QuipBox::markStored()
+{
+    m_storedText = m_text;
+    emit stored();
+}
+
 int QuipBox::storedLength(const QString& text)
 {
     return int(toStored(text).size());

@@ -25,15 +25,27 @@ public:
     static QString toStored(const QString& shown);
     static QString toShown(const QString& stored);
 
+    // The box holds what its record holds: ShowCurrentRecord has just put the record there, or
+    // SaveCurrentRecord has just stored the box. Until then any other text is an edit.
+    void markStored();
+    // The box holds text that its record does not: typed, or pasted, since it was last stored or
+    // shown.
+    bool edited() const { return m_text != m_storedText; }
+    // The text the box held when it was last stored or shown.
+    const QString& storedText() const { return m_storedText; }
+
     // Asks the widget to take the keyboard focus (Delete answered No).
     void requestFocus() { emit focusRequested(); }
 
 signals:
     void textChanged(const QString& text);
     void focusRequested();
+    // The box's text has just been stored in its record, or the record has just been shown.
+    void stored();
 
 private:
     QString m_text;
+    QString m_storedText;
 };
 
 }  // namespace wittlet

@@ -179,7 +179,9 @@ bool QuipFile::SaveCurrentRecord()
     // there is no record to write.
     if (!m_everOpened) return true;
     gQuip.setFromText(m_quipBox.text());
-    return writeRecord(gCurrentRecord, gQuip.Comments);
+    if (!writeRecord(gCurrentRecord, gQuip.Comments)) return false;
+    m_quipBox.markStored();
+    return true;
 }
 
 }  // namespace wittlet

@@ -1,24 +1,35 @@
 #include "SignatureCommands.h"
 
 #include "quips/CurrentQuip.h"
+#include "quips/QuipBox.h"
 #include "quips/QuipFile.h"
 #include "signature/SignatureOutput.h"
 #include "window/WindowModel.h"
 
 namespace wittlet {
 
-SignatureCommands::SignatureCommands(SignatureOutput& output, QuipFile& quips, CurrentQuip& current,
-                                     const WindowModel& window, std::function<void()> shutDown)
+SignatureCommands::SignatureCommands(SignatureOutput& output, QuipFile& quips, QuipBox& quipBox,
+                                     CurrentQuip& current, const WindowModel& window,
+                                     std::function<void()> shutDown)
     : m_output(output),
       m_quips(quips),
+      m_quipBox(quipBox),
       m_current(current),
       m_window(window),
       m_shutDown(std::move(shutDown))
 {
 }
 
+void SignatureCommands::keepEdit()
+{
+    // What the box shows is what the user means to send: an edit is stored first, as every move
+    // away from the record stores it; an untouched record is not rewritten.
+    if (m_quipBox.edited()) m_quips.SaveCurrentRecord();
+}
+
 void SignatureCommands::writeSig()
 {
+    keepEdit();
     if (!m_output.writeSignature()) return;  // the program has ended
     m_quips.ReopenQuip();
 }
@@ -39,7 +50,10 @@ void SignatureCommands::copySignature()
 void SignatureCommands::showPickedQuip()
 {
     // With the window in view the user is looking at a quip: that one is used.
-    if (!m_window.visible()) m_quips.setCurrentRecord(m_current.RandomPick());
+    if (m_window.visible())
+        keepEdit();  // read anew below, the record must hold what the box shows
+    else
+        m_quips.setCurrentRecord(m_current.RandomPick());
     m_current.ShowCurrentRecord();
 }
 

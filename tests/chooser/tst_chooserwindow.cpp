@@ -789,7 +789,7 @@ private slots:
     }
 
     // "Save Fields File As" in the real window: the command does not wait, Enter takes the typed
-    // name, and only the shutdown writes the file.
+    // name, and the file is written at once; the shutdown writes it again with what was typed.
     void saveFieldsFileAsThroughTheWindow()
     {
         WindowFlow f;
@@ -808,7 +808,9 @@ private slots:
         QCOMPARE(f.stored("Path"), f.other.path() + "/");
         QCOMPARE(f.stored("Name"), QString("work fields.txt"));
         QCOMPARE(f.app->fields.gFieldsFilePath, f.other.path() + "/");
-        QVERIFY(!QFile::exists(f.other.filePath("work fields.txt")));
+        const QByteArray atOnce = readAll(f.other.filePath("work fields.txt"));
+        QCOMPARE(atOnce.count("\r\n"), 17);
+        QVERIFY(!atOnce.contains("typed after save as"));
 
         f.app->fieldRows.setText(3, "typed after save as");
         f.app->ShutDown();

@@ -137,6 +137,9 @@ private slots:
         QTest::newRow("the lock, not there") << "<dir>/wittlet.lock"
                                              << ""
                                              << "the lock";
+        QTest::newRow("the quip box's draft") << "<dir>/quip.draft"
+                                              << ""
+                                              << "unsaved edit";
         QTest::newRow("the messages kept for the next start") << "<dir>/last-end.txt"
                                                               << ""
                                                               << "the messages kept";

@@ -428,6 +428,85 @@ private slots:
         QVERIFY(f.app.fieldRows.checked(5) && f.app.fieldRows.menuMark(5));
     }
 
+    // What is typed reaches the fields file shortly after the last key, through the same safe
+    // write, with no trace line at any level; the fields not touched stay as the file had them.
+    // The wait is for the program's own timer to have run, never for a time.
+    void typedFieldsReachTheFile_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("text");  // null: the row's box is clicked instead
+        QTest::newRow("a text typed") << 3 << "+1 555 0199";
+        QTest::newRow("a text emptied") << 1 << "";
+        QTest::newRow("a box ticked") << 3 << QString();
+        QTest::newRow("a box cleared") << 1 << QString();
+        QTest::newRow("the quip's box cleared") << int(FieldRows::kQuipRow) << QString();
+    }
+    void typedFieldsReachTheFile()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, text);
+        FieldsApp f;
+        QVERIFY(f.put(currentFormat(kFlags, kTexts, "1")));
+        f.load();
+        for (const TraceLevelInfo& info : kTraceLevels)
+            f.app.trace.setLevel(info.level, info.maximum);
+        f.app.keyPreview(20);  // the trace on, every routine at its most detail
+        f.app.fieldsFile.SaveFields();  // which the trace shows
+        const QByteArray traceBefore = readAll(f.p.file("debuglog.txt"));
+        QVERIFY(traceBefore.contains("Saving fields to: "));
+
+        QStringList texts = kTexts;
+        QStringList flags = kFlags;
+        QString quip = "1";
+        if (!text.isNull()) {
+            f.app.fieldRows.setText(row, text + "…");
+            f.app.fieldRows.setText(row, text);
+            texts[row - 1] = text;
+        } else {
+            const bool ticked = !f.app.fieldRows.checked(row);
+            f.app.fieldRows.setChecked(row, ticked);
+            (row == FieldRows::kQuipRow ? quip : flags[row - 1]) = ticked ? "1" : "0";
+        }
+        QVERIFY(f.app.fieldsFile.typedSaveTimer().isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(f.onDisk(), currentFormat(flags, texts, quip), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.app.fieldsFile.typedSaveTimer().isActive(), 30000);
+        QCOMPARE(readAll(f.p.file("debuglog.txt")), traceBefore);
+        QVERIFY(f.p.dialogs.messages.empty());
+        QCOMPARE(QDir(f.p.programDir()).entryList({"fields.dat*"}, QDir::Files),
+                 QStringList{"fields.dat"});  // no file left beside it
+    }
+
+    // Only what changed is written: a field typed and typed back, the fields shown after a
+    // read (whose boxes change state as they are set), or fields not yet read leave the file
+    // as it is, even when it differs from what the program would write.
+    void nothingChangedNothingWritten_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("typed back") << "typed back";
+        QTest::newRow("shown again") << "shown again";
+        QTest::newRow("before the first read") << "not read";
+    }
+    void nothingChangedNothingWritten()
+    {
+        QFETCH(QString, how);
+        FieldsApp f;
+        // A file as an older tool leaves it: fields the program would write otherwise.
+        const QByteArray handMade = QByteArray("1,Jane\r\n").repeated(16) + "1\r\n";
+        QVERIFY(f.put(handMade));
+        if (how != "not read") f.load();
+        if (how == "typed back") {
+            const QString before = f.app.fieldRows.text(2);
+            f.app.fieldRows.setText(2, before + "x");
+            f.app.fieldRows.setText(2, before);
+        } else if (how == "shown again") {
+            f.load();
+        } else {
+            f.app.fieldRows.setText(2, "typed before any read");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!f.app.fieldsFile.typedSaveTimer().isActive(), 30000);
+        QCOMPARE(f.onDisk(), handMade);
+    }
+
     void traceLines_data()
     {
         QTest::addColumn<QString>("setup");

@@ -28,6 +28,25 @@ QByteArray itemsFile(int items, int perLine = 2)
     return bytes;
 }
 
+// Sixteen enabled fields numbered after prefix, the quip on, in memory.
+void setFields(Application& app, const QString& prefix)
+{
+    for (int n = 1; n <= 16; ++n) {
+        app.fields.enabled(n) = "1";
+        app.fields.text(n) = prefix + QString::number(n);
+    }
+    app.fields.gQuipEnabled = "1";
+}
+
+// The fields file that setFields' fields make, written out by hand.
+QByteArray fieldsBytes(const QString& prefix)
+{
+    QByteArray bytes;
+    for (int n = 1; n <= 16; ++n)
+        bytes += "\"1\",\"" + prefix.toLatin1() + QByteArray::number(n) + "\"\r\n";
+    return bytes + "\"1\"\r\n";
+}
+
 // An application whose fields file in use is "in-use.txt" in the program directory, as the
 // settings name it.
 struct InUse {
@@ -190,31 +209,28 @@ private slots:
         f.verifyStillInUse();
     }
 
-    void saveAsSetsTheLocationOnly_data()
+    // Save As writes the fields in memory to the chosen file at once (replacing a file there),
+    // then makes it the file in use; the file in use before stays as it was.
+    void saveAsWritesTheFileAtOnce_data()
     {
-        QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QByteArray>("existing");  // the file's bytes before, or null for none
-        QTest::newRow("new file") << "<dir>"
-                                  << "work.txt" << QByteArray();
-        QTest::newRow("existing text file") << "<dir>"
-                                            << "notes.txt" << QByteArray("keep me\r\n");
-        QTest::newRow("root") << "/"
-                              << "wittlet-never-written.txt" << QByteArray();
+        QTest::newRow("new file") << "work.txt" << QByteArray();
+        QTest::newRow("existing text file") << "notes.txt" << QByteArray("keep me\r\n");
+        QTest::newRow("existing fields file") << "home.txt" << itemsFile(33);
     }
-    void saveAsSetsTheLocationOnly()
+    void saveAsWritesTheFileAtOnce()
     {
-        QFETCH(QString, list);
         QFETCH(QString, typed);
         QFETCH(QByteArray, existing);
         InUse f;
         QTemporaryDir dir;
-        const QString listDir = list == "<dir>" ? dir.path() : list;
-        const QString path = listDir == "/" ? QString("/") : listDir + "/";
+        const QString path = dir.path() + "/";
         if (!existing.isNull()) writeAll(path + typed, existing);
+        setFields(f.app, "Work line ");
         const QByteArray inUseBefore = readAll(f.p.file("in-use.txt"));
 
-        FakeChooserView chooser(listDir, typed);
+        FakeChooserView chooser(dir.path(), typed);
         f.app.fieldsFileChoice.saveToChosenFile(chooser);
 
         QVERIFY(chooser.hidden);
@@ -223,12 +239,53 @@ private slots:
         QCOMPARE(f.app.fields.gFieldsFileName, typed);
         QCOMPARE(f.storedPath(), path);
         QCOMPARE(f.storedName(), typed);
-        // No file is written, read or tested here.
-        if (existing.isNull())
-            QVERIFY(!QFile::exists(path + typed));
-        else
-            QCOMPARE(readAll(path + typed), existing);
+        QCOMPARE(readAll(path + typed), fieldsBytes("Work line "));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{typed});
         QCOMPARE(readAll(f.p.file("in-use.txt")), inUseBefore);
+    }
+
+    // Two Saves As in turn leave two files, each with the fields it was given.
+    void twoSavesAsLeaveTwoFiles()
+    {
+        InUse f;
+        QTemporaryDir dir;
+        const QByteArray inUseBefore = readAll(f.p.file("in-use.txt"));
+        setFields(f.app, "Work line ");
+        FakeChooserView work(dir.path(), "work.fields");
+        f.app.fieldsFileChoice.saveToChosenFile(work);
+        setFields(f.app, "Private line ");
+        FakeChooserView personal(dir.path(), "private.fields");
+        f.app.fieldsFileChoice.saveToChosenFile(personal);
+
+        QVERIFY(work.hidden && personal.hidden);
+        QCOMPARE(readAll(dir.filePath("work.fields")), fieldsBytes("Work line "));
+        QCOMPARE(readAll(dir.filePath("private.fields")), fieldsBytes("Private line "));
+        QCOMPARE(f.app.fields.gFieldsFileName, QString("private.fields"));
+        QCOMPARE(readAll(f.p.file("in-use.txt")), inUseBefore);
+        QVERIFY(f.p.dialogs.messages.empty());
+    }
+
+    // A file that cannot be written is not switched to: a message names it and says why, the
+    // chooser stays open, and the file in use stays in use and as it was.
+    void saveAsThatCannotWriteKeepsTheFileInUse()
+    {
+        InUse f;
+        QTemporaryDir dir;
+        const QString missing = dir.filePath("no such folder");
+        setFields(f.app, "Work line ");
+        const QByteArray inUseBefore = readAll(f.p.file("in-use.txt"));
+        FakeChooserView chooser(missing, "work.txt");
+        f.app.fieldsFileChoice.saveToChosenFile(chooser);
+
+        QVERIFY(!chooser.hidden);
+        QCOMPARE(f.p.dialogs.messages.size(), size_t(1));
+        QVERIFY2(f.p.dialogs.messages[0].text.startsWith(
+                     QString("Can't write the fields file %1/work.txt: ").arg(missing)),
+                 qPrintable(f.p.dialogs.messages[0].text));
+        QCOMPARE(f.p.dialogs.messages[0].style, MsgStyle::Exclamation);
+        f.verifyStillInUse();
+        QCOMPARE(readAll(f.p.file("in-use.txt")), inUseBefore);
+        QVERIFY(!QFileInfo::exists(missing));
     }
 
     void traceGoldenLines_data()

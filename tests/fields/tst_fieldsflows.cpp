@@ -451,9 +451,10 @@ private slots:
         QTest::newRow("Delete") << Command::mnuDelete << "" << 2 << 2 << 2 << "three" << true
                                 << QStringList{"Delete this record?"};
         QTest::newRow("Write signature") << Command::mnuWriteSig << "" << 2 << 2 << 3
-                                         << "typed while open" << false << QStringList();
+                                         << "typed while open" << true << QStringList();
         QTest::newRow("Write signature from the tray")
-            << Command::mnuPopWrite << "" << 2 << 2 << 3 << "two" << false << QStringList();
+            << Command::mnuPopWrite << "" << 2 << 2 << 3 << "typed while open" << true
+            << QStringList();
     }
     void recordCommandsWhileTheChooserIsOpen()
     {
@@ -485,11 +486,11 @@ private slots:
         QCOMPARE(readAll(f.p.file("quip.dat")).size(), qsizetype(lastRecord) * 250);
         if (savesTheBox && command != Command::mnuDelete)
             QCOMPARE(f.quipRecord(startRecord), quipRecords({"typed while open"}));
-        // The signature holds the quip last read or saved, not what the box shows.
+        // The signature holds the quip as the box shows it, stored first.
         if (command == Command::mnuWriteSig || command == Command::mnuPopWrite) {
             const QByteArray sig = readAll(f.p.file("sig.txt"));
             QVERIFY(sig != sigBefore);
-            QVERIFY(sig.contains(">> two <<"));
+            QVERIFY(sig.contains(">> typed while open <<"));
         }
         // Still waiting for the chooser.
         QVERIFY(f.app->tmrShowFields.isActive());
@@ -506,7 +507,7 @@ private slots:
         QCOMPARE(f.quipRecord(record), quipRecords({shown}));
     }
 
-    void saveFieldsFileAsWritesThereAtShutdown_data()
+    void saveFieldsFileAsWritesThereAtOnce_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("existing");  // the file before, null for none
@@ -514,7 +515,7 @@ private slots:
         QTest::newRow("a file of another kind, replaced") << "notes.txt" << QByteArray("keep?\r\n");
         QTest::newRow("another fields file, replaced") << "home.txt" << homeFile();
     }
-    void saveFieldsFileAsWritesThereAtShutdown()
+    void saveFieldsFileAsWritesThereAtOnce()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, existing);
@@ -538,11 +539,11 @@ private slots:
         QVERIFY(view.hidden);
         QVERIFY(f.p.dialogs.messages.empty());
         f.verifyFieldsFile(f.otherDirectory(), name);
-        // No file is written, and the fields in use do not change.
-        QCOMPARE(QFile::exists(target), !existing.isNull());
-        if (!existing.isNull()) QCOMPARE(readAll(target), existing);
-        QCOMPARE(readAll(f.inUse()), inUseBefore);
+        // The fields in use are written there at once (a file there replaced); the file used
+        // before stays as it was, and the fields in use do not change.
         const QStringList texts = with(kInUseTexts, 6, "typed before save as");
+        QCOMPARE(readAll(target), currentFormat(kInUseFlags, texts, "1"));
+        QCOMPARE(readAll(f.inUse()), inUseBefore);
         f.verifyFields(kInUseFlags, texts, "1");
         f.verifyQuipFileOpenOnce();
 

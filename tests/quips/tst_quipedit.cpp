@@ -347,6 +347,18 @@ private slots:
             << quipRecords(kFive) << 2 << "edited"
             << quipRecords({"First quip", "edited", "Third quip", "Fourth quip", "Fifth quip", ""})
             << 6;
+        // A short last record (a file that is not a whole number of records) is filled up with
+        // spaces before the new record: no zero bytes, and the other records as they were.
+        const QByteArray half = QByteArray("second").leftJustified(125, '.');
+        QTest::newRow("375 bytes, from record 1")
+            << quipRecords({"first"}) + half << 1 << ""
+            << quipRecords({"first"}) + half.leftJustified(250, ' ') + QByteArray(250, ' ') << 3;
+        const QByteArray most = QByteArray("third").leftJustified(200, '.');
+        QTest::newRow("700 bytes, from record 2")
+            << quipRecords({"first", "second"}) + most << 2 << ""
+            << quipRecords({"first", "second"}) + most.leftJustified(250, ' ') +
+                   QByteArray(250, ' ')
+            << 4;
     }
     void addNew()
     {

@@ -369,11 +369,11 @@ private slots:
         QTest::addColumn<bool>("visible");
         QTest::addColumn<bool>("recordSaved");  // by the command itself, before the write
         QTest::newRow("write, path 0") << Command::mnuWriteSig << "0"
-                                       << "sig.txt" << false << true << false;
+                                       << "sig.txt" << false << true << true;
         QTest::newRow("write, name 0") << Command::mnuWriteSig << "dir"
-                                       << "0" << false << true << false;
+                                       << "0" << false << true << true;
         QTest::newRow("rtf, both 0") << Command::mnuWriteSig << "0"
-                                     << "0" << true << true << false;
+                                     << "0" << true << true << true;
         QTest::newRow("write and exit") << Command::mnuWriteSigExit << "dir"
                                         << "0" << false << true << true;
         QTest::newRow("tray write") << Command::mnuPopWrite << "0"
@@ -496,13 +496,13 @@ private slots:
         QVERIFY(r.app->quips.isOpen());
     }
 
-    void writeSigWritesTheHeldQuipAndReopens()
+    void writeSigWritesTheBoxAndReopens()
     {
         Running r;
         r.app->quipBox.setText("Edited in the box");
         const int16_t number = r.app->quips.gFileNum;
         QVERIFY(r.app->commands.trigger(Command::mnuWriteSig));
-        QCOMPARE(r.sig(), sigLines({"Field 1", ">> Second quip <<"}));
+        QCOMPARE(r.sig(), sigLines({"Field 1", ">> Edited in the box <<"}));
         QVERIFY(r.app->quips.isOpen());
         QCOMPARE(r.app->quips.gFileNum, number);
         QCOMPARE(r.app->quips.gCurrentRecord, 2);
@@ -537,18 +537,25 @@ private slots:
         QVERIFY(r.app->quips.isOpen());
     }
 
-    // The tray's write and copy pick a random quip only while the window is hidden; with the
-    // window in view they use the current record, read anew from the file.
+    // The tray's write and copy pick a random quip only while the window is hidden, and drop an
+    // edit in the box as every random pick does; with the window in view they use the quip in
+    // view, read anew from the file once the box's edit is stored in it.
     void trayCommands_data()
     {
         QTest::addColumn<Command>("command");
         QTest::addColumn<bool>("visible");
         QTest::addColumn<int>("record");
         QTest::addColumn<QString>("quip");
-        QTest::newRow("write, hidden") << Command::mnuPopWrite << false << 3 << "Third";
-        QTest::newRow("write, visible") << Command::mnuPopWrite << true << 2 << "Second quip";
-        QTest::newRow("copy, hidden") << Command::mnuPopCopy << false << 3 << "Third";
-        QTest::newRow("copy, visible") << Command::mnuPopCopy << true << 2 << "Second quip";
+        QTest::addColumn<QByteArray>("quipDat");
+        const QByteArray untouched = quipRecords({"First quip", "  Second quip  ", "Third"});
+        const QByteArray edited = quipRecords({"First quip", "Unsaved edit", "Third"});
+        QTest::newRow("write, hidden")
+            << Command::mnuPopWrite << false << 3 << "Third" << untouched;
+        QTest::newRow("write, visible")
+            << Command::mnuPopWrite << true << 2 << "Unsaved edit" << edited;
+        QTest::newRow("copy, hidden") << Command::mnuPopCopy << false << 3 << "Third" << untouched;
+        QTest::newRow("copy, visible")
+            << Command::mnuPopCopy << true << 2 << "Unsaved edit" << edited;
     }
     void trayCommands()
     {
@@ -556,6 +563,7 @@ private slots:
         QFETCH(bool, visible);
         QFETCH(int, record);
         QFETCH(QString, quip);
+        QFETCH(QByteArray, quipDat);
         Running r;
         r.app->window.setVisible(visible);
         r.p.random.values = {0.9f};  // the last of three records
@@ -563,13 +571,57 @@ private slots:
         QVERIFY(r.app->commands.trigger(command));
         QCOMPARE(r.app->quips.gCurrentRecord, record);
         QCOMPARE(r.app->quipBox.text(), quip);  // shown anew
+        QVERIFY(!r.app->quipBox.edited());
         const QByteArray expected = sigLines({"Field 1", ">> " + quip + " <<"});
         if (command == Command::mnuPopWrite)
             QCOMPARE(r.sig(), expected);
         else
             QCOMPARE(r.p.clipboard.text, QString("--" + kSigLineEnd + expected));
         QVERIFY(r.app->quips.isOpen());
-        QVERIFY(readAll(r.p.file("quip.dat")).indexOf("Unsaved edit") < 0);
+        QCOMPARE(readAll(r.p.file("quip.dat")), quipDat);
+    }
+
+    // "Write to Sig file" writes the quip as the box shows it: a typed quip, new or changed, is
+    // stored first, as "Write to Sig file and Exit" stores it; an untouched record is written
+    // neither to the signature nor to quip.dat differently (its spaces stay as they were).
+    void writeSigWritesWhatTheBoxShows_data()
+    {
+        QTest::addColumn<bool>("addNew");
+        QTest::addColumn<QString>("typed");  // null: nothing typed
+        QTest::addColumn<QString>("quip");
+        QTest::addColumn<QByteArray>("quipDat");
+        // (Add New stores the record it leaves as the box shows it, as it always has.)
+        QTest::newRow("a new quip")
+            << true << "A new quip"
+            << "A new quip" << quipRecords({"First quip", "Second quip", "Third", "A new quip"});
+        QTest::newRow("a changed quip")
+            << false << "Second quip, changed"
+            << "Second quip, changed"
+            << quipRecords({"First quip", "Second quip, changed", "Third"});
+        QTest::newRow("untouched") << false << QString() << "Second quip"
+                                   << quipRecords({"First quip", "  Second quip  ", "Third"});
+        QTest::newRow("typed, then typed back")
+            << false << "Second quip"
+            << "Second quip" << quipRecords({"First quip", "  Second quip  ", "Third"});
+    }
+    void writeSigWritesWhatTheBoxShows()
+    {
+        QFETCH(bool, addNew);
+        QFETCH(QString, typed);
+        QFETCH(QString, quip);
+        QFETCH(QByteArray, quipDat);
+        Running r;
+        if (addNew) QVERIFY(r.app->commands.trigger(Command::mnuAddNew));
+        if (!typed.isNull()) {
+            r.app->quipBox.setText(typed + " and more");
+            r.app->quipBox.setText(typed);
+        }
+        QVERIFY(r.app->commands.trigger(Command::mnuWriteSig));
+        QCOMPARE(r.sig(), sigLines({"Field 1", ">> " + quip + " <<"}));
+        QCOMPARE(readAll(r.p.file("quip.dat")), quipDat);
+        QCOMPARE(r.app->quipBox.text(), quip);
+        QVERIFY(r.app->quips.isOpen());
+        QVERIFY(r.p.dialogs.messages.empty());
     }
 };
 
