@@ -18,6 +18,7 @@
 
 #include "fields/FieldRows.h"
 #include "platform/Dialogs.h"
+#include "platform/qt/DialogFit.h"
 #include "quips/QuipBox.h"
 #include "widgets/Icons.h"
 #include "widgets/QuipEdit.h"
@@ -333,9 +334,12 @@ void MainWindow::applyPosition()
 {
     // The place of the window's inside, not of its frame: the frame is known only once the
     // window system has decorated the window, so a place read back from it would drift by the
-    // frame's width at every start.
+    // frame's width at every start. A place that would put any of the window off the screen (one
+    // stored on a larger screen, or at a smaller scale) moves in until the window, frame and
+    // all, is on the screen.
     const Twips t = Twips::forScreen(screen());
-    setGeometry(QRect(QPoint(t.px(m_models.window.left()), t.px(m_models.window.top())), size()));
+    placeOnScreen(this,
+                  QRect(QPoint(t.px(m_models.window.left()), t.px(m_models.window.top())), size()));
 }
 
 void MainWindow::applyVisible(bool visible)

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStyleOptionFrame>
 #include <QTimer>
 #include <QToolTip>
@@ -825,6 +826,46 @@ private slots:
         const Twips t = Twips::forScreen(window.screen());
         QVERIFY(window.centralWidget()->height() >= t.px(5385));
         QCOMPARE(window.centralWidget()->width(), t.px(8445));
+    }
+
+    // The window opens wholly on its screen, whatever place is stored: one from a larger screen
+    // or a smaller scale moves in. (CTest runs this also at twice the scale on a 1920 x 1080
+    // screen.)
+    void theWindowOpensOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("top");  // twips, as stored
+        QTest::addColumn<QString>("left");
+        QTest::newRow("near the top left") << "600"
+                                           << "900";
+        QTest::newRow("bottom right") << "9000"
+                                      << "9990";
+        QTest::newRow("right") << "600"
+                               << "9990";
+        QTest::newRow("bottom") << "9990"
+                                << "900";
+    }
+    void theWindowOpensOnTheScreen()
+    {
+        QFETCH(QString, top);
+        QFETCH(QString, left);
+        FakePlatform p;
+        p.defineSignatureFile();
+        p.settings->WriteSetting("Options", "VPos", top);
+        p.settings->WriteSetting("Options", "HPos", left);
+        Application app(p.platform());
+        MainWindow window(mainWindowModels(app));
+        app.startUp();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect room = window.screen()->availableGeometry();
+        const QRect frame = window.frameGeometry();
+        QVERIFY2(room.contains(frame), qPrintable(QString("%1,%2 %3x%4 on a screen of %5x%6")
+                                                      .arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())
+                                                      .arg(room.width())
+                                                      .arg(room.height())));
     }
 };
 

@@ -2,8 +2,11 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace wittlet {
@@ -24,6 +27,49 @@ QSize fittedSize(const QWidget* window, QSize least)
     QSize size = least.expandedTo(window->sizeHint());
     size.setWidth(std::max(size.width(), titleWidth(window)));
     return size;
+}
+
+QMargins frameMargins(const QWidget* window)
+{
+    if (const QWindow* handle = window->windowHandle()) {
+        const QMargins framed = handle->frameMargins();
+        if (!framed.isNull()) return framed;
+    }
+    QFont bold = window->font();
+    bold.setBold(true);
+    const int line = QFontMetrics(bold).height();
+    const int border = std::max(2, line / 4);
+    return QMargins(border, 2 * line, border, border);
+}
+
+QRect keptWithin(QRect inside, QSize least, QMargins frame, QRect room)
+{
+    const QRect inner = room.marginsRemoved(frame);
+    QSize size = inside.size().boundedTo(inner.size()).expandedTo(least);
+    inside.setSize(size);
+    auto within = [](int at, int length, int first, int roomLength) {
+        // Past the far end first, then the near end, which wins where the window is too large.
+        at = std::min(at, first + roomLength - length);
+        return std::max(at, first);
+    };
+    inside.moveTo(within(inside.x(), size.width(), inner.x(), inner.width()),
+                  within(inside.y(), size.height(), inner.y(), inner.height()));
+    return inside;
+}
+
+void placeOnScreen(QWidget* window, QRect inside)
+{
+    const QScreen* screen = QGuiApplication::screenAt(inside.center());
+    if (!screen) screen = window->screen();
+    if (!screen) {
+        window->setGeometry(inside);
+        return;
+    }
+    // The least size is the one set, or the one its layout will hold it to once shown.
+    QSize least = window->minimumSize();
+    if (window->layout()) least = least.expandedTo(window->minimumSizeHint());
+    window->setGeometry(
+        keptWithin(inside, least, frameMargins(window), screen->availableGeometry()));
 }
 
 }  // namespace wittlet

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -14,5 +16,22 @@ int titleWidth(const QWidget* window);
 // A dialog's size given in twips is its least size: it grows to what its layout needs for its
 // texts at the font and scale in use, and to a whole title.
 QSize fittedSize(const QWidget* window, QSize least);
+
+// The frame that the window manager puts around a window: the real one once the window system
+// has framed it, before that a title bar as tall as titleWidth assumes its buttons and thin
+// borders.
+QMargins frameMargins(const QWidget* window);
+
+// The place of a window's inside that keeps the window, frame and all, wholly within the room
+// (the screen's available area): its size shrinks to the room, though not below the window's
+// least size, and its place moves in by as little as it takes. A window larger than the room
+// even at its least size shows its top left corner, with the title bar and the menus.
+QRect keptWithin(QRect inside, QSize least, QMargins frame, QRect room);
+
+// Every window of the program opens wholly on the screen it is on: the screen that holds the
+// middle of the wanted place of its inside, else the window's own. The window takes that place
+// and size, moved and shrunk only as far as keptWithin needs, whatever the stored place, the
+// scale or the font.
+void placeOnScreen(QWidget* window, QRect inside);
 
 }  // namespace wittlet
