@@ -35,17 +35,21 @@ QMargins frameMargins(const QWidget* window)
         const QMargins framed = handle->frameMargins();
         if (!framed.isNull()) return framed;
     }
+    // Not framed yet: where the frame will go is not known either. Some window systems put the
+    // inside at the place asked for, others the frame (X11 before the window manager has
+    // framed the window): the room kept free beyond the far ends holds the frame both ways.
     QFont bold = window->font();
     bold.setBold(true);
     const int line = QFontMetrics(bold).height();
     const int border = std::max(2, line / 4);
-    return QMargins(border, 2 * line, border, border);
+    const int title = 2 * line;
+    return QMargins(border, title, 2 * border, 2 * title + border);
 }
 
 QRect keptWithin(QRect inside, QSize least, QMargins frame, QRect room)
 {
     const QRect inner = room.marginsRemoved(frame);
-    QSize size = inside.size().boundedTo(inner.size()).expandedTo(least);
+    const QSize size = inside.size().boundedTo(inner.size()).expandedTo(least);
     inside.setSize(size);
     auto within = [](int at, int length, int first, int roomLength) {
         // Past the far end first, then the near end, which wins where the window is too large.

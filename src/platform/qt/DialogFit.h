@@ -17,9 +17,9 @@ int titleWidth(const QWidget* window);
 // texts at the font and scale in use, and to a whole title.
 QSize fittedSize(const QWidget* window, QSize least);
 
-// The frame that the window manager puts around a window: the real one once the window system
-// has framed it, before that a title bar as tall as titleWidth assumes its buttons and thin
-// borders.
+// The room a window's frame takes around its inside: the real frame once the window system has
+// framed the window; before that, a title bar as tall as titleWidth assumes its buttons and thin
+// borders, kept free both before the inside and beyond it, as the frame may go either way.
 QMargins frameMargins(const QWidget* window);
 
 // The place of a window's inside that keeps the window, frame and all, wholly within the room
