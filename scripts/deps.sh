@@ -4,7 +4,8 @@
 #   scripts/deps.sh test    the above and what the desktop tests use (Xvfb, a tray host, xdotool,
 #                           a window manager to minimize with, strace to see the program's file looks,
 #                           mutt to take a printed signature as a mail program does, fortune files
-#                           to import, libxml2-utils to check the HTML signature) and what the
+#                           to import, libxml2-utils to check the HTML signature, GTK's platform
+#                           theme with the Adwaita dark theme for the dark desktop) and what the
 #                           installation checks use (the desktop-file and AppStream validators,
 #                           dpkg-shlibdeps for the package's dependencies, lintian to check the
 #                           package)
@@ -19,7 +20,7 @@ case "${1:-build}" in
   build) ;;
   test) packages+=(xvfb xauth x11-utils xdotool trayer dbus e2fsprogs openbox strace mutt unrtf
                    fortunes-min libxml2-utils desktop-file-utils appstream dpkg-dev file lintian
-                   at-spi2-core python3-pyatspi) ;;
+                   at-spi2-core python3-pyatspi qt6-gtk-platformtheme gnome-themes-extra) ;;
   bench) packages+=(libbenchmark-dev fortune-mod) ;;
   format) packages=(clang-format) ;;
   tidy) packages=(clang-tidy) ;;

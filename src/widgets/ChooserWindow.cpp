@@ -20,6 +20,7 @@
 #include "chooser/Choosers.h"
 #include "chooser/DirectoryTreeModel.h"
 #include "chooser/FileListModel.h"
+#include "platform/qt/DialogFit.h"
 #include "widgets/Twips.h"
 
 namespace wittlet {
@@ -127,7 +128,9 @@ ChooserWindow::ChooserWindow(const ChooserInstance& instance, Choosers& choosers
     placeControls();
     const Twips screenTwips = Twips::forScreen(screen());
     const QPoint origin = screen() ? screen()->geometry().topLeft() : QPoint();
-    move(origin + QPoint(screenTwips.px(instance.left), screenTwips.px(instance.top)));
+    placeOnScreen(
+        this, QRect(origin + QPoint(screenTwips.px(instance.left), screenTwips.px(instance.top)),
+                    size()));
 
     load();
 }

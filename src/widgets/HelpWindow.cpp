@@ -3,11 +3,13 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include "platform/SettingsStore.h"
 #include "platform/SettingsTable.h"
+#include "platform/qt/DialogFit.h"
 
 namespace wittlet {
 
@@ -79,10 +81,22 @@ void HelpWindows::contents(QObject* owner, const QString& helpFile)
             keepGeometry();
             m_window.clear();
         });
+        bool restored = false;
         if (m_settings) {
             const QString kept = m_settings->read(Setting::HelpGeometry);
-            if (!kept.isEmpty()) m_window->restoreGeometry(QByteArray::fromBase64(kept.toLatin1()));
+            restored = !kept.isEmpty() &&
+                       m_window->restoreGeometry(QByteArray::fromBase64(kept.toLatin1()));
         }
+        // First shown over the middle of its owner; kept wholly on the screen, at any scale.
+        QRect inside = m_window->geometry();
+        if (!restored) {
+            const auto* ownerWidget = qobject_cast<const QWidget*>(owner);
+            if (ownerWidget && ownerWidget->isVisible())
+                inside.moveCenter(ownerWidget->frameGeometry().center());
+            else if (const QScreen* screen = m_window->screen())
+                inside.moveCenter(screen->availableGeometry().center());
+        }
+        placeOnScreen(m_window, inside);
     }
     m_window->showContents();
 }

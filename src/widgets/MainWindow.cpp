@@ -18,6 +18,7 @@
 
 #include "fields/FieldRows.h"
 #include "platform/Dialogs.h"
+#include "platform/qt/DialogFit.h"
 #include "quips/QuipBox.h"
 #include "widgets/Icons.h"
 #include "widgets/QuipEdit.h"
@@ -72,6 +73,19 @@ private:
     const FieldRows& m_rows;
     int m_row;
     mutable QString m_refused;
+};
+
+// A field's box, with an edge that stands out on any palette (see paintBoxEdge).
+class FieldEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLineEdit::paintEvent(event);
+        paintBoxEdge(this);
+    }
 };
 
 }  // namespace
@@ -131,16 +145,18 @@ void MainWindow::buildRows()
     setCentralWidget(central);
     const Twips t = Twips::forScreen(screen());
 
-    // A field row is as tall as designed, or as its font needs when that is more (a larger
-    // system font), so that no text is clipped. The designed rows overlap by their frames; grown
-    // rows stand apart, and every vertical place and height of the window grows in step. At
-    // the default font the rows, and the window, keep their size in twips.
+    // A field row is as tall as designed, or as its font needs when that is more, so that no
+    // text is clipped. The designed rows overlapped by their frames, which cut the descenders
+    // of the row above and merged the rows into one slab: here each row stands apart from the
+    // next by a little of the window, and every vertical place and height of the window grows
+    // in step with the rows' pitch. The designed size stays the least.
     const int designed = t.px(288);
     const int frame = central->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
     const int tight = QFontMetrics(central->font()).height() + 2 * frame;
     // A grown row also leaves the line edit its own margin above and below the text.
     const int rowHeight = tight <= designed ? designed : tight + 2;
-    if (rowHeight > designed) m_rowScale = rowHeight * t.perPixel() / 240.0;
+    constexpr int kRowGap = 2;
+    m_rowScale = std::max(1.0, (rowHeight + kRowGap) * t.perPixel() / 240.0);
     const int boxDrop = (rowHeight - designed) / 2;  // the check box stays beside the middle
 
     for (int i = 0; i < 16; ++i) {
@@ -152,7 +168,7 @@ void MainWindow::buildRows()
         box->setAccessibleName(tr("Field %1").arg(i + 1));
         chkField[size_t(i)] = box;
 
-        auto* edit = new QLineEdit(tr("Field %1").arg(i + 1), central);
+        auto* edit = new FieldEdit(tr("Field %1").arg(i + 1), central);
         edit->setObjectName(QStringLiteral("TextField") + n);
         edit->setGeometry(t.px(480), rowScaled(kRowTop[i]), t.px(7692), rowHeight);
         edit->setAccessibleName(tr("Field %1").arg(i + 1));
@@ -163,9 +179,8 @@ void MainWindow::buildRows()
     txtQuip->setObjectName(QStringLiteral("txtQuip"));
     txtQuip->setGeometry(t.px(480), rowScaled(2160), t.px(7695), rowScaled(1080));
     txtQuip->setAccessibleName(tr("Quip"));
-    QFont quipFont(QStringLiteral("MS Sans Serif"));
-    quipFont.setPointSizeF(9.75);
-    txtQuip->setFont(quipFont);
+    // The designed font of the quip box stands for the desktop's: the box keeps the font it
+    // takes from the window, as the fields do.
     txtQuip->setStoredText(m_models.quipBox.text());
     txtQuip->onRefused = [this](const QString& note) {
         m_models.dialogs.beep();
@@ -238,22 +253,25 @@ void MainWindow::mirrorFieldRow(int row)
     if (box->isChecked() != rows.checked(row)) box->setChecked(rows.checked(row));
     QWidget* textBox = quip ? static_cast<QWidget*>(txtQuip) : TextField[size_t(row - 1)];
     QPalette palette = textBox->palette();
-    palette.setColor(QPalette::Text, textColour(rows.colour(row)));
-    textBox->setPalette(palette);
+    const QColor text = textColour(rows.colour(row), palette.color(QPalette::Base));
+    if (palette.color(QPalette::Text) != text ||
+        !palette.isBrushSet(QPalette::Active, QPalette::Text)) {
+        palette.setColor(QPalette::Text, text);
+        textBox->setPalette(palette);
+    }
     if (!quip && TextField[size_t(row - 1)]->text() != rows.text(row))
         TextField[size_t(row - 1)]->setText(rows.text(row));
 }
 
-QColor MainWindow::textColour(TextColour colour) const
+QColor MainWindow::textColour(TextColour colour, const QColor& base) const
 {
     // The designed black and grey stand on a light base. On a dark one (a dark desktop theme)
     // black would be unreadable: the palette's own text colour takes its place, and a tone
-    // halfway between text and base marks a row that is not ticked.
-    // The window's own palette: it changes before its children's, which take it from here.
-    const QPalette& palette = this->palette();
-    const QColor base = palette.color(QPalette::Base);
+    // halfway between text and base marks a row that is not ticked. The base is the box's own,
+    // which a desktop theme may give text boxes apart from the window; the text colour is the
+    // window's, which changes before its children's, which take it from here.
     if (base.lightnessF() >= 0.5) return QColor::fromRgb(QRgb(rgb(colour)));
-    const QColor text = palette.color(QPalette::Text);
+    const QColor text = palette().color(QPalette::Text);
     if (colour == TextColour::Black) return text;
     return QColor::fromRgbF((text.redF() + base.redF()) / 2, (text.greenF() + base.greenF()) / 2,
                             (text.blueF() + base.blueF()) / 2);
@@ -316,9 +334,11 @@ void MainWindow::applyPosition()
 {
     // The place of the window's frame, as the edges the user sees: the window manager puts the
     // frame's corner there (the title bar of a window at 0,0 stays on the screen), also before
-    // it has decorated the window, and the place read back is the frame's again.
+    // it has decorated the window, and the place read back is the frame's again. A place that
+    // would put any of the window off the screen (one stored on a larger screen, or at a smaller
+    // scale) moves in until the window, frame and all, is on the screen.
     const Twips t = Twips::forScreen(screen());
-    move(QPoint(t.px(m_models.window.left()), t.px(m_models.window.top())));
+    placeFrameOnScreen(this, QPoint(t.px(m_models.window.left()), t.px(m_models.window.top())));
 }
 
 void MainWindow::applyVisible(bool visible)
@@ -397,6 +417,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // Every event of the program passes here: keys are told apart first, cheaply.
+    if (event->type() == QEvent::PaletteChange) {
+        // A text box's new palette (the window's, or the desktop's theme, reaching it) may turn
+        // its base dark or light: its text takes the colours of the new base.
+        if (watched == txtQuip) mirrorFieldRow(FieldRows::kQuipRow);
+        for (int row = 1; row <= 16 && centralWidget(); ++row)
+            if (watched == TextField[size_t(row - 1)]) mirrorFieldRow(row);
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return QMainWindow::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);

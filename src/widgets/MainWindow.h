@@ -73,7 +73,7 @@ private:
     void applyPosition();
     void wireFieldRows();
     void mirrorFieldRow(int row);
-    QColor textColour(TextColour colour) const;
+    QColor textColour(TextColour colour, const QColor& base) const;
     void applyMinimized(bool minimized, bool evenHidden = false);
     void applyVisible(bool visible);
     void showOwnedDialogs();

@@ -1,9 +1,11 @@
 #include "QuipEdit.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QToolTip>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Cp1252.h"
 #include "quips/QuipBox.h"
@@ -44,6 +46,53 @@ void showRefusedNote(QWidget* box, const QString& note)
     QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), note, box);
 }
 
+namespace {
+
+double relativeLuminance(const QColor& c)
+{
+    auto linear = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double x = relativeLuminance(a), y = relativeLuminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+}  // namespace
+
+QColor boxEdgeColour(const QPalette& palette)
+{
+    const QColor base = palette.color(QPalette::Base);
+    const QColor window = palette.color(QPalette::Window);
+    const QColor ink = palette.color(QPalette::WindowText);
+    // The faintest tone on the way from the base to the ink that stands out from both
+    // backgrounds; the ink itself where none does (it stands out from the window by design).
+    for (int step = 6; step < 20; ++step) {
+        const double f = step / 20.0;
+        const QColor tone = QColor::fromRgbF(base.redF() + (ink.redF() - base.redF()) * f,
+                                             base.greenF() + (ink.greenF() - base.greenF()) * f,
+                                             base.blueF() + (ink.blueF() - base.blueF()) * f);
+        if (contrast(tone, base) >= 3.0 && contrast(tone, window) >= 3.0) return tone;
+    }
+    return ink;
+}
+
+void paintBoxEdge(QWidget* box)
+{
+    if (box->hasFocus()) return;
+    QPainter painter(box);
+    const QColor edge = boxEdgeColour(box->palette());
+    const QRect r = box->rect();
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), edge);
+    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), edge);
+    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), edge);
+    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), edge);
+}
+
 QuipEdit::QuipEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
@@ -79,6 +128,14 @@ void QuipEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+bool QuipEdit::event(QEvent* event)
+{
+    // The frame is painted on the box itself, around the viewport: the edge goes over it.
+    const bool handled = QPlainTextEdit::event(event);
+    if (event->type() == QEvent::Paint) paintBoxEdge(this);
+    return handled;
 }
 
 void QuipEdit::onTextChanged()

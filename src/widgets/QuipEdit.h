@@ -13,6 +13,14 @@ QString refusedCharacterNote(const QString& before, const QString& after, bool q
 // Tells why an edit was refused, in a tip at the box; nothing when note is empty.
 void showRefusedNote(QWidget* box, const QString& note);
 
+// The edge of a text box: a tone between the palette's base and its window text that stands out
+// 3:1 from both the box's base and the window around it, so that boxes never merge into one
+// another or into the window, on a light palette or a dark one.
+QColor boxEdgeColour(const QPalette& palette);
+// Draws that edge, a pixel wide, around a text box, over what its style drew; a box with the
+// focus keeps the style's own focus frame instead.
+void paintBoxEdge(QWidget* box);
+
 // The quip box: a plain text editor that refuses, with the beep, any change that would make the
 // quip longer than a record holds or put in a character that Windows-1252 cannot hold. Tab and
 // Shift+Tab move the focus, as a multi-line box does on the original platform; Ctrl+Tab types a
@@ -34,6 +42,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void onTextChanged();

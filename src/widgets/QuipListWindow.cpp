@@ -19,6 +19,7 @@
 
 #include "fields/FieldRows.h"
 #include "platform/Dialogs.h"
+#include "platform/qt/DialogFit.h"
 #include "quips/QuipBox.h"
 #include "quips/QuipFile.h"
 #include "quips/QuipListModel.h"
@@ -272,21 +273,35 @@ void QuipListWindow::showAndRaise()
     txtSearch->setFocus();
 }
 
+Twips QuipListWindow::placeTwips() const
+{
+    // The place is kept in twips of the screen's own pixels: a place stored at one scale is the
+    // same place on the screen at another, where the window's pixels are larger or smaller (at
+    // twice the scale, a window's pixel is two of the screen's, and there are half as many of
+    // them to the inch).
+    const QScreen* s = screen();
+    return Twips(Twips::forScreen(s).dotsPerInch() / (s ? s->devicePixelRatio() : 1.0));
+}
+
 void QuipListWindow::applyPlace()
 {
     const QuipListPlace& place = m_models.place;
+    QRect inside(QPoint(), size());
     if (place.stored()) {
-        const Twips t = Twips::forScreen(screen());
-        setGeometry(
-            QRect(t.px(place.left), t.px(place.top), t.px(place.width), t.px(place.height)));
+        const Twips t = placeTwips();
+        inside = QRect(t.px(place.left), t.px(place.top), t.px(place.width), t.px(place.height));
+    } else if (const QScreen* s = screen()) {
+        inside.moveCenter(s->availableGeometry().center());
     }
+    // Kept wholly on the screen, whatever was stored, the scale or the font.
+    placeOnScreen(this, inside);
     m_placed = true;
 }
 
 void QuipListWindow::keepPlace()
 {
     if (!m_placed || !isVisible() || isMinimized() || isMaximized()) return;
-    const Twips t = Twips::forScreen(screen());
+    const Twips t = placeTwips();
     const QRect r = geometry();
     QuipListPlace& place = m_models.place;
     const double left = t.twips(r.x()), top = t.twips(r.y());

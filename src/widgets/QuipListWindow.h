@@ -16,6 +16,7 @@ class FieldRows;
 class QuipBox;
 class QuipListModel;
 class SignatureOutput;
+class Twips;
 struct QuipListPlace;
 struct SignatureSettings;
 
@@ -77,6 +78,7 @@ protected:
 
 private:
     void build();
+    Twips placeTwips() const;
     void applyPlace();
     void keepPlace();
     void updateCount();

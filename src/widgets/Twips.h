@@ -15,6 +15,7 @@ public:
     static Twips forScreen(const QScreen* screen);
 
     double perPixel() const { return m_perPixel; }
+    double dotsPerInch() const { return 1440.0 / m_perPixel; }
     int px(double twips) const;
     double twips(int pixels) const { return pixels * m_perPixel; }
     QRect rect(double left, double top, double width, double height) const;

@@ -2,10 +2,13 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QToolTip>
 #include <QtTest>
@@ -37,6 +40,34 @@ struct ApplicationFont {
     }
     ~ApplicationFont() { QApplication::setFont(before); }
 };
+
+// The contrast of two colours as the web's accessibility guidelines measure it (from 1:1 to 21:1).
+double contrast(const QColor& a, const QColor& b)
+{
+    auto lum = [](const QColor& c) {
+        auto lin = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+    };
+    const double x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The desktop's own dark theme, where the desktop test runs this executable under it: GTK's
+// platform theme with Adwaita dark. Elsewhere, or without the plugin, the test says why it skips.
+QString platformDarkThemeMissing()
+{
+    if (qEnvironmentVariable("QT_QPA_PLATFORMTHEME") != QLatin1String("gtk3"))
+        return "the GTK dark theme is tried by the desktop test (QT_QPA_PLATFORMTHEME=gtk3 "
+               "GTK_THEME=Adwaita:dark)";
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                       "/platformthemes/libqgtk3.so"))
+        return "the GTK platform theme plugin is not installed (qt6-gtk-platformtheme)";
+    if (QApplication::palette().color(QPalette::Base).lightnessF() >= 0.5)
+        return "GTK gave no dark palette (is gnome-themes-extra installed?)";
+    return QString();
+}
 
 // "caption|shortcut" of every entry of a menu, separators as "-", submenus followed by their
 // entries in brackets.
@@ -371,16 +402,21 @@ private slots:
         MainWindow window(mainWindowModels(app));
         const Twips t = Twips::forScreen(window.screen());
         const QWidget* central = window.centralWidget();
-        if (points == 0) {
-            QCOMPARE(central->size(), QSize(t.px(8445), t.px(5385)));
-            QCOMPARE(window.TextField[0]->geometry(), t.rect(480, 120, 7692, 288));
-            QCOMPARE(window.TextField[15]->geometry(), t.rect(480, 5040, 7692, 288));
-            QCOMPARE(window.txtQuip->geometry(), t.rect(480, 2160, 7695, 1080));
-            QCOMPARE(window.chkField[8]->geometry(), t.rect(168, 3360, 252, 252));
-        } else {
-            QVERIFY(central->height() > t.px(5385));
-            QCOMPARE(central->width(), t.px(8445));
+        // The designed sizes are the least: the widths and the places across stay as designed,
+        // the heights grow where the font needs it.
+        QCOMPARE(central->width(), t.px(8445));
+        QVERIFY(central->height() >= t.px(5385));
+        if (points > 0) QVERIFY(central->height() > t.px(5385));
+        for (const QLineEdit* row : window.TextField) {
+            QCOMPARE(row->x(), t.px(480));
+            QCOMPARE(row->width(), t.px(7692));
+            QVERIFY(row->height() >= t.px(288));
         }
+        QCOMPARE(window.txtQuip->x(), t.px(480));
+        QCOMPARE(window.txtQuip->width(), t.px(7695));
+        QVERIFY(window.txtQuip->height() >= t.px(1080));
+        QCOMPARE(window.chkField[8]->x(), t.px(168));
+        QCOMPARE(window.chkField[8]->size(), QSize(t.px(252), t.px(252)));
         for (int i = 0; i < 16; ++i) {
             const QLineEdit* row = window.TextField[size_t(i)];
             QCOMPARE(row->font().pointSizeF(), font.pointSizeF());
@@ -392,9 +428,8 @@ private slots:
             const QCheckBox* box = window.chkField[size_t(i)];
             QVERIFY(box->geometry().top() >= row->geometry().top());
             QVERIFY(box->geometry().bottom() <= row->geometry().bottom());
-            // Designed rows overlap by their frames; grown ones stand apart.
-            if (i > 0 && points > 0)
-                QVERIFY(row->y() > window.TextField[size_t(i - 1)]->geometry().bottom());
+            // The rows stand apart, so that no row covers the descenders of the one above.
+            if (i > 0) QVERIFY(row->y() > window.TextField[size_t(i - 1)]->geometry().bottom());
         }
         QVERIFY(window.TextField[7]->geometry().bottom() < window.txtQuip->y());
         QVERIFY(window.txtQuip->geometry().bottom() < window.TextField[8]->y());
@@ -609,16 +644,6 @@ private slots:
         QVERIFY(w.window.chkField[0]->isChecked());
         QVERIFY(!w.window.chkField[1]->isChecked());
         auto colourOf = [&](QWidget* box) { return box->palette().color(QPalette::Text); };
-        auto contrast = [](const QColor& a, const QColor& b) {
-            auto lum = [](const QColor& c) {
-                auto lin = [](double v) {
-                    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-                };
-                return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
-            };
-            const double x = lum(a), y = lum(b);
-            return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
-        };
         const QColor ticked = colourOf(w.window.TextField[0]);
         const QColor unticked = colourOf(w.window.TextField[1]);
         QCOMPARE(colourOf(w.window.txtQuip), ticked);
@@ -638,6 +663,210 @@ private slots:
         if (qEnvironmentVariableIsSet("WITTLET_SHOTS"))
             w.window.grab().save(qEnvironmentVariable("WITTLET_SHOTS") + "/main-" +
                                  QTest::currentDataTag() + ".png");
+    }
+    // Every box keeps an edge that stands out from the window around it and from its own
+    // background (3:1, as for the parts of a control), and its text the contrast of the palette
+    // test above: 4.5:1 ticked, 3:1 unticked, measured against the background the box really
+    // paints. Under the desktop's own dark theme too (the desktop test runs the "platform
+    // theme" row under GTK's Adwaita dark).
+    void boxesKeepTheirEdges_data()
+    {
+        QTest::addColumn<QColor>("window");  // invalid: the platform's palette as it is
+        QTest::addColumn<QColor>("base");
+        QTest::addColumn<QColor>("text");
+        QTest::newRow("light") << QColor(0xef, 0xef, 0xef) << QColor(Qt::white)
+                               << QColor(Qt::black);
+        QTest::newRow("dark grey, a shade darker base")
+            << QColor(0x35, 0x35, 0x35) << QColor(0x2d, 0x2d, 0x2d) << QColor(0xee, 0xee, 0xee);
+        QTest::newRow("dark base, same window")
+            << QColor(0x24, 0x24, 0x24) << QColor(0x24, 0x24, 0x24) << QColor(0xff, 0xff, 0xff);
+        QTest::newRow("dark blue, pale yellow")
+            << QColor(0x1b, 0x1e, 0x2b) << QColor(0x12, 0x14, 0x1d) << QColor(0xf5, 0xf0, 0xd0);
+        QTest::newRow("platform theme") << QColor() << QColor() << QColor();
+    }
+    void boxesKeepTheirEdges()
+    {
+        QFETCH(QColor, window);
+        QFETCH(QColor, base);
+        QFETCH(QColor, text);
+        if (!window.isValid()) {
+            const QString missing = platformDarkThemeMissing();
+            if (!missing.isEmpty()) QSKIP(qPrintable(missing));
+        }
+        Window w;
+        if (window.isValid()) {
+            QPalette palette = w.window.palette();
+            palette.setColor(QPalette::Window, window);
+            palette.setColor(QPalette::Base, base);
+            palette.setColor(QPalette::Text, text);
+            palette.setColor(QPalette::WindowText, text);
+            w.window.setPalette(palette);
+        }
+        w.app.fieldRows.setChecked(1, true);
+        w.app.fieldRows.setChecked(2, false);
+        w.app.fieldRows.setChecked(FieldRows::kQuipRow, true);
+        // No box has the focus: a focused box shows the style's focus frame instead.
+        w.window.chkQuip->setFocus();
+        QTRY_VERIFY(w.window.chkQuip->hasFocus());
+
+        QWidget* central = w.window.centralWidget();
+        const QImage shot = central->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        auto pixel = [&](QPoint at) { return shot.pixelColor((QPointF(at) * ratio).toPoint()); };
+        if (qEnvironmentVariableIsSet("WITTLET_SHOTS"))
+            shot.save(qEnvironmentVariable("WITTLET_SHOTS") + "/boxes-" + QTest::currentDataTag() +
+                      ".png");
+
+        for (int i = 0; i <= 16; ++i) {
+            const bool quip = i == 16;
+            QWidget* box =
+                quip ? static_cast<QWidget*>(w.window.txtQuip) : w.window.TextField[size_t(i)];
+            const bool ticked =
+                (quip ? w.window.chkQuip : w.window.chkField[size_t(i)])->isChecked();
+            const QRect g = box->geometry();
+            const QColor around = pixel(QPoint(g.left() - 2, g.center().y()));
+            const QColor inside = pixel(QPoint(g.right() - 6, g.center().y()));
+            const QColor edges[] = {pixel(QPoint(g.left(), g.center().y())),
+                                    pixel(QPoint(g.center().x(), g.top())),
+                                    pixel(QPoint(g.center().x(), g.bottom()))};
+            for (const QColor& edge : edges) {
+                QVERIFY2(contrast(edge, around) >= 3.0 && contrast(edge, inside) >= 3.0,
+                         qPrintable(QString("%1: edge %2 between %3 around and %4 inside")
+                                        .arg(box->objectName(), edge.name(), around.name(),
+                                             inside.name())));
+            }
+            const QColor ink = box->palette().color(QPalette::Text);
+            QVERIFY2(contrast(ink, inside) >= (ticked ? 4.5 : 3.0),
+                     qPrintable(QString("%1: text %2 on %3")
+                                    .arg(box->objectName(), ink.name(), inside.name())));
+        }
+    }
+
+    // A field's box holds its whole text, descenders included, at any font: the glyphs of
+    // "jpgqy" lie inside the box's contents, and no other box covers any of it.
+    void descendersFitTheBoxes_data()
+    {
+        QTest::addColumn<double>("points");  // 0: the default font
+        QTest::newRow("default font") << 0.0;
+        QTest::newRow("8 pt") << 8.0;
+        QTest::newRow("14 pt") << 14.0;
+        QTest::newRow("20 pt") << 20.0;
+    }
+    void descendersFitTheBoxes()
+    {
+        QFETCH(double, points);
+        const ApplicationFont font(points);
+        FakePlatform p;
+        Application app(p.platform());
+        MainWindow window(mainWindowModels(app));
+        const QString sample = QStringLiteral("jpgqy");
+        for (int i = 0; i < 16; ++i) {
+            QLineEdit* box = window.TextField[size_t(i)];
+            box->setText(sample);
+            // Where the line edit puts its line of text: the style's contents, less the text
+            // margins and its own margin of a pixel above and below, the line in the middle.
+            QStyleOptionFrame option;
+            option.initFrom(box);
+            option.rect = box->rect();
+            option.lineWidth =
+                box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+            option.features = QStyleOptionFrame::None;
+            const QRect contents = box->style()
+                                       ->subElementRect(QStyle::SE_LineEditContents, &option, box)
+                                       .marginsRemoved(box->textMargins());
+            const QFontMetrics metrics(box->font());
+            const QRect glyphs = metrics.boundingRect(sample);
+            const int lineHeight = std::max(glyphs.height(), metrics.height());
+            const int lineTop = contents.y() + (contents.height() - lineHeight + 1) / 2;
+            const int baseline = lineTop + metrics.ascent();
+            const int glyphTop = baseline + glyphs.top(), glyphBottom = baseline + glyphs.bottom();
+            const QString where = QString("field %1: glyphs %2..%3, contents %4..%5, box %6 px")
+                                      .arg(i + 1)
+                                      .arg(glyphTop)
+                                      .arg(glyphBottom)
+                                      .arg(contents.top())
+                                      .arg(contents.bottom())
+                                      .arg(box->height());
+            QVERIFY2(glyphTop >= contents.top() && glyphBottom <= contents.bottom(),
+                     qPrintable(where));
+            // No later box lies over the text (the rows are children in the order of fields).
+            const QRect textOnWindow(box->mapToParent(QPoint(contents.left(), glyphTop)),
+                                     box->mapToParent(QPoint(contents.right(), glyphBottom)));
+            for (QWidget* other : window.centralWidget()->findChildren<QWidget*>(
+                     QString(), Qt::FindDirectChildrenOnly)) {
+                if (other == box || other->isHidden()) continue;
+                QVERIFY2(!other->geometry().intersects(textOnWindow),
+                         qPrintable(where + ", covered by " + other->objectName()));
+            }
+        }
+    }
+
+    // The quip box shows the desktop's font, at its size, as the fields do; the window grows
+    // for it, and the box shows at least three lines of a quip.
+    void theQuipBoxTakesTheDesktopFont_data()
+    {
+        QTest::addColumn<double>("points");  // 0: the default font
+        QTest::newRow("default font") << 0.0;
+        QTest::newRow("14 pt") << 14.0;
+        QTest::newRow("20 pt") << 20.0;
+    }
+    void theQuipBoxTakesTheDesktopFont()
+    {
+        QFETCH(double, points);
+        const ApplicationFont font(points);
+        FakePlatform p;
+        Application app(p.platform());
+        MainWindow window(mainWindowModels(app));
+        const QFont desktop = QApplication::font();
+        QCOMPARE(window.txtQuip->font().family(), desktop.family());
+        QCOMPARE(window.txtQuip->font().pointSizeF(), desktop.pointSizeF());
+        QCOMPARE(window.txtQuip->font(), window.TextField[0]->font());
+        const int lines = window.txtQuip->contentsRect().height() /
+                          QFontMetrics(window.txtQuip->font()).lineSpacing();
+        QVERIFY2(lines >= 3, qPrintable(QString("%1 lines").arg(lines)));
+        const Twips t = Twips::forScreen(window.screen());
+        QVERIFY(window.centralWidget()->height() >= t.px(5385));
+        QCOMPARE(window.centralWidget()->width(), t.px(8445));
+    }
+
+    // The window opens wholly on its screen, whatever place is stored: one from a larger screen
+    // or a smaller scale moves in. (CTest runs this also at twice the scale on a 1920 x 1080
+    // screen.)
+    void theWindowOpensOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("top");  // twips, as stored
+        QTest::addColumn<QString>("left");
+        QTest::newRow("near the top left") << "600"
+                                           << "900";
+        QTest::newRow("bottom right") << "9000"
+                                      << "9990";
+        QTest::newRow("right") << "600"
+                               << "9990";
+        QTest::newRow("bottom") << "9990"
+                                << "900";
+    }
+    void theWindowOpensOnTheScreen()
+    {
+        QFETCH(QString, top);
+        QFETCH(QString, left);
+        FakePlatform p;
+        p.defineSignatureFile();
+        p.settings->WriteSetting("Options", "VPos", top);
+        p.settings->WriteSetting("Options", "HPos", left);
+        Application app(p.platform());
+        MainWindow window(mainWindowModels(app));
+        app.startUp();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect room = window.screen()->availableGeometry();
+        const QRect frame = window.frameGeometry();
+        QVERIFY2(room.contains(frame), qPrintable(QString("%1,%2 %3x%4 on a screen of %5x%6")
+                                                      .arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())
+                                                      .arg(room.width())
+                                                      .arg(room.height())));
     }
 };
 

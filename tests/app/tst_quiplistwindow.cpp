@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
@@ -16,6 +17,7 @@
 #include "application/Application.h"
 #include "commands/CommandRequests.h"
 #include "quips/QuipListModel.h"
+#include "settings/QuipListPlace.h"
 #include "signature/SignaturePreview.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
@@ -472,6 +474,56 @@ private slots:
         QCOMPARE(r.p.settings->ReadSetting("QuipList", "Height", "0"), QString("6000"));
         r.app.quipListPlace.load(r.app.registry);
         QCOMPARE(r.app.quipListPlace.width, 9600.0);
+    }
+
+    // A stored place is the same place on the screen at any scale: it is kept in twips of the
+    // screen's own pixels (15 to the pixel at 96 dots per inch). Whatever was stored, the window
+    // opens wholly on the screen. (CTest runs this also at twice the scale on a 1920 x 1080
+    // screen.)
+    void aStoredPlaceOpensOnTheScreen_data()
+    {
+        QTest::addColumn<QRect>("stored");  // in the screen's pixels
+        QTest::addColumn<bool>("fits");     // whether it is on the screen as stored
+        QTest::newRow("on the screen") << QRect(200, 160, 560, 400) << true;
+        QTest::newRow("beyond the bottom right") << QRect(1500, 1000, 600, 450) << false;
+        QTest::newRow("larger than the screen") << QRect(0, 0, 4000, 3000) << false;
+        QTest::newRow("above and left of the screen") << QRect(-900, -700, 600, 450) << false;
+    }
+    void aStoredPlaceOpensOnTheScreen()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(bool, fits);
+        Running r;
+        QuipListPlace& place = r.app.quipListPlace;
+        place.left = stored.x() * 15;
+        place.top = stored.y() * 15;
+        place.width = stored.width() * 15;
+        place.height = stored.height() * 15;
+        QuipListWindow& w = r.open();
+        const QScreen* screen = w.screen();
+        const qreal ratio = screen->devicePixelRatio();
+        const QRect room = screen->availableGeometry();
+        QVERIFY2(room.contains(w.frameGeometry()),
+                 qPrintable(QString("%1,%2 %3x%4 on a screen of %5x%6")
+                                .arg(w.frameGeometry().x())
+                                .arg(w.frameGeometry().y())
+                                .arg(w.frameGeometry().width())
+                                .arg(w.frameGeometry().height())
+                                .arg(room.width())
+                                .arg(room.height())));
+        if (fits) QCOMPARE(w.geometry().topLeft(), (QPointF(stored.topLeft()) / ratio).toPoint());
+
+        // Moved and sized by the user, it keeps the place in the screen's pixels.
+        w.setGeometry(QRect(100, 90, 420, 330));
+        w.close();
+        QCOMPARE(r.p.settings->ReadSetting("QuipList", "Left", "0"),
+                 QString::number(qRound(100 * 15 * ratio)));
+        QCOMPARE(r.p.settings->ReadSetting("QuipList", "Top", "0"),
+                 QString::number(qRound(90 * 15 * ratio)));
+        QCOMPARE(r.p.settings->ReadSetting("QuipList", "Width", "0"),
+                 QString::number(qRound(420 * 15 * ratio)));
+        QCOMPARE(r.p.settings->ReadSetting("QuipList", "Height", "0"),
+                 QString::number(qRound(330 * 15 * ratio)));
     }
 };
 

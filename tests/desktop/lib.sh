@@ -67,12 +67,15 @@ exit_by_menu() {
 
 # The program copied into $root/program with a home of its own under $root, a signature file
 # defined ($root/mail/sig.txt) so that it starts straight into its main window. Set root and
-# define fail first. Starts it (pid, log in $root/wittlet.log) and sets main to the window's id.
+# define fail first. Settings of the test's own may stand in $settings_more (INI text), added to
+# the file before the start. Starts it (pid, log in $root/wittlet.log) and sets main to the
+# window's id.
 start_with_sig_file() {
   export HOME=$root/home XDG_CONFIG_HOME=$root/home/.config XDG_DATA_HOME=$root/home/.local/share
   mkdir -p "$HOME" "$root/program" "$root/mail" "$XDG_CONFIG_HOME/Wittlet"
   cp "$1" "$(dirname "$1")"/wittlet-*.so "$root/program/"  # the executable and its modules
   printf '[SigFile]\nPath=%s/mail/\nName=sig.txt\n' "$root" >"$XDG_CONFIG_HOME/Wittlet/Wittlet.conf"
+  printf '%s' "${settings_more:-}" >>"$XDG_CONFIG_HOME/Wittlet/Wittlet.conf"
   [ -z "${2:-}" ] || cp "$2" "$root/program/quip.dat"
   "$root/program/wittlet" >"$root/wittlet.log" 2>&1 &
   pid=$!

@@ -43,15 +43,18 @@ wait_end() {  # pid -> its exit status, once it ended (at most 30 s)
   kill -0 "$1" 2>/dev/null && return 124
   wait "$1"
 }
-# Field 1 is the top row of the window's inside, the quip box below the sixteenth row; the menu
-# bar above them is 20 to 30 pixels high. Each edit goes to the end of its box.
+# Field 1 is the top row of the window's inside, the quip box in the middle, between the eighth
+# and the ninth row (the rows, and the window, grow with the font); the menu bar above them is
+# 20 to 30 pixels high. Each edit goes to the end of its box.
 edit() {  # window id
+  local height
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
   xdotool mousemove --window "$1" 200 40 click 1
   # Keys by their names: "type" may remap a key code for a character on a display whose
   # keyboard map is still being set up, and a character then arrives as another.
   xdotool key --delay 20 End space e d i t e d
-  xdotool mousemove --window "$1" 200 200 click 1
+  height=$(xdotool getwindowgeometry "$1" | awk -F'[x ]+' '/Geometry/ {print $NF}')
+  xdotool mousemove --window "$1" 200 $((height / 2 + 12)) click 1
   xdotool key --delay 20 End t y p e d space q u i p
   sleep 0.5  # the last keys reach the program before its end
 }

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Runs a command inside a throw-away desktop: a virtual X display (Xvfb), a tray host (trayer)
 # and a private D-Bus session; everything started here is stopped again afterwards.
-#   with-desktop.sh [--no-tray] COMMAND [ARG...]
+#   with-desktop.sh [--no-tray] [--screen WIDTHxHEIGHT] COMMAND [ARG...]
 # --no-tray leaves the tray host out, for a test that starts one later (a panel that starts after
-# the program). Exits 77 (the tests' "skipped") when the desktop tools are not installed.
+# the program); --screen gives the display another size than 1280x800. Exits 77 (the tests'
+# "skipped") when the desktop tools are not installed.
 set -u
 tray=yes
+screen=1280x800
 [ "${1:-}" = --no-tray ] && { tray=no; shift; }
+[ "${1:-}" = --screen ] && { screen=$2; shift 2; }
 for tool in Xvfb xdpyinfo xdotool dbus-run-session; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh test)"; exit 77; }
 done
@@ -21,7 +24,7 @@ trap cleanup EXIT INT TERM
 
 display=90
 while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
-Xvfb :$display -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb :$display -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY=:$display XDG_RUNTIME_DIR=$work
 for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done

@@ -1,3 +1,4 @@
+#include <QScreen>
 #include <QTextBrowser>
 #include <QWindow>
 #include <QtTest>
@@ -106,7 +107,8 @@ private slots:
             QVERIFY(help);
             QVERIFY(QTest::qWaitForWindowExposed(help));
             const QRect first = help->geometry();
-            help->setGeometry(first.adjusted(40, 30, 140, 90));
+            // Moved and sized by the user, within the screen.
+            help->setGeometry(first.adjusted(40, 30, -60, -90));
             kept = help->geometry();
             QVERIFY(kept != first);
             help->close();               // the close box
@@ -155,6 +157,41 @@ private slots:
         QVERIFY(w.helpWindows.window());
         QCOMPARE(w.helpWindows.window()->windowTitle(), QString("Local help"));
         QVERIFY(w.helpWindows.window()->txtHelp->toPlainText().contains("Our own words"));
+    }
+
+    // The help window opens wholly on its screen: at first, and with a place kept on a larger
+    // screen or at a larger scale. (CTest runs this also at twice the scale on a 1920 x 1080
+    // screen, where its first size is taller than the screen.)
+    void theHelpOpensOnTheScreen_data()
+    {
+        QTest::addColumn<QRect>("kept");  // none when empty
+        QTest::newRow("first time") << QRect();
+        QTest::newRow("beyond the bottom right") << QRect(1700, 900, 640, 600);
+        QTest::newRow("larger than the screen") << QRect(0, 0, 2400, 1600);
+    }
+    void theHelpOpensOnTheScreen()
+    {
+        QFETCH(QRect, kept);
+        Window w;
+        if (!kept.isEmpty()) {
+            QWidget elsewhere;
+            elsewhere.setGeometry(kept);
+            w.p.settings->write(Setting::HelpGeometry,
+                                QString::fromLatin1(elsewhere.saveGeometry().toBase64()));
+        }
+        QTest::keyClick(w.window.get(), Qt::Key_F1);
+        HelpWindow* help = w.helpWindows.window();
+        QVERIFY(help);
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        const QRect room = help->screen()->availableGeometry();
+        const QRect frame = help->frameGeometry();
+        QVERIFY2(room.contains(frame), qPrintable(QString("%1,%2 %3x%4 on a screen of %5x%6")
+                                                      .arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())
+                                                      .arg(room.width())
+                                                      .arg(room.height())));
     }
 };
 
