@@ -458,6 +458,10 @@ private slots:
                                    << "saveas-1.txt";
         QTest::newRow("save as 4") << "saveAs" << 4 << "new.txt"
                                    << "saveas-4.txt";
+        QTest::newRow("save as refused 1") << "saveAs" << 1 << "quip.dat"
+                                           << "saveas-1.txt";
+        QTest::newRow("save as refused 2") << "saveAs" << 2 << "quip.dat"
+                                           << "saveas-refused-2.txt";
     }
     void traceGoldenLines()
     {
