@@ -186,6 +186,9 @@ void Application::wireChoosers()
     choosers.setOkRoutine(ChooserId::SelectFieldsFile, [this](ChooserView& chooser) {
         fieldsFileChoice.loadChosenFile(chooser);
     });
+    fieldsFileChoice.setRefusal([this](const QString& file) {
+        return signatureList.refusedAsFieldsFile(file, signatureNeighbours());
+    });
     choosers.setOkRoutine(ChooserId::SaveFieldsFile, [this](ChooserView& chooser) {
         fieldsFileChoice.saveToChosenFile(chooser);
     });

@@ -94,6 +94,13 @@ void FieldsFileChoice::saveToChosenFile(ChooserView& chooser)
     const TraceLevel level = TraceLevel::SaveFieldsFileAsForm;
     const TraceScope traced(m_trace, level);
     if (const auto chosen = takeChosenFile(chooser, m_dialogs)) {
+        // The file is replaced at once, so a file that holds something else the user keeps (the
+        // quip collection, the settings, a signature, the sent mail) is refused before any write.
+        if (const auto refused = m_refusal ? m_refusal(chosen->path()) : std::nullopt) {
+            m_trace.line(level, 2, QStringLiteral("Fields file refused: ") + *refused);
+            m_dialogs.message(*refused, MsgStyle::Exclamation, QString());
+            return;
+        }
         // Written now, not at the next save: a second Save As or a crash before the program ends
         // would otherwise leave no file under this name.
         QString reason;

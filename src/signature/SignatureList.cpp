@@ -45,6 +45,48 @@ bool readsAsFieldsFile(const QString& path)
     return true;
 }
 
+// What the user reads when a file the program keeps, the sent-mail file or a file in the
+// sent-mail folder is chosen as a signature or as a fields file: one set of checks, two doors.
+struct NeighbourTexts {
+    const char* ownFile;     // %1 the file, %2 what it is to the program
+    const char* sentFile;    // %1 the file
+    const char* sentFolder;  // %1 the file
+};
+constexpr NeighbourTexts kAsSignature{
+    QT_TRANSLATE_NOOP("SignatureList",
+                      "%1 is %2, a file Wittlet keeps or reads itself; it cannot be a signature."),
+    QT_TRANSLATE_NOOP("SignatureList", "%1 is the sent-mail file; it cannot be a signature."),
+    QT_TRANSLATE_NOOP("SignatureList",
+                      "%1 lies in the sent-mail folder; it cannot be a signature."),
+};
+constexpr NeighbourTexts kAsFieldsFile{
+    QT_TRANSLATE_NOOP(
+        "SignatureList",
+        "%1 is %2, a file Wittlet keeps or reads itself; it cannot be a fields file."),
+    QT_TRANSLATE_NOOP("SignatureList", "%1 is the sent-mail file; it cannot be a fields file."),
+    QT_TRANSLATE_NOOP("SignatureList",
+                      "%1 lies in the sent-mail folder; it cannot be a fields file."),
+};
+
+// Why path (absolute, clean) may not be written as what texts name: a file the program keeps or
+// reads itself, the sent-mail file or anything in the sent-mail folder. Files are compared by what
+// they are, not by the spelling of their paths.
+std::optional<QString> refusedAsNeighbour(const QString& path,
+                                          const SignatureNeighbours& neighbours,
+                                          const NeighbourTexts& texts)
+{
+    for (const OwnFile& own : neighbours.ownFiles)
+        if (SignatureList::sameFile(path, own.path))
+            return SignatureListText::tr(texts.ownFile).arg(path, own.what);
+    if (SignatureList::sameFile(path, neighbours.sentFile))
+        return SignatureListText::tr(texts.sentFile).arg(path);
+    if (!neighbours.sentFile.isEmpty() &&
+        QFileInfo(QDir::fromNativeSeparators(neighbours.sentFile)).isDir() &&
+        isWithin(path, QDir::fromNativeSeparators(neighbours.sentFile)))
+        return SignatureListText::tr(texts.sentFolder).arg(path);
+    return std::nullopt;
+}
+
 }  // namespace
 
 SignatureList::SignatureList(SettingsStore& settings) : m_settings(settings) {}
@@ -114,19 +156,7 @@ std::optional<QString> SignatureList::refusedAsSignature(const QString& file,
     case FileType::Missing:
     case FileType::Regular: break;
     }
-    for (const OwnFile& own : neighbours.ownFiles)
-        if (sameFile(path, own.path))
-            return SignatureListText::tr(
-                       "%1 is %2, a file Wittlet keeps or reads itself; it cannot be a signature.")
-                .arg(path, own.what);
-    if (sameFile(path, neighbours.sentFile))
-        return SignatureListText::tr("%1 is the sent-mail file; it cannot be a signature.")
-            .arg(path);
-    if (!neighbours.sentFile.isEmpty() &&
-        QFileInfo(QDir::fromNativeSeparators(neighbours.sentFile)).isDir() &&
-        isWithin(path, QDir::fromNativeSeparators(neighbours.sentFile)))
-        return SignatureListText::tr("%1 lies in the sent-mail folder; it cannot be a signature.")
-            .arg(path);
+    if (const auto refused = refusedAsNeighbour(path, neighbours, kAsSignature)) return refused;
     // Any fields file, in use or not (another identity's, one kept aside): what reads as one is
     // one, and a signature write would replace it.
     if (sameFile(path, neighbours.fieldsInUse) || readsAsFieldsFile(path))
@@ -171,21 +201,33 @@ const AddedSignature* SignatureList::find(const QString& file) const
     return nullptr;
 }
 
+bool SignatureList::isSignature(const QString& file, const SignatureNeighbours& neighbours) const
+{
+    if (sameFile(file, neighbours.firstSignature)) return true;
+    return std::any_of(m_added.begin(), m_added.end(),
+                       [&](const AddedSignature& entry) { return sameFile(file, entry.file); });
+}
+
+std::optional<QString> SignatureList::refusedAsFieldsFile(
+    const QString& file, const SignatureNeighbours& neighbours) const
+{
+    const QString path = absolute(file);
+    if (path.isEmpty()) return std::nullopt;
+    if (isSignature(path, neighbours))
+        return SignatureListText::tr("%1 is a signature file; it cannot be a fields file.")
+            .arg(path);
+    return refusedAsNeighbour(path, neighbours, kAsFieldsFile);
+}
+
 std::optional<QString> SignatureList::refusedFields(const QString& fieldsFile,
                                                     const QString& signature,
                                                     const SignatureNeighbours& neighbours) const
 {
     if (fieldsFile.isEmpty()) return std::nullopt;
-    bool isSignature =
-        sameFile(fieldsFile, signature) || sameFile(fieldsFile, neighbours.firstSignature);
-    for (const AddedSignature& entry : m_added)
-        isSignature = isSignature || sameFile(fieldsFile, entry.file);
-    if (isSignature)
+    if (sameFile(fieldsFile, signature))
         return SignatureListText::tr("%1 is a signature file; it cannot be a fields file.")
             .arg(fieldsFile);
-    if (sameFile(fieldsFile, neighbours.sentFile))
-        return SignatureListText::tr("%1 is the sent-mail file; it cannot be a fields file.")
-            .arg(fieldsFile);
+    if (const auto refused = refusedAsFieldsFile(fieldsFile, neighbours)) return refused;
     if (QFileInfo(QDir::fromNativeSeparators(fieldsFile)).isDir())
         return SignatureListText::tr("%1 is a folder, not a fields file.").arg(fieldsFile);
     return std::nullopt;

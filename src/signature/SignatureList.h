@@ -74,10 +74,17 @@ public:
     // folder. Files are compared by what they are, not by the spelling of their paths.
     static std::optional<QString> refusedAsSignature(const QString& file,
                                                      const SignatureNeighbours& neighbours);
+    // Why the fields may not be written to file, whichever door names it (Save Fields File As,
+    // a signature's own fields file), or nothing: a signature file (the first or an added one), a
+    // file the program keeps or reads itself, the sent-mail file or anything in the sent-mail
+    // folder. Any other file may be replaced by fields, another fields file above all.
+    std::optional<QString> refusedAsFieldsFile(const QString& file,
+                                               const SignatureNeighbours& neighbours) const;
     // Why a path cannot be stored as it is (role: "signature" or "fields file"), or nothing.
     static std::optional<QString> unstorablePath(const QString& path);
 
 private:
+    bool isSignature(const QString& file, const SignatureNeighbours& neighbours) const;
     std::optional<QString> refusedFields(const QString& fieldsFile, const QString& signature,
                                          const SignatureNeighbours& neighbours) const;
     void writeSlot(int slot, const QString& file, const QString& fieldsFile);

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <map>
 
 #include "application/Application.h"
 #include "support/FakeChooser.h"
@@ -68,6 +69,50 @@ struct InUse {
         QCOMPARE(app.fields.gFieldsFileName, QString("in-use.txt"));
         QCOMPARE(storedPath(), p.programDir() + "/");
         QCOMPARE(storedName(), QString("in-use.txt"));
+    }
+};
+
+// InUse's program directory with the files that Save As must never write over (the quip
+// collection, the saved settings, the trace, a first signature, an added one with a fields file
+// of its own, a sent-mail file) and another fields file beside the sent mail. The program
+// directory is also reached through a link to it.
+struct Kept : InUse {
+    QTemporaryDir elsewhere;
+    QString linked() const { return elsewhere.filePath("linked"); }
+    bool make()
+    {
+        QDir(p.programDir()).mkpath("Mail");
+        QDir(p.programDir()).mkpath("Other");
+        bool made = writeAll(p.file("quip.dat"), quipRecords({"one", "two"})) &&
+                    writeAll(p.file("debuglog.txt"), "a trace kept\r\n") &&
+                    writeAll(p.file("sig.txt"), "-- \nFirst signature\n") &&
+                    writeAll(p.file("Other/added.htm"), "<p>Added signature</p>\n") &&
+                    writeAll(p.file("Other/own.dat"), itemsFile(33)) &&
+                    writeAll(p.file("Mail/Sent"), "From someone\n") &&
+                    writeAll(p.file("Mail/home.dat"), itemsFile(16)) &&
+                    QFile::link(p.programDir(), linked());
+        p.defineSignatureFile("sig.txt");
+        app.sig.gSigFilePath = p.programDir() + "/";
+        app.sig.gSigFileName = "sig.txt";
+        app.autoChange.gSentFilePath = p.file("Mail") + "/";
+        app.autoChange.gSentFileName = "Sent";
+        p.settings->WriteSetting("SentFile", "Path", app.autoChange.gSentFilePath);
+        p.settings->WriteSetting("SentFile", "Name", app.autoChange.gSentFileName);
+        // Saves the settings with the added signature in them.
+        made = made && !app.addSignature(p.file("Other/added.htm"), p.file("Other/own.dat"));
+        return made && QFileInfo::exists(p.settings->fileName());
+    }
+    // Every file under the program directory with its bytes.
+    std::map<QString, QByteArray> files() const
+    {
+        std::map<QString, QByteArray> all;
+        QDirIterator it(p.programDir(), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            all[path] = readAll(path);
+        }
+        return all;
     }
 };
 
@@ -288,6 +333,101 @@ private slots:
         QVERIFY(!QFileInfo::exists(missing));
     }
 
+    // Save As replaces the chosen file at once, so it never takes a file the program keeps or
+    // reads itself, a signature or the sent mail: a message names the file and why, the chooser
+    // stays open, the fields file in use stays in use, and not one file changes. Another fields
+    // file, or a new name, is what Save As is for.
+    void saveAsRefusesWhatIsNoFieldsFile_data()
+    {
+        QTest::addColumn<QString>(
+            "directory");  // <dir>: the program directory, <linked>: a link to it
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");  // after the file's path; empty: written
+        const QString own =
+            " is %1, a file Wittlet keeps or reads itself; it cannot be a fields file.";
+        QTest::newRow("quip.dat") << "<dir>"
+                                  << "quip.dat" << own.arg("the quip collection");
+        QTest::newRow("quip.dat spelt otherwise") << "<dir>/Mail/.."
+                                                  << "quip.dat" << own.arg("the quip collection");
+        QTest::newRow("quip.dat through a linked folder")
+            << "<linked>"
+            << "quip.dat" << own.arg("the quip collection");
+        QTest::newRow("the settings") << "<dir>"
+                                      << "settings.ini" << own.arg("the settings file");
+        QTest::newRow("the trace") << "<dir>"
+                                   << "debuglog.txt" << own.arg("the trace");
+        QTest::newRow("the lock, not there") << "<dir>"
+                                             << "wittlet.lock" << own.arg("the lock");
+        QTest::newRow("the first signature") << "<dir>"
+                                             << "sig.txt"
+                                             << " is a signature file; it cannot be a fields file.";
+        QTest::newRow("an added signature") << "<dir>/Other"
+                                            << "added.htm"
+                                            << " is a signature file; it cannot be a fields file.";
+        QTest::newRow("the sent-mail file")
+            << "<dir>/Mail"
+            << "Sent"
+            << " is the sent-mail file; it cannot be a fields file.";
+        QTest::newRow("a new name") << "<dir>/Other"
+                                    << "new.dat"
+                                    << "";
+        QTest::newRow("a fields file beside the sent mail") << "<dir>/Mail"
+                                                            << "home.dat"
+                                                            << "";
+        QTest::newRow("an added signature's fields file") << "<dir>/Other"
+                                                          << "own.dat"
+                                                          << "";
+        QTest::newRow("the fields file in use") << "<dir>"
+                                                << "in-use.txt"
+                                                << "";
+    }
+    void saveAsRefusesWhatIsNoFieldsFile()
+    {
+        QFETCH(QString, directory);
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        Kept f;
+        QVERIFY(f.make());
+        QCOMPARE(f.app.signatureList.added().size(), size_t(1));
+        setFields(f.app, "Work line ");
+        directory.replace("<dir>", f.p.programDir()).replace("<linked>", f.linked());
+        const QString chosen = QDir::cleanPath(directory + "/" + name);
+        const auto before = f.files();
+
+        FakeChooserView chooser(directory, name);
+        f.app.fieldsFileChoice.saveToChosenFile(chooser);
+
+        auto after = f.files();
+        if (reason.isEmpty()) {
+            QVERIFY(chooser.hidden);
+            QVERIFY(f.p.dialogs.messages.empty());
+            QCOMPARE(f.app.fields.filePath(), directory + "/" + name);
+            QCOMPARE(readAll(chosen), fieldsBytes("Work line "));
+            // Only the chosen file and the settings that name it have changed.
+            after.erase(chosen);
+            after.erase(f.p.settings->fileName());
+            auto untouched = before;
+            untouched.erase(chosen);
+            untouched.erase(f.p.settings->fileName());
+            QVERIFY(after == untouched);
+            return;
+        }
+        QVERIFY(!chooser.hidden);
+        QCOMPARE(chooser.name, name);
+        QCOMPARE(f.p.dialogs.messages.size(), size_t(1));
+        QCOMPARE(f.p.dialogs.messages[0].text, QDir::toNativeSeparators(chosen) + reason);
+        QCOMPARE(f.p.dialogs.messages[0].style, MsgStyle::Exclamation);
+        f.verifyStillInUse();
+        // Byte for byte, every file there stands as it was (the fields file in use too), and
+        // none has come or gone.
+        QCOMPARE(after.size(), before.size());
+        for (const auto& [path, bytes] : before) {
+            QVERIFY2(after.count(path), qPrintable(path + " is gone"));
+            QVERIFY2(after.at(path) == bytes, qPrintable(path + " has changed"));
+        }
+        QVERIFY(!QFileInfo::exists(f.p.file("wittlet.lock")));
+    }
+
     void traceGoldenLines_data()
     {
         QTest::addColumn<QString>("routine");
@@ -318,6 +458,10 @@ private slots:
                                    << "saveas-1.txt";
         QTest::newRow("save as 4") << "saveAs" << 4 << "new.txt"
                                    << "saveas-4.txt";
+        QTest::newRow("save as refused 1") << "saveAs" << 1 << "quip.dat"
+                                           << "saveas-1.txt";
+        QTest::newRow("save as refused 2") << "saveAs" << 2 << "quip.dat"
+                                           << "saveas-refused-2.txt";
     }
     void traceGoldenLines()
     {
