@@ -31,6 +31,11 @@ HelpWindow::HelpWindow(const QString& helpFile, QWidget* owner)
     const QFileInfo local(helpFile);
     txtHelp->setSource(local.isFile() ? QUrl::fromLocalFile(local.absoluteFilePath())
                                       : builtInHelp());
+    showTitle();
+}
+
+void HelpWindow::showTitle()
+{
     const QString title = txtHelp->documentTitle();
     setWindowTitle(title.isEmpty() ? tr("Wittlet Help") : title);
 }
@@ -59,18 +64,48 @@ QUrl HelpWindow::builtInHelp()
 void HelpWindow::showContents()
 {
     txtHelp->home();
+    showTitle();
     show();
     raise();
     activateWindow();
 }
 
+bool HelpWindow::showDocument(const QString& document)
+{
+    QFile file(document);
+    if (!QFileInfo(document).isFile() || !file.open(QIODevice::ReadOnly)) return false;
+    // The documents are plain UTF-8 text: shown as they are, never read as markup.
+    txtHelp->setPlainText(QString::fromUtf8(file.readAll()));
+    setWindowTitle(QFileInfo(document).fileName());
+    show();
+    raise();
+    activateWindow();
+    return true;
+}
+
 QtDesktop::HelpHooks HelpWindows::hooks()
 {
     return {[this](QObject* owner, const QString& helpFile) { contents(owner, helpFile); },
-            [this](QObject* owner) { quit(owner); }};
+            [this](QObject* owner) { quit(owner); },
+            [this](QObject* owner, const QString& helpFile, const QString& document) {
+                return this->document(owner, helpFile, document);
+            }};
 }
 
 void HelpWindows::contents(QObject* owner, const QString& helpFile)
+{
+    windowFor(owner, helpFile)->showContents();
+}
+
+bool HelpWindows::document(QObject* owner, const QString& helpFile, const QString& document)
+{
+    const bool hadWindow = m_window;
+    if (windowFor(owner, helpFile)->showDocument(document)) return true;
+    if (!hadWindow) delete m_window.data();  // made for the document alone
+    return false;
+}
+
+HelpWindow* HelpWindows::windowFor(QObject* owner, const QString& helpFile)
 {
     if (!m_window) {
         m_window = new HelpWindow(helpFile, qobject_cast<QWidget*>(owner));
@@ -84,7 +119,7 @@ void HelpWindows::contents(QObject* owner, const QString& helpFile)
             if (!kept.isEmpty()) m_window->restoreGeometry(QByteArray::fromBase64(kept.toLatin1()));
         }
     }
-    m_window->showContents();
+    return m_window;
 }
 
 void HelpWindows::keepGeometry()

@@ -311,6 +311,18 @@ bool QuipListWindow::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void QuipListWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Esc that no control took (the search box takes it while it holds a search, an editor in
+    // place while it is open) closes the window, as it closes the program's dialogs.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
 int QuipListWindow::selectedRecord() const
 {
     return m_models.list.recordAt(grdQuips->currentIndex().row());
