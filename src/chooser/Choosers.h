@@ -44,6 +44,13 @@ public:
     bool hasOkRoutine(ChooserId id) const { return bool(m_ok[size_t(id)]); }
     void ok(ChooserId id, ChooserView& chooser);
 
+    // The part of the two columns' width that the directory column takes, as the user left the
+    // divider between them in any chooser (between 0 and 1, exclusive); 0 while never moved.
+    double directoryShare() const;
+    // Kept in the settings file at once, so the next chooser, in this run or the next, opens
+    // with the divider there.
+    void setDirectoryShare(double share);
+
 private:
     bool isProgramDirectory(const QString& directory) const;
 

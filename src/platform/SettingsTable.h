@@ -29,9 +29,10 @@ enum class Setting : int {
     QuipListWidth,
     QuipListHeight,
     HelpGeometry,
+    ChooserDirectoryShare,
 };
 
-constexpr int kSettingCount = 18;
+constexpr int kSettingCount = 19;
 
 struct SettingInfo {
     Setting setting;
@@ -61,6 +62,9 @@ inline constexpr std::array<SettingInfo, kSettingCount> kSettings{{
     {Setting::QuipListHeight, "QuipList", "Height", "0"},
     // The help window's size and place, as Qt saves a window's geometry (Base64).
     {Setting::HelpGeometry, "HelpWindow", "Geometry", ""},
+    // The file choosers' directory column, in thousandths of the width the two columns share,
+    // where the user dragged the divider between them; "0" while it stands where designed.
+    {Setting::ChooserDirectoryShare, "Chooser", "DirectoryShare", "0"},
 }};
 
 constexpr const SettingInfo& settingInfo(Setting setting)
