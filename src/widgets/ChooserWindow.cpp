@@ -1,5 +1,6 @@
 #include "ChooserWindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -245,6 +246,7 @@ void ChooserWindow::buildControls()
     cboFileType->setEditable(false);
     lblFileType->setBuddy(cboFileType);
     cboFileType->setAccessibleName(tr("File type"));
+    cboFileType->view()->setAccessibleName(tr("File types"));
 
     lblDirectories =
         placed(new QLabel(tr("Directories:"), this), "lblDirectories", t, kDirectoriesLabel);

@@ -14,6 +14,7 @@
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -113,6 +114,9 @@ void QuipListWindow::build()
     txtSearch->setAccessibleName(tr("Search"));
     txtSearch->setPlaceholderText(tr("Type to narrow the list"));
     txtSearch->setClearButtonEnabled(true);
+    // The clear button is a picture alone: a screen reader needs its name.
+    for (QWidget* button : txtSearch->findChildren<QToolButton*>())
+        button->setAccessibleName(tr("Clear the search"));
     searchLabel->setBuddy(txtSearch);
     lblCount = new QLabel(this);
     lblCount->setObjectName(QStringLiteral("lblCount"));
@@ -169,6 +173,7 @@ void QuipListWindow::build()
     lblPreviewFile->setBuddy(txtPreview);
     lblFormat = new QLabel(previewBox);
     lblFormat->setObjectName(QStringLiteral("lblFormat"));
+    lblFormat->setAccessibleName(tr("Signature format"));
     lblFormat->setWordWrap(true);
     lblHints = new QLabel(previewBox);
     lblHints->setObjectName(QStringLiteral("lblHints"));
