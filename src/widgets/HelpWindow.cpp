@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -338,6 +339,7 @@ QUrl HelpWindow::builtInHelp()
 
 void HelpWindow::showContents()
 {
+    txtHelp->document()->setDefaultFont(txtHelp->font());
     txtHelp->home();
     showTitle();
     show();
@@ -349,7 +351,11 @@ bool HelpWindow::showDocument(const QString& document)
 {
     QFile file(document);
     if (!QFileInfo(document).isFile() || !file.open(QIODevice::ReadOnly)) return false;
-    // The documents are plain UTF-8 text: shown as they are, never read as markup.
+    // The documents are plain UTF-8 text: shown as they are, never read as markup, in a fixed
+    // pitch (their headings are underlined with "=") at the user's size.
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(txtHelp->font().pointSizeF());
+    txtHelp->document()->setDefaultFont(fixed);
     txtHelp->setPlainText(QString::fromUtf8(file.readAll()));
     setWindowTitle(QFileInfo(document).fileName());
     show();
