@@ -75,6 +75,23 @@ double Choosers::directoryShare() const
     return thousandths > 0 && thousandths < 1000 ? thousandths / 1000 : 0;
 }
 
+std::pair<double, double> Choosers::windowSize() const
+{
+    const double width = SettingsStore::number(m_settings.read(Setting::ChooserWidth));
+    const double height = SettingsStore::number(m_settings.read(Setting::ChooserHeight));
+    return width > 0 && height > 0 ? std::make_pair(width, height) : std::make_pair(0.0, 0.0);
+}
+
+void Choosers::setWindowSize(double width, double height)
+{
+    const QString w = QString::number(std::lround(width)), h = QString::number(std::lround(height));
+    if (m_settings.read(Setting::ChooserWidth) == w && m_settings.read(Setting::ChooserHeight) == h)
+        return;
+    m_settings.write(Setting::ChooserWidth, w);
+    m_settings.write(Setting::ChooserHeight, h);
+    m_settings.sync();  // what cannot be saved now is saved, or reported, at shutdown
+}
+
 void Choosers::setDirectoryShare(double share)
 {
     const int thousandths = std::clamp(int(std::lround(share * 1000)), 1, 999);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <utility>
 
 #include "chooser/ChooserInstances.h"
 
@@ -50,6 +51,10 @@ public:
     // Kept in the settings file at once, so the next chooser, in this run or the next, opens
     // with the divider there.
     void setDirectoryShare(double share);
+    // The size, in twips, the user gave a chooser window; every chooser opens at it (never
+    // below its design). 0 by 0 while never resized.
+    std::pair<double, double> windowSize() const;
+    void setWindowSize(double width, double height);
 
 private:
     bool isProgramDirectory(const QString& directory) const;

@@ -30,9 +30,11 @@ enum class Setting : int {
     QuipListHeight,
     HelpGeometry,
     ChooserDirectoryShare,
+    ChooserWidth,
+    ChooserHeight,
 };
 
-constexpr int kSettingCount = 19;
+constexpr int kSettingCount = 21;
 
 struct SettingInfo {
     Setting setting;
@@ -65,6 +67,9 @@ inline constexpr std::array<SettingInfo, kSettingCount> kSettings{{
     // The file choosers' directory column, in thousandths of the width the two columns share,
     // where the user dragged the divider between them; "0" while it stands where designed.
     {Setting::ChooserDirectoryShare, "Chooser", "DirectoryShare", "0"},
+    // The size the user gave the last chooser, in twips; "0" while none was given.
+    {Setting::ChooserWidth, "Chooser", "Width", "0"},
+    {Setting::ChooserHeight, "Chooser", "Height", "0"},
 }};
 
 constexpr const SettingInfo& settingInfo(Setting setting)

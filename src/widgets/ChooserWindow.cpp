@@ -183,6 +183,10 @@ ChooserWindow::ChooserWindow(const ChooserInstance& instance, Choosers& choosers
     const Twips t = design();
     setMinimumSize(t.px(kChooserWidth), t.px(kChooserHeight));
     resize(minimumSize());
+    // The size the user gave a chooser last: the room the tree was given stays.
+    const Twips screenSize = Twips::forScreen(screen());
+    if (const auto [width, height] = m_choosers.windowSize(); width > 0)
+        resize(QSize(screenSize.px(width), screenSize.px(height)).expandedTo(minimumSize()));
     placeControls();
     const Twips screenTwips = Twips::forScreen(screen());
     const QPoint origin = screen() ? screen()->geometry().topLeft() : QPoint();
@@ -425,7 +429,9 @@ std::pair<int, int> ChooserWindow::columnWidths(const Twips& t, int extraWidth) 
     const int both = files + directories + extraWidth;
     if (m_directoryShare <= 0) return {files + extraWidth / 2, both - files - extraWidth / 2};
     // Each column keeps room for its label and (the directories) the hidden files' check box.
-    const int leastFiles = std::max(t.px(kLabel1.width), t.px(kFileTypeLabel.width));
+    const int leastFiles =
+        std::max({t.px(kLabel1.width), t.px(kFileTypeLabel.width),
+                  std::min(cboFileType->sizeHint().width(), t.px(kFileType.width))});
     const int leastDirectories =
         std::max(t.px(kDirectoriesLabel.width), chkShowHidden->sizeHint().width());
     const int wanted = int(std::lround(m_directoryShare * both));
@@ -521,7 +527,10 @@ void ChooserWindow::onOk()
 
 bool ChooserWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == dirDirectory->viewport() && event->type() == QEvent::Resize) fitFolderNames();
+    // Given more room (the divider moved, the window grew), the tree shows the current folder
+    // from as far left as it can.
+    if (watched == dirDirectory->viewport() && event->type() == QEvent::Resize)
+        keepCurrentFolderInView();
     if (watched == dirDirectory && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -545,6 +554,10 @@ void ChooserWindow::showEvent(QShowEvent* event)
 void ChooserWindow::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
+    if (size() != minimumSize() || m_choosers.windowSize().first > 0) {
+        const Twips t = Twips::forScreen(screen());
+        m_choosers.setWindowSize(t.twips(width()), t.twips(height()));
+    }
     // A hidden chooser does not read a busy mail folder at every message.
     m_fileModel->setWatching(false);
     m_dirModel->setWatching(false);

@@ -473,13 +473,15 @@ private slots:
     }
 
     // The divider between the columns, dragged, gives the directories the files' room (or the
-    // other way), as far as each column's label and check box allow; every chooser opens with
-    // it where it was left, in this run (a chooser discarded and made again, another chooser)
-    // and the next (the settings file).
+    // other way), as far as each column's labels, type list and check box allow; every chooser
+    // opens with it where it was left, at the size the user gave the window, in this run (a
+    // chooser discarded and made again, another chooser) and the next (the settings file).
     void theDividerGivesTheTreeRoomAndIsKept()
     {
-        QString stored;  // the settings file's line, as the next run reads it
+        QString stored, storedWidth;  // the settings file's lines, as the next run reads them
+        FakePlatform next;
         int treeWidth = 0;
+        QSize size;
         {
             Fixture f;
             ChooserWindow* w = f.show(ChooserId::SentFile);
@@ -492,6 +494,8 @@ private slots:
             QVERIFY(w->splColumns->geometry().right() < w->dirDirectory->x());
             QVERIFY(w->splColumns->y() <= w->dirDirectory->y());
             QVERIFY(w->splColumns->geometry().bottom() >= w->dirDirectory->geometry().bottom());
+            w->resize(w->size() + QSize(240, 60));
+            size = w->size();
 
             const int files = w->filFiles->width(), folders = w->dirDirectory->width();
             const int name = w->txtFileName->width(), type = w->cboFileType->width();
@@ -517,7 +521,8 @@ private slots:
             QTest::mouseMove(w->splColumns, grip - QPoint(2000, 0));
             QTest::mouseRelease(w->splColumns, Qt::LeftButton, {}, grip - QPoint(2000, 0));
             for (QWidget* label :
-                 {static_cast<QWidget*>(w->Label1), static_cast<QWidget*>(w->lblFileType)}) {
+                 {static_cast<QWidget*>(w->Label1), static_cast<QWidget*>(w->lblFileType),
+                  static_cast<QWidget*>(w->cboFileType)}) {
                 QVERIFY(label->width() >= label->sizeHint().width());
                 QVERIFY(label->geometry().right() < w->splColumns->x());
             }
@@ -541,23 +546,29 @@ private slots:
             QTRY_VERIFY(!f.windows->existing(ChooserId::SentFile));
             ChooserWindow* again = f.show(ChooserId::SentFile);
             QVERIFY(again);
+            QVERIFY(qAbs(again->width() - size.width()) <= 1);
+            QVERIFY(qAbs(again->height() - size.height()) <= 1);
             QVERIFY(qAbs(again->dirDirectory->width() - treeWidth) <= 1);
             // So has another chooser.
             ChooserWindow* sig = f.show(ChooserId::SigFile);
             QVERIFY(sig);
             QVERIFY(qAbs(sig->dirDirectory->width() - treeWidth) <= 1);
-            stored = SettingsStore(f.p.settings->fileName())
-                         .ReadSetting("Chooser", "DirectoryShare", "0");
+            const SettingsStore file(f.p.settings->fileName());
+            stored = file.ReadSetting("Chooser", "DirectoryShare", "0");
+            storedWidth = file.ReadSetting("Chooser", "Width", "0");
+            next.settings->WriteSetting("Chooser", "Height",
+                                        file.ReadSetting("Chooser", "Height", "0"));
         }
         // The next run too.
         QVERIFY(stored != "0");
-        FakePlatform next;
         next.settings->WriteSetting("Chooser", "DirectoryShare", stored);
+        next.settings->WriteSetting("Chooser", "Width", storedWidth);
         Application app(next.platform());
         ChooserWindows windows(app.choosers);
         windows.showModeless(ChooserId::SelectFieldsFile);
         ChooserWindow* w = windows.existing(ChooserId::SelectFieldsFile);
         QVERIFY(w && QTest::qWaitForWindowExposed(w));
+        QVERIFY(qAbs(w->width() - size.width()) <= 1);
         QVERIFY(qAbs(w->dirDirectory->width() - treeWidth) <= 1);
     }
 
