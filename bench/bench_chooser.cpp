@@ -57,6 +57,7 @@ struct NoDesktop final : Desktop {
     void helpContents(QObject*, const QString&) override {}
     void helpQuit(QObject*, const QString&) override {}
     bool openUrl(const QUrl&) override { return false; }
+    bool helpDocument(QObject*, const QString&, const QString&) override { return false; }
 };
 struct NoEnd final : ProcessControl {
     void endProcess() override {}

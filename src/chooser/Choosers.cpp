@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <cmath>
 
 #include "chooser/ChooserView.h"
 #include "platform/DataDir.h"
@@ -63,6 +65,38 @@ void Choosers::setOkRoutine(ChooserId id, OkRoutine routine)
 void Choosers::ok(ChooserId id, ChooserView& chooser)
 {
     if (const OkRoutine& routine = m_ok[size_t(id)]) routine(chooser);
+}
+
+double Choosers::directoryShare() const
+{
+    // Thousandths; anything outside them (typed into the file by hand) counts as never moved.
+    const double thousandths =
+        SettingsStore::number(m_settings.read(Setting::ChooserDirectoryShare));
+    return thousandths > 0 && thousandths < 1000 ? thousandths / 1000 : 0;
+}
+
+std::pair<double, double> Choosers::windowSize() const
+{
+    const double width = SettingsStore::number(m_settings.read(Setting::ChooserWidth));
+    const double height = SettingsStore::number(m_settings.read(Setting::ChooserHeight));
+    return width > 0 && height > 0 ? std::make_pair(width, height) : std::make_pair(0.0, 0.0);
+}
+
+void Choosers::setWindowSize(double width, double height)
+{
+    const QString w = QString::number(std::lround(width)), h = QString::number(std::lround(height));
+    if (m_settings.read(Setting::ChooserWidth) == w && m_settings.read(Setting::ChooserHeight) == h)
+        return;
+    m_settings.write(Setting::ChooserWidth, w);
+    m_settings.write(Setting::ChooserHeight, h);
+    m_settings.sync();  // what cannot be saved now is saved, or reported, at shutdown
+}
+
+void Choosers::setDirectoryShare(double share)
+{
+    const int thousandths = std::clamp(int(std::lround(share * 1000)), 1, 999);
+    m_settings.write(Setting::ChooserDirectoryShare, QString::number(thousandths));
+    m_settings.sync();  // what cannot be saved now is saved, or reported, at shutdown
 }
 
 }  // namespace wittlet

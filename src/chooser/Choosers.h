@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <utility>
 
 #include "chooser/ChooserInstances.h"
 
@@ -43,6 +44,17 @@ public:
     void setOkRoutine(ChooserId id, OkRoutine routine);
     bool hasOkRoutine(ChooserId id) const { return bool(m_ok[size_t(id)]); }
     void ok(ChooserId id, ChooserView& chooser);
+
+    // The part of the two columns' width that the directory column takes, as the user left the
+    // divider between them in any chooser (between 0 and 1, exclusive); 0 while never moved.
+    double directoryShare() const;
+    // Kept in the settings file at once, so the next chooser, in this run or the next, opens
+    // with the divider there.
+    void setDirectoryShare(double share);
+    // The size, in twips, the user gave a chooser window; every chooser opens at it (never
+    // below its design). 0 by 0 while never resized.
+    std::pair<double, double> windowSize() const;
+    void setWindowSize(double width, double height);
 
 private:
     bool isProgramDirectory(const QString& directory) const;

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QThreadPool>
 #include <algorithm>
+#include <utility>
 
 namespace wittlet {
 namespace {
@@ -26,6 +27,13 @@ QString childPath(const QString& parent, const QString& name)
 
 DirectoryTreeModel::DirectoryTreeModel(QObject* parent) : QAbstractItemModel(parent)
 {
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(150);
+    connect(&m_settle, &QTimer::timeout, this, &DirectoryTreeModel::readChanged);
+    connect(&m_watch, &QFileSystemWatcher::directoryChanged, this, [this](const QString& path) {
+        m_changed.insert(path);
+        m_settle.start();
+    });
     m_root.state = Node::State::Read;
     for (const QFileInfo& drive : QDir::drives()) {
         auto child = std::make_unique<Node>();
@@ -167,18 +175,72 @@ void DirectoryTreeModel::refresh(const QModelIndex& index)
     if (at != &m_root && at->state != Node::State::Reading) read(at);
 }
 
+void DirectoryTreeModel::setWatching(bool watching)
+{
+    if (watching == m_watching) return;
+    m_watching = watching;
+    watch();
+    if (!watching) {
+        m_settle.stop();
+        m_changed.clear();
+        return;
+    }
+    std::vector<Node*> pending{&m_root};
+    while (!pending.empty()) {
+        Node* at = pending.back();
+        pending.pop_back();
+        for (const auto& child : at->children) pending.push_back(child.get());
+        if (at != &m_root && at->state == Node::State::Read) read(at);
+    }
+}
+
+void DirectoryTreeModel::watch()
+{
+    // The directories whose subdirectories the tree holds, and no others: a folder the tree
+    // shows closed is read when it is opened.
+    QSet<QString> wanted;
+    if (m_watching) {
+        std::vector<const Node*> pending{&m_root};
+        while (!pending.empty()) {
+            const Node* at = pending.back();
+            pending.pop_back();
+            for (const auto& child : at->children) pending.push_back(child.get());
+            if (at != &m_root && at->state != Node::State::Unread) wanted.insert(at->path);
+        }
+    }
+    const QStringList watched = m_watch.directories();
+    QStringList gone;
+    for (const QString& path : watched)
+        if (!wanted.remove(path)) gone << path;
+    if (!gone.isEmpty()) m_watch.removePaths(gone);
+    // A directory that cannot be watched (gone, or the system's watches used up) is still read
+    // when the chooser shows again.
+    if (!wanted.isEmpty()) m_watch.addPaths(QStringList(wanted.begin(), wanted.end()));
+}
+
+void DirectoryTreeModel::readChanged()
+{
+    const QSet<QString> changed = std::exchange(m_changed, {});
+    for (const QString& path : changed)
+        if (Node* at = nodeAt(path); at && at->state != Node::State::Unread) read(at);
+}
+
 void DirectoryTreeModel::read(Node* at)
 {
     at->state = Node::State::Reading;
     ++m_readings;
+    const int reading = ++at->reading;
     const QString path = at->path;
     const bool hidden = m_showHidden;
     auto* watcher = new QFutureWatcher<QStringList>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path, hidden] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path, hidden, reading] {
         --m_readings;
         const QFuture<QStringList> future = watcher->future();
-        // A reading made with another hidden setting is followed by one with the present one.
-        if (future.resultCount() > 0 && hidden == m_showHidden) take(path, future.result());
+        // A reading made with another hidden setting is followed by one with the present one,
+        // and one overtaken by a later reading of the same directory gives way to it.
+        const Node* read = nodeAt(path);
+        if (future.resultCount() > 0 && hidden == m_showHidden && read && read->reading == reading)
+            take(path, future.result());
         watcher->deleteLater();
     });
     auto promise = std::make_shared<QPromise<QStringList>>();
@@ -205,6 +267,7 @@ void DirectoryTreeModel::take(const QString& path, const QStringList& names)
     for (const QString& name : names)
         if (!childNamed(at, name)) insertChild(at, name);
     at->state = Node::State::Read;
+    watch();
     emit directoryLoaded(path);
 }
 

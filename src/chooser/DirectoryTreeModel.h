@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QFileSystemWatcher>
+#include <QSet>
 #include <QStringList>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -10,7 +13,8 @@ namespace wittlet {
 // The directories of the file system as a tree, read on demand: a directory's subdirectories
 // are read on a worker thread the first time the view asks for them (when it is expanded), and
 // merged in when the reading is done. Only directories reach the user-interface thread, so a
-// folder that also holds many thousand files expands without a pause.
+// folder that also holds many thousand files expands without a pause. While watched (the chooser
+// is on the screen), folders made or removed in a directory whose subdirectories are shown show.
 class DirectoryTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -33,6 +37,10 @@ public:
     void refresh(const QModelIndex& index);
     // True while any reading is under way.
     bool isLoading() const { return m_readings > 0; }
+    // Follows changes on disk in every directory whose subdirectories were read while on;
+    // turned on, reads them anew (what changed while nobody looked).
+    void setWatching(bool watching);
+    bool watching() const { return m_watching; }
 
     QModelIndex index(int row, int column,
                       const QModelIndex& parent = QModelIndex()) const override;
@@ -59,6 +67,7 @@ private:
         Node* parent = nullptr;
         std::vector<std::unique_ptr<Node>> children;
         enum class State { Unread, Reading, Read } state = State::Unread;
+        int reading = 0;  // the latest reading begun; an earlier one that ends later is dropped
     };
 
     Node* node(const QModelIndex& index) const;
@@ -71,11 +80,17 @@ private:
     bool isPinned(const Node* node) const;
     void read(Node* node);
     void take(const QString& path, const QStringList& names);
+    void watch();
+    void readChanged();
 
     Node m_root;  // holds the file-system roots (the drives, where there are any)
     QString m_currentPath;
     bool m_showHidden = false;
     int m_readings = 0;
+    bool m_watching = false;
+    QFileSystemWatcher m_watch;
+    QSet<QString> m_changed;
+    QTimer m_settle;  // changes on disk come in bursts: read once they settle
 };
 
 }  // namespace wittlet

@@ -43,6 +43,7 @@ public:
     void helpContents(QObject*, const QString&) override {}
     void helpQuit(QObject*, const QString&) override {}
     bool openUrl(const QUrl&) override { return false; }
+    bool helpDocument(QObject*, const QString&, const QString&) override { return false; }
 };
 
 // The command ends the process itself once it has given its reply.

@@ -94,7 +94,13 @@ void Help::openDocument(const QString& fileName)
                           MsgStyle::Exclamation, QString());
         return;
     }
-    openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(path)), path);
+    // A desktop without a program for text (no xdg-open, say) still lets the user read it: in
+    // the program's own help window, which needs nothing from the desktop.
+    if (m_desktop.openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(path)))) return;
+    if (m_desktop.helpDocument(helpOwner, helpDocument(), path)) return;
+    m_dialogs.message(
+        HelpText::tr("Can't open \"%1\": the desktop has no program for it.").arg(path),
+        MsgStyle::Exclamation, QString());
 }
 
 void Help::openUrl(const QUrl& url, const QString& what)

@@ -34,6 +34,7 @@ public:
     void contents();  // "&Help", F1
     void quit();      // the help quit: the last help call of a run
 
+    // Where the desktop has no program for text, the document shows in the help window.
     void about();           // "&About": the read-me
     void license();         // "&License": the licence
     void supportWebSite();  // "Support web site"

@@ -21,6 +21,10 @@ public:
     // A local document or a web address, opened with the handler the user chose for it. False
     // when the desktop found no handler.
     virtual bool openUrl(const QUrl& url) = 0;
+    // A text document of the program (the read-me, the licence) shown as plain text in the help
+    // window of helpFile owned by `owner`, for a desktop that has no program for text. False when
+    // the document could not be read.
+    virtual bool helpDocument(QObject* owner, const QString& helpFile, const QString& document) = 0;
 };
 
 }  // namespace wittlet

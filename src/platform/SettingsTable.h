@@ -29,9 +29,12 @@ enum class Setting : int {
     QuipListWidth,
     QuipListHeight,
     HelpGeometry,
+    ChooserDirectoryShare,
+    ChooserWidth,
+    ChooserHeight,
 };
 
-constexpr int kSettingCount = 18;
+constexpr int kSettingCount = 21;
 
 struct SettingInfo {
     Setting setting;
@@ -61,6 +64,12 @@ inline constexpr std::array<SettingInfo, kSettingCount> kSettings{{
     {Setting::QuipListHeight, "QuipList", "Height", "0"},
     // The help window's size and place, as Qt saves a window's geometry (Base64).
     {Setting::HelpGeometry, "HelpWindow", "Geometry", ""},
+    // The file choosers' directory column, in thousandths of the width the two columns share,
+    // where the user dragged the divider between them; "0" while it stands where designed.
+    {Setting::ChooserDirectoryShare, "Chooser", "DirectoryShare", "0"},
+    // The size the user gave the last chooser, in twips; "0" while none was given.
+    {Setting::ChooserWidth, "Chooser", "Width", "0"},
+    {Setting::ChooserHeight, "Chooser", "Height", "0"},
 }};
 
 constexpr const SettingInfo& settingInfo(Setting setting)

@@ -1,5 +1,6 @@
 #include "ChooserWindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -10,12 +11,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTreeView>
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "chooser/Choosers.h"
 #include "chooser/DirectoryTreeModel.h"
@@ -54,27 +60,79 @@ W* placed(W* widget, const char* name, const Twips& t, const Place& p)
     return widget;
 }
 
-// How a control follows the window when it grows beyond its design: the file column takes the
-// left half of the new width, the directory column the right half, the buttons keep to the
-// right edge; the two lists take the new height, and what stands below them moves down.
-enum Column { FileColumn, DirectoryColumn, Buttons };
+// How a control follows the window when it grows beyond its design and the divider between the
+// columns: the file column and the directory column take the widths the divider gives them (by
+// design the left half of the new width and the right half), their labels never narrower than
+// designed, the buttons keep to the right edge; the two lists take the new height, and what
+// stands below them moves down.
+enum Column { FileColumn, FileLabel, DirectoryColumn, DirectoryLabel, Buttons };
 enum Rows { AboveLists, List, BelowLists };
-QRect grown(const Twips& t, const Place& p, Column column, Rows rows, QSize extra)
+struct Growth {
+    QSize extra;    // the window beyond its design
+    int files = 0;  // the file column beyond its design (less than 0: narrower)
+    int directories = 0;
+};
+QRect grown(const Twips& t, const Place& p, Column column, Rows rows, const Growth& g)
 {
     QRect r = t.rect(p.left, p.top, p.width, p.height);
-    const int half = extra.width() / 2;
     switch (column) {
-    case FileColumn: r.setWidth(r.width() + half); break;
+    case FileColumn: r.setWidth(r.width() + g.files); break;
+    case FileLabel: r.setWidth(r.width() + std::max(0, g.files)); break;
     case DirectoryColumn:
-        r.translate(half, 0);
-        r.setWidth(r.width() + extra.width() - half);
+        r.translate(g.files, 0);
+        r.setWidth(r.width() + g.directories);
         break;
-    case Buttons: r.translate(extra.width(), 0); break;
+    case DirectoryLabel:
+        r.translate(g.files, 0);
+        r.setWidth(r.width() + std::max(0, g.directories));
+        break;
+    case Buttons: r.translate(g.extra.width(), 0); break;
     }
-    if (rows == List) r.setHeight(r.height() + extra.height());
-    if (rows == BelowLists) r.translate(0, extra.height());
+    if (rows == List) r.setHeight(r.height() + g.extra.height());
+    if (rows == BelowLists) r.translate(0, g.extra.height());
     return r;
 }
+
+// The divider between the two columns, in the gap the design leaves between them: the pointer
+// drags it, and it looks like the style's splitter handle.
+class ColumnDivider final : public QWidget {
+public:
+    std::function<void()> onPress;
+    std::function<void(int dx, bool done)> onDrag;
+
+    explicit ColumnDivider(QWidget* parent) : QWidget(parent) { setCursor(Qt::SplitHCursor); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QStyleOption option;
+        option.initFrom(this);
+        option.state |= QStyle::State_Horizontal;
+        style()->drawControl(QStyle::CE_Splitter, &option, &painter, this);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+        m_from = qRound(event->scenePosition().x());
+        m_dragging = true;
+        if (onPress) onPress();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (m_dragging && onDrag) onDrag(qRound(event->scenePosition().x()) - m_from, false);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (!m_dragging || event->button() != Qt::LeftButton) return;
+        m_dragging = false;
+        if (onDrag) onDrag(qRound(event->scenePosition().x()) - m_from, true);
+    }
+
+private:
+    int m_from = 0;
+    bool m_dragging = false;
+};
 
 // Every row of the directory tree is a folder.
 class FolderDelegate final : public QStyledItemDelegate {
@@ -120,11 +178,16 @@ ChooserWindow::ChooserWindow(const ChooserInstance& instance, Choosers& choosers
     setSizeGripEnabled(true);
     buildControls();
     fitTheFont();
+    m_directoryShare = m_choosers.directoryShare();
 
     // The designed size is the least: the window may grow, and its lists take the room.
     const Twips t = design();
     setMinimumSize(t.px(kChooserWidth), t.px(kChooserHeight));
     resize(minimumSize());
+    // The size the user gave a chooser last: the room the tree was given stays.
+    const Twips screenSize = Twips::forScreen(screen());
+    if (const auto [width, height] = m_choosers.windowSize(); width > 0)
+        resize(QSize(screenSize.px(width), screenSize.px(height)).expandedTo(minimumSize()));
     placeControls();
     const Twips screenTwips = Twips::forScreen(screen());
     const QPoint origin = screen() ? screen()->geometry().topLeft() : QPoint();
@@ -190,6 +253,7 @@ void ChooserWindow::buildControls()
     cboFileType->setEditable(false);
     lblFileType->setBuddy(cboFileType);
     cboFileType->setAccessibleName(tr("File type"));
+    cboFileType->view()->setAccessibleName(tr("File types"));
 
     lblDirectories =
         placed(new QLabel(tr("Directories:"), this), "lblDirectories", t, kDirectoriesLabel);
@@ -214,6 +278,14 @@ void ChooserWindow::buildControls()
     cmdOK->setDefault(true);
     cmdCancel = placed(new QPushButton(tr("&Cancel"), this), "cmdCancel", t, kCancel);
 
+    auto* divider = new ColumnDivider(this);
+    divider->setObjectName(QStringLiteral("splColumns"));
+    divider->setAccessibleName(tr("Divider between files and directories"));
+    divider->setToolTip(tr("Drag to give the directories more room, or the files"));
+    divider->onPress = [this] { m_dragFrom = dirDirectory->width(); };
+    divider->onDrag = [this](int dx, bool done) { dragDivider(dx, done); };
+    splColumns = divider;
+
     setTabOrder(txtFileName, filFiles);
     setTabOrder(filFiles, cboFileType);
     setTabOrder(cboFileType, dirDirectory);
@@ -226,9 +298,14 @@ void ChooserWindow::buildControls()
     // not move the list.
     connect(dirDirectory, &QAbstractItemView::clicked, this, &ChooserWindow::onDirectoryChosen);
     dirDirectory->installEventFilter(this);
+    dirDirectory->viewport()->installEventFilter(this);
     connect(dirDirectory, &QTreeView::expanded, this, [this](const QModelIndex& index) {
         if (m_dirModel->canFetchMore(index)) m_dirModel->fetchMore(index);
+        fitFolderNames();
     });
+    connect(dirDirectory, &QTreeView::collapsed, this, [this] { fitFolderNames(); });
+    connect(dirDirectory->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { fitFolderNames(); });
     // The folders read around the current directory push it down: keep it in view.
     connect(m_dirModel, &DirectoryTreeModel::directoryLoaded, this,
             [this] { keepCurrentFolderInView(); });
@@ -307,30 +384,40 @@ void ChooserWindow::showDirectoryName()
     lblDirName->setToolTip(path);
 }
 
+void ChooserWindow::fitFolderNames()
+{
+    // Deep in a tree (a mail program's folders) the indentation leaves a narrow column little
+    // room: rather than cut every name to "…", the column is as wide as the widest folder shown
+    // needs (the tree's own measure, with each row's indentation), never narrower than the view,
+    // and the view scrolls sideways.
+    QHeaderView* header = dirDirectory->header();
+    header->setStretchLastSection(false);
+    const int width =
+        std::max(dirDirectory->viewport()->width(),
+                 static_cast<const QAbstractItemView*>(dirDirectory)->sizeHintForColumn(0) +
+                     style()->pixelMetric(QStyle::PM_FocusFrameHMargin));
+    if (header->sectionSize(0) != width) header->resizeSection(0, width);
+}
+
 void ChooserWindow::keepCurrentFolderInView()
 {
-    // Deep in a tree the indentation pushes a folder's name past the view's edge, where the
-    // view would show only its icon: the column then grows to hold the name, and the view
-    // scrolls sideways to show it, with its parent's branch at the left.
+    // The column holds the current folder's whole name; the view scrolls sideways to show it,
+    // with its parent's branch at the left.
     const QModelIndex current = dirDirectory->currentIndex();
     if (!current.isValid()) return;
     QScrollBar* bar = dirDirectory->horizontalScrollBar();
     QHeaderView* header = dirDirectory->header();
     dirDirectory->scrollTo(current);
+    fitFolderNames();
     const QRect item = dirDirectory->visualRect(current);
     // What the row needs beside its branch: its icon, its name and the margins of its style.
     const int needed = item.left() + bar->value() +
                        dirDirectory->sizeHintForIndex(current).width() +
                        style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
+    if (header->sectionSize(0) < needed) header->resizeSection(0, needed);
     const int room = dirDirectory->viewport()->width();
-    if (needed <= room) {
-        header->setStretchLastSection(true);
-        bar->setValue(0);
-        return;
-    }
-    header->setStretchLastSection(false);
-    header->resizeSection(0, needed);
-    bar->setValue(std::max(0, item.left() + bar->value() - dirDirectory->indentation()));
+    bar->setValue(
+        needed <= room ? 0 : std::max(0, item.left() + bar->value() - dirDirectory->indentation()));
 }
 
 void ChooserWindow::resizeEvent(QResizeEvent* event)
@@ -339,31 +426,69 @@ void ChooserWindow::resizeEvent(QResizeEvent* event)
     placeControls();
 }
 
+std::pair<int, int> ChooserWindow::columnWidths(const Twips& t, int extraWidth) const
+{
+    const int files = t.px(kFileName.width), directories = t.px(kDirName.width);
+    const int both = files + directories + extraWidth;
+    if (m_directoryShare <= 0) return {files + extraWidth / 2, both - files - extraWidth / 2};
+    // Each column keeps room for its label and (the directories) the hidden files' check box.
+    const int leastFiles =
+        std::max({t.px(kLabel1.width), t.px(kFileTypeLabel.width),
+                  std::min(cboFileType->sizeHint().width(), t.px(kFileType.width))});
+    const int leastDirectories =
+        std::max(t.px(kDirectoriesLabel.width), chkShowHidden->sizeHint().width());
+    const int wanted = int(std::lround(m_directoryShare * both));
+    const int dirs =
+        std::clamp(wanted, leastDirectories, std::max(leastDirectories, both - leastFiles));
+    return {both - dirs, dirs};
+}
+
+void ChooserWindow::dragDivider(int dx, bool done)
+{
+    const Twips t = design();
+    const int extraWidth = std::max(0, width() - t.px(kChooserWidth));
+    const int both = t.px(kFileName.width) + t.px(kDirName.width) + extraWidth;
+    if (both <= 0) return;
+    // Dragged to the right the files get the room, to the left the directories.
+    m_directoryShare = double(m_dragFrom - dx) / both;
+    placeControls();
+    // What the limits let it have is what is kept.
+    m_directoryShare = double(columnWidths(t, extraWidth).second) / both;
+    if (done) m_choosers.setDirectoryShare(m_directoryShare);
+}
+
 void ChooserWindow::placeControls()
 {
     const Twips t = design();
-    const QSize extra =
-        (size() - QSize(t.px(kChooserWidth), t.px(kChooserHeight))).expandedTo(QSize(0, 0));
+    Growth g;
+    g.extra = (size() - QSize(t.px(kChooserWidth), t.px(kChooserHeight))).expandedTo(QSize(0, 0));
+    const auto [files, directories] = columnWidths(t, g.extra.width());
+    g.files = files - t.px(kFileName.width);
+    g.directories = directories - t.px(kDirName.width);
     const struct {
         QWidget* widget;
         const Place& place;
         Column column;
         Rows rows;
     } controls[] = {
-        {Label1, kLabel1, FileColumn, AboveLists},
+        {Label1, kLabel1, FileLabel, AboveLists},
         {txtFileName, kFileName, FileColumn, AboveLists},
         {filFiles, kFiles, FileColumn, List},
-        {lblFileType, kFileTypeLabel, FileColumn, BelowLists},
+        {lblFileType, kFileTypeLabel, FileLabel, BelowLists},
         {cboFileType, kFileType, FileColumn, BelowLists},
-        {lblDirectories, kDirectoriesLabel, DirectoryColumn, AboveLists},
+        {lblDirectories, kDirectoriesLabel, DirectoryLabel, AboveLists},
         {lblDirName, kDirName, DirectoryColumn, AboveLists},
         {dirDirectory, kDirectory, DirectoryColumn, List},
         {chkShowHidden, kShowHidden, DirectoryColumn, BelowLists},
         {cmdOK, kOK, Buttons, AboveLists},
         {cmdCancel, kCancel, Buttons, AboveLists},
     };
-    for (const auto& c : controls)
-        c.widget->setGeometry(grown(t, c.place, c.column, c.rows, extra));
+    for (const auto& c : controls) c.widget->setGeometry(grown(t, c.place, c.column, c.rows, g));
+    // The divider fills the gap between the columns, from their labels to their last row.
+    const int left = txtFileName->geometry().right() + 1;
+    const int top = lblDirectories->y();
+    splColumns->setGeometry(left, top, std::max(1, lblDirName->x() - left),
+                            cboFileType->geometry().bottom() + 1 - top);
 }
 
 void ChooserWindow::onDirectoryChosen(const QModelIndex& index)
@@ -405,6 +530,10 @@ void ChooserWindow::onOk()
 
 bool ChooserWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // Given more room (the divider moved, the window grew), the tree shows the current folder
+    // from as far left as it can.
+    if (watched == dirDirectory->viewport() && event->type() == QEvent::Resize)
+        keepCurrentFolderInView();
     if (watched == dirDirectory && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -418,14 +547,23 @@ bool ChooserWindow::eventFilter(QObject* watched, QEvent* event)
 void ChooserWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The divider where the user left it last, in whichever chooser that was.
+    m_directoryShare = m_choosers.directoryShare();
+    placeControls();
     m_fileModel->setWatching(true);
+    m_dirModel->setWatching(true);
 }
 
 void ChooserWindow::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
+    if (size() != minimumSize() || m_choosers.windowSize().first > 0) {
+        const Twips t = Twips::forScreen(screen());
+        m_choosers.setWindowSize(t.twips(width()), t.twips(height()));
+    }
     // A hidden chooser does not read a busy mail folder at every message.
     m_fileModel->setWatching(false);
+    m_dirModel->setWatching(false);
 }
 
 void ChooserWindow::closeEvent(QCloseEvent* event)

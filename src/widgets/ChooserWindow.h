@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <utility>
 
 #include "chooser/ChooserInstances.h"
 #include "chooser/ChooserView.h"
@@ -57,6 +58,9 @@ public:
     QCheckBox* chkShowHidden = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
+    // The divider between the file column and the directory column: dragged, it gives one the
+    // other's room, and every chooser opens with it where the user left it.
+    QWidget* splColumns = nullptr;
 
 signals:
     void discarded();
@@ -75,6 +79,10 @@ private:
     Twips design() const;
     void showDirectoryName();
     void keepCurrentFolderInView();
+    void fitFolderNames();
+    // The widths of the file column and of the directory column for the window's width.
+    std::pair<int, int> columnWidths(const Twips& t, int extraWidth) const;
+    void dragDivider(int dx, bool done);
     void buildControls();
     void load();
     void changeDirectory(const QString& directory);
@@ -92,6 +100,10 @@ private:
     QString m_directory;
     bool m_changingDirectory = false;
     double m_scale = 1.0;
+    // The directory column's part of the two columns' width; 0 where designed (the window's
+    // growth shared between the columns).
+    double m_directoryShare = 0;
+    int m_dragFrom = 0;  // the directory column's width as a drag of the divider began
 };
 
 }  // namespace wittlet

@@ -22,6 +22,9 @@ public:
 
     static QUrl builtInHelp();
     void showContents();
+    // A text document of the program (the read-me, the licence) as plain text, titled with its
+    // file name; the contents come back with showContents(). False when it cannot be read.
+    bool showDocument(const QString& document);
 
     QTextBrowser* txtHelp = nullptr;
 
@@ -32,6 +35,9 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    void showTitle();
 };
 
 // The help engine's windows: at most one per run, opened by the contents operation and closed by
@@ -45,10 +51,12 @@ public:
     QtDesktop::HelpHooks hooks();
 
     void contents(QObject* owner, const QString& helpFile);
+    bool document(QObject* owner, const QString& helpFile, const QString& document);
     void quit(QObject* owner);
     HelpWindow* window() const { return m_window; }
 
 private:
+    HelpWindow* windowFor(QObject* owner, const QString& helpFile);
     void keepGeometry();
 
     SettingsStore* m_settings = nullptr;

@@ -214,6 +214,9 @@ void MainWindow::buildRows()
 
     Image1 = new QLabel(central);
     Image1->setObjectName(QStringLiteral("Image1"));
+    // Never shown: it holds the tray's picture for a write. A reader walking the window still
+    // meets it, so it says what it is.
+    Image1->setAccessibleName(tr("Picture shown in the tray while the signature is written"));
     Image1->setGeometry(t.rect(8040, 0, 480, 480));
     Image1->setPixmap(alternateIcon().pixmap(t.px(480)));
     Image1->hide();

@@ -14,6 +14,7 @@
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -150,6 +151,9 @@ void QuipListWindow::build()
     txtSearch->setAccessibleName(tr("Search"));
     txtSearch->setPlaceholderText(tr("Type to narrow the list"));
     txtSearch->setClearButtonEnabled(true);
+    // The clear button is a picture alone: a screen reader needs its name.
+    for (QWidget* button : txtSearch->findChildren<QToolButton*>())
+        button->setAccessibleName(tr("Clear the search"));
     searchLabel->setBuddy(txtSearch);
     lblCount = new QLabel(this);
     lblCount->setObjectName(QStringLiteral("lblCount"));
@@ -206,6 +210,7 @@ void QuipListWindow::build()
     lblPreviewFile->setBuddy(txtPreview);
     lblFormat = new QLabel(previewBox);
     lblFormat->setObjectName(QStringLiteral("lblFormat"));
+    lblFormat->setAccessibleName(tr("Signature format"));
     lblFormat->setWordWrap(true);
     lblHints = new QLabel(previewBox);
     lblHints->setObjectName(QStringLiteral("lblHints"));
@@ -360,6 +365,18 @@ bool QuipListWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void QuipListWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Esc that no control took (the search box takes it while it holds a search, an editor in
+    // place while it is open) closes the window, as it closes the program's dialogs.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 int QuipListWindow::selectedRecord() const

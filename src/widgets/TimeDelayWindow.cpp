@@ -96,9 +96,11 @@ void TimeDelayWindow::mirrorVisible(bool visible)
 
 void TimeDelayWindow::keyPressEvent(QKeyEvent* event)
 {
-    // Cancel is not the window's cancel button: Esc leaves the window as it is.
-    if (event->key() == Qt::Key_Escape) {
+    // Esc closes the window as its close box does (Cancel is not the window's cancel button, so
+    // QDialog's own Esc, which presses Cancel, is not taken).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
+        close();
         return;
     }
     QDialog::keyPressEvent(event);

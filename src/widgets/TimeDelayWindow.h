@@ -11,7 +11,7 @@ namespace wittlet {
 class TimeDelay;
 
 // frmTimeDelay: "Set the Time Delay". A modeless window that mirrors the time-delay model and
-// forwards its buttons, the user's typing and its close box. Esc does nothing here.
+// forwards its buttons, the user's typing and its close box; Esc is the close box.
 class TimeDelayWindow : public QDialog {
     Q_OBJECT
 public:

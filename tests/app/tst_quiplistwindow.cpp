@@ -160,7 +160,46 @@ private slots:
         QCOMPARE(w.txtSearch->text(), QString());
         QCOMPARE(r.shownTexts(), kFive);
         QCOMPARE(w.lblCount->text(), QString("5 of 5"));
+        QVERIFY(w.isVisible());
+        // With the box empty, Esc closes the window.
+        QTest::keyClick(w.txtSearch, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
         QCOMPARE(r.quipDat(), quipRecords(kFive));
+    }
+
+    // Esc closes the window from its table and its buttons too; in a quip opened in place it
+    // only leaves the editor, keeping the quip as it was.
+    void escClosesTheWindow_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("table") << "grdQuips";
+        QTest::newRow("Use This Quip") << "cmdUse";
+        QTest::newRow("preview") << "txtPreview";
+    }
+    void escClosesTheWindow()
+    {
+        QFETCH(QString, focus);
+        Running r;
+        QuipListWindow& w = r.open();
+        w.grdQuips->setFocus();
+        w.grdQuips->setCurrentIndex(r.model().index(2, 1));
+        QTest::keyClick(w.grdQuips, Qt::Key_F2);
+        auto* editor = w.grdQuips->findChild<QuipEdit*>("txtQuipInPlace");
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->isVisible());
+        QTest::keyClicks(editor, "!");
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+        QTRY_VERIFY(!w.grdQuips->findChild<QuipEdit*>("txtQuipInPlace") ||
+                    !w.grdQuips->findChild<QuipEdit*>("txtQuipInPlace")->isVisible());
+
+        auto* target = w.findChild<QWidget*>(focus);
+        QVERIFY(target);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(r.quipDat(), quipRecords(kFive));
+        QCOMPARE(r.app.quips.gCurrentRecord, 1);
     }
 
     // Enter and a double-click make the selected quip the one on show.

@@ -155,9 +155,6 @@ private slots:
         QTest::keyClick(w.txtTimeDelay, Qt::Key_Return);
         QCOMPARE(p.dialogs.beeps, 1);
         QVERIFY(w.isVisible());
-        // Esc is not Cancel here.
-        QTest::keyClick(w.txtTimeDelay, Qt::Key_Escape);
-        QVERIFY(w.isVisible());
 
         w.txtTimeDelay->selectAll();
         QTest::keyClicks(w.txtTimeDelay, "2.5");
@@ -165,6 +162,45 @@ private slots:
         QVERIFY(!w.isVisible());
         QCOMPARE(app.autoChange.gTimeDelay, 150000);
         QCOMPARE(p.settings->ReadSetting("Options", "TimeDelay", ""), QString("150000"));
+    }
+
+    // Esc closes the window as its close box does, wherever the focus is in it: what was typed
+    // is dropped, the delay in use stays, and the next display shows it.
+    void escIsTheCloseBox_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("in the box") << "txtTimeDelay";
+        QTest::newRow("on OK") << "cmdOK";
+        QTest::newRow("on Cancel") << "cmdCancel";
+    }
+    void escIsTheCloseBox()
+    {
+        QFETCH(QString, focus);
+        FakePlatform p;
+        p.defineSignatureFile();
+        Application app(p.platform());
+        MainWindow main(mainWindowModels(app));
+        TimeDelayWindow w(app.timeDelay, &main);
+        app.startUp();
+        const int delay = app.autoChange.gTimeDelay;
+        const QString stored = p.settings->ReadSetting("Options", "TimeDelay", "none");
+        main.action(CommandTable::name(Command::mnuSetTime))->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.txtTimeDelay->selectAll();
+        QTest::keyClicks(w.txtTimeDelay, "9");
+        auto* target = w.findChild<QWidget*>(focus);
+        QVERIFY(target);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QVERIFY(!app.timeDelay.visible());
+        QVERIFY(!app.timeDelay.loaded());
+        QCOMPARE(app.autoChange.gTimeDelay, delay);
+        QCOMPARE(p.settings->ReadSetting("Options", "TimeDelay", "none"), stored);
+        QCOMPARE(p.dialogs.beeps, 0);
+        main.action(CommandTable::name(Command::mnuSetTime))->trigger();
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.txtTimeDelay->text(), QString("1"));
     }
 
     void cancelAndTheCloseBox()

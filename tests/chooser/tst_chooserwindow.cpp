@@ -10,6 +10,7 @@
 #include "application/Application.h"
 #include "chooser/DirectoryTreeModel.h"
 #include "chooser/FileListModel.h"
+#include "platform/SettingsStore.h"
 #include "platform/qt/QtDialogs.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
@@ -419,6 +420,194 @@ private slots:
         QTRY_VERIFY(nameInView());
         if (qEnvironmentVariableIsSet("WITTLET_SHOTS"))
             w->grab().save(qEnvironmentVariable("WITTLET_SHOTS") + "/chooser-deep.png");
+    }
+
+    // At a mail program's depth, with long neighbours, every folder the tree shows stands whole
+    // (the tree scrolls sideways rather than cut a name to "…"), at the designed font and a
+    // large one.
+    void everyFolderNameStandsWhole_data()
+    {
+        QTest::addColumn<qreal>("points");
+        QTest::newRow("default font") << qreal(0);
+        QTest::newRow("14 pt") << qreal(14);
+    }
+    void everyFolderNameStandsWhole()
+    {
+        QFETCH(qreal, points);
+        const ApplicationFont font(points);
+        Fixture f;
+        const QString mail = f.dir(".thunderbird/k3x9w2ab.default-release/Mail");
+        const QStringList neighbours = {"Local Folders", "imap.mail.example.com",
+                                        "pop3.provider-with-a-long-name.example.org"};
+        for (const QString& name : neighbours) QVERIFY(QDir().mkpath(mail + "/" + name));
+        QVERIFY(QDir().mkpath(mail + "/Local Folders/Archives.sbd"));
+        f.p.settings->WriteSetting("SentFile", "Path", mail + "/Local Folders/");
+        ChooserWindow* w = f.show(ChooserId::SentFile);
+        QVERIFY(w);
+        QTreeView* tree = w->dirDirectory;
+        auto cut = [&] {
+            QStringList names;
+            for (int y = 0; y < tree->viewport()->height(); ++y) {
+                const QModelIndex index = tree->indexAt(QPoint(1, y));
+                if (!index.isValid()) continue;
+                const QRect item = tree->visualRect(index);
+                y = item.bottom();
+                // The column holds the icon, the name and the style's margins: nothing elided.
+                if (item.width() < tree->sizeHintForIndex(index).width())
+                    names << index.data().toString();
+            }
+            return names;
+        };
+        auto shows = [&](const QString& name) {
+            const QModelIndex index = w->directoryModel()->index(mail + "/" + name);
+            return index.isValid() && !tree->visualRect(index).isEmpty();
+        };
+        QTRY_VERIFY(!w->directoryModel()->isLoading() && shows(neighbours.last()));
+        QTRY_COMPARE(cut(), QStringList());
+        // Opened, a folder's subfolders stand whole too.
+        tree->expand(w->directoryModel()->index(mail + "/Local Folders/Archives.sbd"));
+        QTRY_COMPARE(cut(), QStringList());
+        if (qEnvironmentVariableIsSet("WITTLET_SHOTS"))
+            w->grab().save(qEnvironmentVariable("WITTLET_SHOTS") + "/chooser-names-" +
+                           QTest::currentDataTag() + ".png");
+    }
+
+    // The divider between the columns, dragged, gives the directories the files' room (or the
+    // other way), as far as each column's labels, type list and check box allow; every chooser
+    // opens with it where it was left, at the size the user gave the window, in this run (a
+    // chooser discarded and made again, another chooser) and the next (the settings file).
+    void theDividerGivesTheTreeRoomAndIsKept()
+    {
+        QString stored, storedWidth;  // the settings file's lines, as the next run reads them
+        FakePlatform next;
+        int treeWidth = 0;
+        QSize size;
+        {
+            Fixture f;
+            ChooserWindow* w = f.show(ChooserId::SentFile);
+            QVERIFY(w);
+            QVERIFY(w->splColumns);
+            QCOMPARE(w->splColumns->cursor().shape(), Qt::SplitHCursor);
+            QVERIFY(!w->splColumns->accessibleName().isEmpty());
+            // Between the columns, over their whole height.
+            QVERIFY(w->splColumns->x() > w->filFiles->geometry().right());
+            QVERIFY(w->splColumns->geometry().right() < w->dirDirectory->x());
+            QVERIFY(w->splColumns->y() <= w->dirDirectory->y());
+            QVERIFY(w->splColumns->geometry().bottom() >= w->dirDirectory->geometry().bottom());
+            w->resize(w->size() + QSize(240, 60));
+            size = w->size();
+
+            const int files = w->filFiles->width(), folders = w->dirDirectory->width();
+            const int name = w->txtFileName->width(), type = w->cboFileType->width();
+            const int okX = w->cmdOK->x();
+            const QPoint grip = w->splColumns->rect().center();
+            QTest::mousePress(w->splColumns, Qt::LeftButton, {}, grip);
+            QTest::mouseMove(w->splColumns, grip - QPoint(40, 0));
+            QTest::mouseMove(w->splColumns, grip - QPoint(80, 0));
+            QTest::mouseRelease(w->splColumns, Qt::LeftButton, {}, grip - QPoint(80, 0));
+            QCOMPARE(w->dirDirectory->width(), folders + 80);
+            QCOMPARE(w->filFiles->width(), files - 80);
+            QCOMPARE(w->txtFileName->width(), name - 80);
+            QCOMPARE(w->cboFileType->width(), type - 80);
+            QCOMPARE(w->chkShowHidden->width(), w->dirDirectory->width());
+            QCOMPARE(w->cmdOK->x(), okX);
+            QVERIFY(w->splColumns->x() > w->filFiles->geometry().right());
+            QVERIFY(w->splColumns->geometry().right() < w->dirDirectory->x());
+            QVERIFY(f.p.settings->ReadSetting("Chooser", "DirectoryShare", "0") != "0");
+            treeWidth = w->dirDirectory->width();
+
+            // Far to the left, the file column keeps room for its labels.
+            QTest::mousePress(w->splColumns, Qt::LeftButton, {}, grip);
+            QTest::mouseMove(w->splColumns, grip - QPoint(2000, 0));
+            QTest::mouseRelease(w->splColumns, Qt::LeftButton, {}, grip - QPoint(2000, 0));
+            for (QWidget* label :
+                 {static_cast<QWidget*>(w->Label1), static_cast<QWidget*>(w->lblFileType),
+                  static_cast<QWidget*>(w->cboFileType)}) {
+                QVERIFY(label->width() >= label->sizeHint().width());
+                QVERIFY(label->geometry().right() < w->splColumns->x());
+            }
+            QVERIFY(w->filFiles->width() > 0);
+            // Far to the right, the directory column keeps room for its check box.
+            QTest::mousePress(w->splColumns, Qt::LeftButton, {}, grip);
+            QTest::mouseMove(w->splColumns, grip + QPoint(2000, 0));
+            QTest::mouseRelease(w->splColumns, Qt::LeftButton, {}, grip + QPoint(2000, 0));
+            QVERIFY(w->chkShowHidden->width() >= w->chkShowHidden->sizeHint().width());
+            QVERIFY(w->lblDirectories->width() >= w->lblDirectories->sizeHint().width());
+            QVERIFY(w->dirDirectory->geometry().right() < w->cmdOK->x());
+            // Back where it was dragged first.
+            const QPoint now = w->splColumns->rect().center();
+            QTest::mousePress(w->splColumns, Qt::LeftButton, {}, now);
+            QTest::mouseRelease(w->splColumns, Qt::LeftButton, {},
+                                now - QPoint(treeWidth - w->dirDirectory->width(), 0));
+            QCOMPARE(w->dirDirectory->width(), treeWidth);
+
+            // The close box discards the window; the next one has the divider where it was.
+            w->close();
+            QTRY_VERIFY(!f.windows->existing(ChooserId::SentFile));
+            ChooserWindow* again = f.show(ChooserId::SentFile);
+            QVERIFY(again);
+            QVERIFY(qAbs(again->width() - size.width()) <= 1);
+            QVERIFY(qAbs(again->height() - size.height()) <= 1);
+            QVERIFY(qAbs(again->dirDirectory->width() - treeWidth) <= 1);
+            // So has another chooser.
+            ChooserWindow* sig = f.show(ChooserId::SigFile);
+            QVERIFY(sig);
+            QVERIFY(qAbs(sig->dirDirectory->width() - treeWidth) <= 1);
+            const SettingsStore file(f.p.settings->fileName());
+            stored = file.ReadSetting("Chooser", "DirectoryShare", "0");
+            storedWidth = file.ReadSetting("Chooser", "Width", "0");
+            next.settings->WriteSetting("Chooser", "Height",
+                                        file.ReadSetting("Chooser", "Height", "0"));
+        }
+        // The next run too.
+        QVERIFY(stored != "0");
+        next.settings->WriteSetting("Chooser", "DirectoryShare", stored);
+        next.settings->WriteSetting("Chooser", "Width", storedWidth);
+        Application app(next.platform());
+        ChooserWindows windows(app.choosers);
+        windows.showModeless(ChooserId::SelectFieldsFile);
+        ChooserWindow* w = windows.existing(ChooserId::SelectFieldsFile);
+        QVERIFY(w && QTest::qWaitForWindowExposed(w));
+        QVERIFY(qAbs(w->width() - size.width()) <= 1);
+        QVERIFY(qAbs(w->dirDirectory->width() - treeWidth) <= 1);
+    }
+
+    // While the chooser shows, folders made or removed in a folder the tree shows opened appear
+    // and go; what changed while it was hidden shows when it shows again.
+    void theTreeFollowsFoldersMadeAndRemoved()
+    {
+        Fixture f;
+        ChooserWindow* w = f.show(ChooserId::SigFile);
+        QVERIFY(w);
+        DirectoryTreeModel* tree = w->directoryModel();
+        const QModelIndex current = tree->index(f.dir());
+        auto children = [&](const QString& path) {
+            QStringList names;
+            const QModelIndex parent = tree->index(path);
+            for (int row = 0; row < tree->rowCount(parent); ++row)
+                names << tree->index(row, 0, parent).data().toString();
+            return names;
+        };
+        QVERIFY(current.isValid());
+        QTRY_COMPARE(children(f.dir()), QStringList({"sub"}));
+        QVERIFY(QDir().mkdir(f.dir("Maildir")));
+        QTRY_COMPARE(children(f.dir()), QStringList({"Maildir", "sub"}));
+        // In a neighbour the user opened.
+        w->dirDirectory->expand(tree->index(f.dir("sub")));
+        QTRY_VERIFY(!tree->isLoading() && !tree->canFetchMore(tree->index(f.dir("sub"))));
+        QVERIFY(QDir().mkdir(f.dir("sub/Drafts")));
+        QTRY_COMPARE(children(f.dir("sub")), QStringList({"Drafts"}));
+        QVERIFY(QDir().rmdir(f.dir("Maildir")));
+        QTRY_COMPARE(children(f.dir()), QStringList({"sub"}));
+
+        // Hidden (Cancel), it does not look; shown again, it reads what changed.
+        QTest::mouseClick(w->cmdCancel, Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+        QVERIFY(!tree->watching());
+        QVERIFY(QDir().mkdir(f.dir("Later")));
+        QCOMPARE(f.show(ChooserId::SigFile), w);
+        QTRY_COMPARE(children(f.dir()), QStringList({"Later", "sub"}));
+        QCOMPARE(children(f.dir("sub")), QStringList({"Drafts"}));
     }
 
     // Every input of every chooser carries a name that a screen reader can say.

@@ -168,6 +168,46 @@ private slots:
         QVERIFY(dialogs.messages[0].text.contains(QDir::toNativeSeparators(shareDir.path())));
     }
 
+    // Where the desktop has no program for text, the document shows in the program's help window
+    // (owned by the main window, with the help document as its home); only when that cannot
+    // read it either does a message say so.
+    void aDocumentTheDesktopCannotOpenShowsInTheHelpWindow_data()
+    {
+        QTest::addColumn<bool>("about");
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("about") << true << "Wittlet readme.txt" << true;
+        QTest::newRow("license") << false << "Wittlet License.txt" << true;
+        QTest::newRow("about, unreadable") << true << "Wittlet readme.txt" << false;
+    }
+    void aDocumentTheDesktopCannotOpenShowsInTheHelpWindow()
+    {
+        QFETCH(bool, about);
+        QFETCH(QString, document);
+        QFETCH(bool, shows);
+        QTemporaryDir exeDir;
+        const QString path = exeDir.filePath(document);
+        QVERIFY(writeAll(path, "Wittlet 2.1"));
+        FakeDialogs dialogs;
+        FakeDesktop desktop;
+        desktop.openSucceeds = false;
+        desktop.documentShows = shows;
+        Help help(exeDir.path(), desktop, dialogs, {exeDir.path()}, QUrl());
+        QObject owner;
+        help.HelpFileSetup(&owner);
+        about ? help.about() : help.license();
+        QCOMPARE(desktop.calls,
+                 QStringList({"open:" + fileUrl(path), "document:" + help.helpFile + "|" + path}));
+        QCOMPARE(desktop.owners, QList<QObject*>({&owner}));
+        if (shows) {
+            QVERIFY(dialogs.messages.empty());
+        } else {
+            QCOMPARE(dialogs.messages.size(), size_t(1));
+            QCOMPARE(dialogs.messages[0].text,
+                     "Can't open \"" + path + "\": the desktop has no program for it.");
+        }
+    }
+
     void supportWebSiteOpensItsAddress()
     {
         FakeDialogs dialogs;

@@ -1,14 +1,21 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QWindow>
 #include <QtTest>
 
 #include "app/MainWindowWiring.h"
 #include "application/Application.h"
+#include "chooser/FileListModel.h"
 #include "platform/SettingsStore.h"
 #include "platform/qt/QtDesktop.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
+#include "widgets/ChooserWindow.h"
+#include "widgets/ChooserWindows.h"
 #include "widgets/HelpWindow.h"
 #include "widgets/MainWindow.h"
 
@@ -138,6 +145,41 @@ private slots:
         }
     }
 
+    // A document the desktop cannot open shows as plain text in the help window, titled with
+    // its name (markup in it stays text); F1 then brings the help document back, and the help
+    // quit closes the window. A document that cannot be read leaves no window behind.
+    void aDocumentShowsInTheHelpWindow()
+    {
+        Window w;
+        const QString readMe = w.p.file("Wittlet readme.txt");
+        const QString text = "Wittlet 2.1\n===========\n\n<b>not bold</b> & more\n";
+        QVERIFY(writeAll(readMe, text.toUtf8()));
+        QVERIFY(
+            !w.desktop.helpDocument(w.window.get(), w.app->help.helpFile, w.p.file("missing.txt")));
+        QVERIFY(!w.helpWindows.window());
+
+        QVERIFY(w.desktop.helpDocument(w.window.get(), w.app->help.helpFile, readMe));
+        HelpWindow* help = w.helpWindows.window();
+        QVERIFY(help);
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        QCOMPARE(help->parentWidget(), w.window.get());
+        QCOMPARE(help->windowTitle(), QString("Wittlet readme.txt"));
+        QCOMPARE(help->txtHelp->toPlainText(), text);
+
+        w.window->activateWindow();  // F1 is the main window's shortcut
+        QTRY_VERIFY(w.window->isActiveWindow());
+        QTest::keyClick(w.window.get(), Qt::Key_F1);
+        QCOMPARE(w.helpWindows.window(), help);
+        QCOMPARE(help->windowTitle(), QString("Wittlet Help"));
+        QVERIFY(help->txtHelp->toPlainText().contains("The first start"));
+
+        QVERIFY(w.desktop.helpDocument(w.window.get(), w.app->help.helpFile, readMe));
+        QCOMPARE(w.helpWindows.window(), help);
+        QCOMPARE(help->windowTitle(), QString("Wittlet readme.txt"));
+        w.app->ShutDown();
+        QVERIFY(!w.helpWindows.window());
+    }
+
     void helpQuitWithoutAWindowDoesNothing()
     {
         Window w;
@@ -192,6 +234,54 @@ private slots:
                                                       .arg(frame.height())
                                                       .arg(room.width())
                                                       .arg(room.height())));
+    }
+
+    // The first start's advice, followed step by step in the signature-file chooser, lists a
+    // hidden signature file: every control it names in bold (a check box by its caption, a type
+    // by its caption) is set as it says, and then ~/.signature is in the list.
+    void theFirstStartAdviceListsAHiddenSignature()
+    {
+        Window w;
+        QVERIFY(writeAll(w.p.file(".signature"), "-- \nMe\n"));
+        QFile document(HelpWindow::builtInHelp().toString().mid(3));  // ":/help/…"
+        QVERIFY(document.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(document.readAll());
+        const qsizetype first = html.indexOf(QLatin1String("<h2 id=\"first\">"));
+        QVERIFY(first >= 0);
+        const QString section =
+            html.mid(first, html.indexOf(QLatin1String("<h2"), first + 1) - first);
+        QString advice;
+        for (const QString& paragraph : section.split(QLatin1String("<p>")))
+            if (paragraph.contains(QLatin1String("~/.signature"))) advice = paragraph;
+        QVERIFY(!advice.isEmpty());
+
+        ChooserWindows windows(w.app->choosers);
+        ChooserWindow* chooser = windows.window(ChooserId::SigFile);
+        QVERIFY(chooser);
+        chooser->show();
+        QVERIFY(QTest::qWaitForWindowExposed(chooser));
+        QCOMPARE(chooser->listDirectory(), QDir::fromNativeSeparators(w.p.programDir()));
+        QTRY_VERIFY(!chooser->fileModel()->isLoading());
+        QVERIFY(!chooser->fileModel()->fileNames().contains(".signature"));
+
+        QStringList followed;
+        const QRegularExpression bold(QStringLiteral("<b>(.*?)</b>"),
+                                      QRegularExpression::DotMatchesEverythingOption);
+        for (auto it = bold.globalMatch(advice); it.hasNext();) {
+            const QString term =
+                QTextDocumentFragment::fromHtml(it.next().captured(1)).toPlainText().simplified();
+            if (term == chooser->chkShowHidden->text()) {
+                chooser->chkShowHidden->setChecked(true);
+                followed << term;
+            } else if (const int type = chooser->cboFileType->findText(term); type >= 0) {
+                chooser->cboFileType->setCurrentIndex(type);
+                followed << term;
+            }
+        }
+        QVERIFY2(followed.contains(chooser->chkShowHidden->text()), qPrintable(advice));
+        QTRY_VERIFY2(!chooser->fileModel()->isLoading() &&
+                         chooser->fileModel()->fileNames().contains(".signature"),
+                     qPrintable(followed.join(" / ")));
     }
 };
 

@@ -161,7 +161,8 @@ public:
 // The desktop: help calls and opened addresses recorded in order; nothing opens.
 class FakeDesktop final : public Desktop {
 public:
-    QStringList calls;  // "contents:<help file>", "quit:<help file>", "open:<url>"
+    // "contents:<help file>", "quit:<help file>", "open:<url>", "document:<help file>|<document>"
+    QStringList calls;
     QList<QObject*> owners;
     bool openSucceeds = true;
     bool helpOpen = false;  // a help window would be showing
@@ -184,6 +185,14 @@ public:
     {
         calls << QStringLiteral("open:") + url.toString();
         return openSucceeds;
+    }
+    bool documentShows = true;
+    bool helpDocument(QObject* owner, const QString& helpFile, const QString& document) override
+    {
+        calls << QStringLiteral("document:") + helpFile + QLatin1Char('|') + document;
+        owners << owner;
+        helpOpen = documentShows;
+        return documentShows;
     }
 };
 

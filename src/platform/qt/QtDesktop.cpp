@@ -19,4 +19,9 @@ bool QtDesktop::openUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
+bool QtDesktop::helpDocument(QObject* owner, const QString& helpFile, const QString& document)
+{
+    return m_help.document && m_help.document(owner, helpFile, document);
+}
+
 }  // namespace wittlet
