@@ -34,6 +34,7 @@ QuipListModel::QuipListModel(QuipFile& quips, QuipBox& quipBox, CurrentQuip& cur
         takeFound(search);
         emit countChanged();
     });
+    m_editor.addRemovedListener([this](const QList<int32_t>& gone) { recordsRemoved(gone); });
     m_quips.addReplaceListener([this](bool replacing) {
         if (replacing) {
             // The worker lets go of quip.dat before the rewrite replaces it.
@@ -72,6 +73,11 @@ int QuipListModel::rowOf(int32_t record) const
     if (!m_filtered) return record >= 1 && record <= m_total ? int(record - 1) : -1;
     const auto at = std::lower_bound(m_matches.begin(), m_matches.end(), record);
     return at != m_matches.end() && *at == record ? int(at - m_matches.begin()) : -1;
+}
+
+int QuipListModel::currentRow() const
+{
+    return rowOf(m_quips.gCurrentRecord);
 }
 
 const QStringList* QuipListModel::page(qint64 index) const
@@ -181,7 +187,13 @@ bool QuipListModel::saveText(int32_t record, const QString& text)
 
 void QuipListModel::editOpened(int row)
 {
-    m_openEdit = {recordAt(row), false, QString()};
+    const int32_t record = recordAt(row);
+    // The cell that a rebuild of the rows closed opens again with what was typed in it.
+    if (m_keptEdit.record != 0 && m_keptEdit.record == record) {
+        m_openEdit = std::exchange(m_keptEdit, {});
+        return;
+    }
+    m_openEdit = {record, false, QString()};
 }
 
 void QuipListModel::editTyped(const QString& stored)
@@ -198,29 +210,93 @@ void QuipListModel::editClosed()
 
 bool QuipListModel::saveOpenEdit()
 {
-    if (m_openEdit.record == 0 || !m_openEdit.typed) return true;
-    return saveText(m_openEdit.record, m_openEdit.text);
+    const OpenEdit& edit = m_openEdit.record != 0 ? m_openEdit : m_keptEdit;
+    if (edit.record == 0 || !edit.typed) return true;
+    return saveText(edit.record, edit.text);
+}
+
+void QuipListModel::recordsRemoved(const QList<int32_t>& gone)
+{
+    // A record number names the quip that followed a deleted one afterwards: every number kept
+    // here moves down with its quip. 0 for a record that went.
+    const auto moved = [&gone](int32_t record) -> int32_t {
+        const auto at = std::lower_bound(gone.begin(), gone.end(), record);
+        if (at != gone.end() && *at == record) return 0;
+        return record - int32_t(at - gone.begin());
+    };
+    for (OpenEdit* edit : {&m_openEdit, &m_keptEdit}) {
+        if (edit->record == 0) continue;
+        const int32_t now = moved(edit->record);
+        if (now == 0 && edit->typed && m_quips.gLastRecord < QuipFile::kMostRecords) {
+            // The quip of the open cell went, what was typed in it stays: it is saved as a new
+            // quip at the end, and the cell opens again on it.
+            QuipRecord quip;
+            quip.setFromText(trimSpaces(edit->text));
+            if (m_quips.writeRecord(qint64(m_quips.gLastRecord) + 1, quip.Comments)) {
+                m_quips.setLastRecord(m_quips.gLastRecord + 1);
+                edit->record = m_quips.gLastRecord;
+                m_editMoved = true;
+                continue;
+            }
+        }
+        if (now == 0)
+            *edit = {};
+        else
+            edit->record = now;
+    }
+    std::vector<int32_t> pinned;
+    for (const int32_t record : m_pinned)
+        if (const int32_t now = moved(record)) pinned.push_back(now);
+    m_pinned = std::move(pinned);
+    m_gone = gone;
+}
+
+void QuipListModel::showPinned(int32_t record)
+{
+    if (!m_filtered || record < 1 || record > m_total) return;
+    const auto at = std::lower_bound(m_matches.begin(), m_matches.end(), record);
+    if (at != m_matches.end() && *at == record) return;
+    const int row = int(at - m_matches.begin());
+    beginInsertRows({}, row, row);
+    m_matches.insert(m_matches.begin() + row, record);
+    endInsertRows();
 }
 
 void QuipListModel::setPhrase(const QString& phrase)
 {
     if (phrase == m_phrase && (m_filtered || phrase.isEmpty())) return;
     m_phrase = phrase;
+    m_pinned.clear();
     restart();
 }
 
 void QuipListModel::restart()
 {
+    // The view closes an open cell at the reset; its edit, with what was typed, is kept and the
+    // cell opens again on the same quip.
+    OpenEdit kept = m_openEdit.record != 0 ? m_openEdit : m_keptEdit;
     beginResetModel();
     m_search.cancel();
     m_matches.clear();
     m_total = m_quips.gLastRecord;
     m_filtered = !m_phrase.isEmpty();
+    if (kept.record > m_total) kept = {};
     if (m_filtered) {
+        // A quip added during the search, and the one being edited, are shown while the search
+        // runs and whether or not they hold the phrase.
+        for (const int32_t record : m_pinned)
+            if (record >= 1 && record <= m_total) m_matches.push_back(record);
+        if (kept.record != 0) m_matches.push_back(kept.record);
+        std::sort(m_matches.begin(), m_matches.end());
+        m_matches.erase(std::unique(m_matches.begin(), m_matches.end()), m_matches.end());
         m_searchNumber = m_search.start(m_quips.path(), m_phrase, m_total);
     }
     endResetModel();
     emit countChanged();
+    if (kept.record != 0) {
+        m_keptEdit = kept;
+        if (const int row = rowOf(kept.record); row >= 0) emit editKept(row);
+    }
 }
 
 void QuipListModel::takeFound(quint64 search)
@@ -228,10 +304,23 @@ void QuipListModel::takeFound(quint64 search)
     if (search != m_searchNumber || !m_filtered) return;
     std::vector<int32_t> found = m_search.takeFound();
     if (found.empty()) return;
-    const int first = int(m_matches.size());
-    beginInsertRows({}, first, first + int(found.size()) - 1);
-    m_matches.insert(m_matches.end(), found.begin(), found.end());
-    endInsertRows();
+    // Found in record order; the rows shown whatever the search may stand among them. Each run
+    // of found records that falls between the same two rows goes in at once.
+    for (size_t next = 0; next < found.size();) {
+        const auto at = std::lower_bound(m_matches.begin(), m_matches.end(), found[next]);
+        if (at != m_matches.end() && *at == found[next]) {
+            ++next;
+            continue;
+        }
+        const int32_t bound = at == m_matches.end() ? INT32_MAX : *at;
+        size_t end = next;
+        while (end < found.size() && found[end] < bound) ++end;
+        const int row = int(at - m_matches.begin());
+        beginInsertRows({}, row, row + int(end - next) - 1);
+        m_matches.insert(at, found.begin() + qsizetype(next), found.begin() + qsizetype(end));
+        endInsertRows();
+        next = end;
+    }
     emit countChanged();
 }
 
@@ -245,13 +334,31 @@ void QuipListModel::refresh()
 {
     // Every change of the collection sets the caption: what was read may be stale.
     m_pages.clear();
-    const bool countChangedSince = m_total != m_quips.gLastRecord;
+    const QList<int32_t> gone = std::exchange(m_gone, {});
     // The whole list reads the rewritten file anew; a search runs again over it.
     const bool replaced = std::exchange(m_replaced, false);
-    if (m_filtered && (replaced || countChangedSince)) {
+    if (m_filtered && (replaced || m_total != m_quips.gLastRecord)) {
+        m_editMoved = false;
         restart();
         return;
     }
+    // An open cell whose quip went moves to the new quip that holds what was typed in it.
+    const OpenEdit moved = std::exchange(m_editMoved, false) ? m_openEdit : OpenEdit{};
+    // The rows of deleted records go, each run at once and the last first, so that an open
+    // cell and the selection stay with their quips.
+    for (qsizetype end = gone.size(); end > 0;) {
+        qsizetype begin = end - 1;
+        while (begin > 0 && gone[begin - 1] == gone[begin] - 1) --begin;
+        const int first = gone[begin] - 1;
+        const int last = int(std::min<qint64>(gone[end - 1], m_total)) - 1;
+        if (first <= last) {
+            beginRemoveRows({}, first, last);
+            m_total -= last - first + 1;
+            endRemoveRows();
+        }
+        end = begin;
+    }
+    const bool countChangedSince = m_total != m_quips.gLastRecord || !gone.empty();
     if (countChangedSince) {
         const qint64 now = m_quips.gLastRecord;
         if (now > m_total) {
@@ -266,6 +373,10 @@ void QuipListModel::refresh()
         emit countChanged();
     }
     if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, TextColumn));
+    if (moved.record != 0) {
+        m_keptEdit = moved;
+        if (const int row = rowOf(moved.record); row >= 0) emit editKept(row);
+    }
 }
 
 QString QuipListModel::countText() const
@@ -309,8 +420,16 @@ bool QuipListModel::deleteRows(const std::vector<int>& rows)
 
 int QuipListModel::addQuip()
 {
+    const int32_t before = m_quips.gLastRecord;
     m_editor.addNew();
     refresh();
+    if (m_quips.gLastRecord > before) {
+        // The new quip is empty, so no search finds it: it is shown whatever the phrase, until
+        // the phrase changes.
+        m_pinned.push_back(m_quips.gLastRecord);
+        showPinned(m_quips.gLastRecord);
+        emit countChanged();
+    }
     return rowOf(m_quips.gCurrentRecord);
 }
 

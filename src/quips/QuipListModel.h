@@ -58,6 +58,8 @@ public:
     QString countText() const;
 
     int32_t recordAt(int row) const;
+    // The row of the quip on show; -1 when it is not in the list.
+    int currentRow() const;
     // The row of a record; -1 when it is not in the list.
     int rowOf(int32_t record) const;
     // The record's text as the next read would give it: the quip box's for the record on show,
@@ -71,7 +73,8 @@ public:
     // Deletes the rows' records after one confirmation that names how many and shows the first;
     // one rewrite of quip.dat. False when nothing was deleted.
     bool deleteRows(const std::vector<int>& rows);
-    // "Add": a new empty quip at the end, as Add New makes it; its row.
+    // "Add": a new empty quip at the end, as Add New makes it; its row. The new quip is shown
+    // whatever the search, until the phrase changes.
     int addQuip();
 
     // An edit open in a cell: the record it edits, taken when it opens, and what the user typed
@@ -81,6 +84,9 @@ public:
     void editTyped(const QString& stored);
     void editClosed();
     bool editHasTyping() const { return m_openEdit.typed; }
+    QString editText() const { return m_openEdit.text; }
+    // The record of the open edit; 0 for none. It follows its quip when earlier records go.
+    int32_t editRecord() const { return m_openEdit.record; }
     // Saves what was typed in the open edit into its record, as setData saves; true when there
     // was nothing to save. The edit stays open.
     bool saveOpenEdit();
@@ -90,6 +96,9 @@ public:
 signals:
     // The count text or the searching state changed.
     void countChanged();
+    // The rows were rebuilt while a cell was open: the view closed it, and the edit, with what
+    // was typed, waits to be opened again on this row.
+    void editKept(int row);
 
 private:
     static constexpr qint64 kPageRecords = 64;
@@ -98,6 +107,9 @@ private:
     void refresh();
     void restart();
     void currentTextChanged();
+    void recordsRemoved(const QList<int32_t>& gone);
+    // Puts the records shown whatever the search into the rows (filtered only).
+    void showPinned(int32_t record);
     // The text saved in the record as the quip box saves it; false when refused or not written.
     bool saveText(int32_t record, const QString& text);
 
@@ -121,6 +133,13 @@ private:
         QString text;
     };
     OpenEdit m_openEdit;
+    // The open edit of a cell that a rebuild of the rows closed, until its cell opens again.
+    OpenEdit m_keptEdit;
+    // Records shown whatever the search: a quip added during it.
+    std::vector<int32_t> m_pinned;
+    // The records a deletion took, by their old numbers, until the rows follow.
+    QList<int32_t> m_gone;
+    bool m_editMoved = false;  // the open edit's quip went; it was saved as a new quip
 };
 
 }  // namespace wittlet

@@ -68,10 +68,17 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         // The view sets the editor anew at every change of the row's data, which every change
-        // of the quip on show brings: what the user typed stays.
-        if (m_list.editHasTyping()) return;
+        // of the quip on show brings: what the user typed stays. A cell opened again after the
+        // rows were rebuilt starts from what was typed in it.
         auto* quip = static_cast<QuipEdit*>(editor);
-        quip->setStoredText(index.data(Qt::EditRole).toString());
+        const char* filled = "wittletFilled";
+        if (m_list.editHasTyping()) {
+            if (quip->property(filled).toBool()) return;
+            quip->setStoredText(m_list.editText());
+        } else {
+            quip->setStoredText(index.data(Qt::EditRole).toString());
+        }
+        quip->setProperty(filled, true);
         quip->moveCursor(QTextCursor::End);
     }
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override
@@ -121,6 +128,12 @@ QuipListWindow::QuipListWindow(QuipListWindowModels models, QWidget* parent)
 
     QuipListModel& list = m_models.list;
     connect(&list, &QuipListModel::countChanged, this, &QuipListWindow::updateCount);
+    connect(&list, &QuipListModel::editKept, this, [this](int row) {
+        const QModelIndex index = m_models.list.index(row, QuipListModel::TextColumn);
+        grdQuips->setCurrentIndex(index);
+        grdQuips->scrollTo(index);
+        grdQuips->edit(index);
+    });
     connect(&list, &QAbstractItemModel::dataChanged, this, &QuipListWindow::schedulePreview);
     connect(&list, &QAbstractItemModel::modelReset, this, &QuipListWindow::schedulePreview);
     connect(&m_models.fieldRows, &FieldRows::rowChanged, this, &QuipListWindow::schedulePreview);
@@ -265,6 +278,15 @@ void QuipListWindow::build()
 void QuipListWindow::showAndRaise()
 {
     if (!m_placed) applyPlace();
+    if (!isVisible()) {
+        // It opens at the quip on show, wherever that stands in the list.
+        const int row = m_models.list.currentRow();
+        if (row >= 0) {
+            const QModelIndex index = m_models.list.index(row, QuipListModel::TextColumn);
+            grdQuips->setCurrentIndex(index);
+            grdQuips->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        }
+    }
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();

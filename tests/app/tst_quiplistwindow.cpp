@@ -67,6 +67,11 @@ struct Running {
         QTest::keyClick(w.grdQuips, Qt::Key_F2);
         return w.grdQuips->findChild<QuipEdit*>("txtQuipInPlace");
     }
+    // The cell open at the current row (a closed one waits for its deletion: not that).
+    QuipEdit* openCell(QuipListWindow& w)
+    {
+        return qobject_cast<QuipEdit*>(w.grdQuips->indexWidget(w.grdQuips->currentIndex()));
+    }
     QuipListModel& model() { return app.quipList; }
     QStringList shownTexts()
     {
@@ -393,6 +398,165 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Tab);
         QCOMPARE(r.window.txtQuip->toPlainText(), QString("Brand new"));
         QCOMPARE(r.quipDat(), quipRecords(kFive + QStringList{"Brand new"}));
+    }
+
+    // The window opens at the quip on show, selected and scrolled into view, wherever it
+    // stands; closed and opened again, at the quip on show then.
+    void opensAtTheQuipOnShow()
+    {
+        QStringList many;
+        for (int i = 1; i <= 300; ++i) many << QString("Quip number %1").arg(i);
+        Running r(many);
+        r.app.quips.setCurrentRecord(250);
+        r.app.current.ShowCurrentRecord();
+        QuipListWindow& w = r.open();
+        QCOMPARE(w.selectedRecord(), 250);
+        QVERIFY(w.grdQuips->selectionModel()->isRowSelected(249, {}));
+        QTRY_VERIFY(w.grdQuips->viewport()->rect().contains(
+            w.grdQuips->visualRect(r.model().index(249, 1)).center()));
+
+        w.close();
+        r.app.quips.setCurrentRecord(3);
+        r.app.current.ShowCurrentRecord();
+        r.open();
+        QCOMPARE(w.selectedRecord(), 3);
+        QTRY_VERIFY(w.grdQuips->viewport()->rect().contains(
+            w.grdQuips->visualRect(r.model().index(2, 1)).center()));
+    }
+
+    // "Add" during a search: the new quip shows, selected, with its cell open, whether or not
+    // the search finds it, and stays while the search goes on; what is typed goes into it alone.
+    void addDuringASearch_data()
+    {
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<int>("found");  // rows the search finds before the add
+        QTest::newRow("some found") << "ir" << 2;
+        QTest::newRow("none found") << "zebra" << 0;
+        QTest::newRow("all found") << "quip" << 5;
+    }
+    void addDuringASearch()
+    {
+        QFETCH(QString, phrase);
+        QFETCH(int, found);
+        Running r;
+        QuipListWindow& w = r.open();
+        QTest::keyClicks(w.txtSearch, phrase);
+        QVERIFY(r.searchDone());
+        QCOMPARE(r.model().rowCount(), found);
+        QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+        QVERIFY(r.searchDone());
+        QCOMPARE(r.model().rowCount(), found + 1);
+        QCOMPARE(w.selectedRecord(), 6);
+        QVERIFY(w.grdQuips->selectionModel()->isRowSelected(w.grdQuips->currentIndex().row(), {}));
+        QCOMPARE(w.txtSearch->text(), phrase);
+        auto* editor = r.openCell(w);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, "Brand new");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(r.quipDat(), quipRecords(kFive + QStringList{"Brand new"}));
+    }
+
+    // A deletion while a cell is open (from the main window or from the list): the open edit
+    // follows its quip, and is saved into it, whatever the search. When its own quip goes, what
+    // was typed is kept as a new quip at the end. Every other quip stays as it was.
+    void aDeletionWhileACellIsOpen_data()
+    {
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<bool>("fromList");
+        QTest::addColumn<int>("edited");
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("main window, an earlier quip")
+            << "" << false << 4 << 2
+            << QStringList{"First quip", "Third quip", "Fourth quipX", "Fifth quip"};
+        QTest::newRow("main window, a later quip")
+            << "" << false << 2 << 4
+            << QStringList{"First quip", "Second quipX", "Third quip", "Fifth quip"};
+        QTest::newRow("main window, an earlier quip, searched")
+            << "quip" << false << 4 << 1
+            << QStringList{"Second quip", "Third quip", "Fourth quipX", "Fifth quip"};
+        QTest::newRow("the list, an earlier quip")
+            << "" << true << 5 << 1
+            << QStringList{"Second quip", "Third quip", "Fourth quip", "Fifth quipX"};
+        QTest::newRow("main window, its own quip")
+            << "" << false << 2 << 2
+            << QStringList{"First quip", "Third quip", "Fourth quip", "Fifth quip", "Second quipX"};
+        QTest::newRow("main window, its own quip, searched")
+            << "ir" << false << 3 << 3
+            << QStringList{"First quip", "Second quip", "Fourth quip", "Fifth quip", "Third quipX"};
+    }
+    void aDeletionWhileACellIsOpen()
+    {
+        QFETCH(QString, phrase);
+        QFETCH(bool, fromList);
+        QFETCH(int, edited);
+        QFETCH(int, deleted);
+        QFETCH(QStringList, after);
+        Running r;
+        QuipListWindow& w = r.open();
+        if (!phrase.isEmpty()) {
+            QTest::keyClicks(w.txtSearch, phrase);
+            QVERIFY(r.searchDone());
+        }
+        QuipEdit* editor = r.editCell(w, edited);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, "X");
+        if (fromList) {
+            // Another row of the list deleted by code, as a second window of the list would.
+            QVERIFY(r.model().deleteRows({r.model().rowOf(deleted)}));
+        } else {
+            r.app.quips.setCurrentRecord(deleted);
+            r.app.current.ShowCurrentRecord();
+            r.window.action(CommandTable::name(Command::mnuDelete))->trigger();
+        }
+        QVERIFY(r.searchDone());
+        editor = r.openCell(w);
+        QVERIFY(editor);
+        QVERIFY(editor->toPlainText().endsWith("X"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        r.app.quips.SaveCurrentRecord();
+        QCOMPARE(r.quipDat(), quipRecords(after));
+    }
+
+    // A searched list rebuilt while a cell is open (the count changes, quip.dat is rewritten):
+    // the cell opens again on its quip with what was typed, and Return saves it there.
+    void aRebuiltSearchKeepsTheOpenCell_data()
+    {
+        QTest::addColumn<bool>("rewrite");
+        QTest::newRow("the count changes") << false;
+        QTest::newRow("quip.dat is rewritten") << true;
+    }
+    void aRebuiltSearchKeepsTheOpenCell()
+    {
+        QFETCH(bool, rewrite);
+        Running r;
+        QuipListWindow& w = r.open();
+        QTest::keyClicks(w.txtSearch, "ir");  // First, Third
+        QVERIFY(r.searchDone());
+        QuipEdit* editor = r.editCell(w, 3);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, " typed");
+        QStringList after = kFive;
+        if (rewrite) {
+            // The main window deletes a later quip: quip.dat is replaced and counts one less.
+            r.app.quips.setCurrentRecord(5);
+            r.app.current.ShowCurrentRecord();
+            r.window.action(CommandTable::name(Command::mnuDelete))->trigger();
+            after.removeLast();
+        } else {
+            r.window.action(CommandTable::name(Command::mnuAddNew))->trigger();
+            after << "";
+        }
+        QVERIFY(r.searchDone());
+        editor = r.openCell(w);
+        QVERIFY(editor);
+        QCOMPARE(editor->toPlainText(), QString("Third quip typed"));
+        QCOMPARE(w.selectedRecord(), 3);
+        QTest::keyClicks(editor, "!");
+        QTest::keyClick(editor, Qt::Key_Return);
+        r.app.quips.SaveCurrentRecord();
+        after[2] = "Third quip typed!";
+        QCOMPARE(r.quipDat(), quipRecords(after));
     }
 
     // The preview is the writer's own text for the selected quip, follows the selection and the
