@@ -7,6 +7,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Dialogs.h"
+#include "quips/CollectionRewrite.h"
 #include "quips/CurrentQuip.h"
 #include "quips/QuipBox.h"
 #include "quips/QuipEditor.h"
@@ -168,6 +169,7 @@ bool QuipListModel::saveText(int32_t record, const QString& text)
         m_dialogs.beep();
         return false;
     }
+    UndoStep step{false, {{record, recordBytes(record)}}};
     bool saved = false;
     if (record == m_quips.gCurrentRecord) {
         // The record on show is the quip box's: the box takes the text, and saves it as it
@@ -180,6 +182,7 @@ bool QuipListModel::saveText(int32_t record, const QString& text)
         saved = m_quips.writeRecord(record, quip.Comments);
     }
     m_pages.remove((record - 1) / kPageRecords);
+    if (saved) pushUndo(std::move(step));
     if (const int row = rowOf(record); row >= 0)
         emit dataChanged(index(row, NumberColumn), index(row, TextColumn));
     return saved;
@@ -243,6 +246,22 @@ void QuipListModel::recordsRemoved(const QList<int32_t>& gone)
             *edit = {};
         else
             edit->record = now;
+    }
+    for (auto step = m_undo.begin(); step != m_undo.end();) {
+        if (step->deletion) {
+            // Each record goes back before the quip that followed it: that quip moves.
+            for (size_t i = 0; i < step->records.size(); ++i) {
+                const int32_t next = step->records[i].first - int32_t(i);
+                const auto below = std::lower_bound(gone.begin(), gone.end(), next);
+                step->records[i].first = next - int32_t(below - gone.begin()) + int32_t(i);
+            }
+        } else if (const int32_t now = moved(step->records.front().first)) {
+            step->records.front().first = now;
+        } else {
+            step = m_undo.erase(step);
+            continue;
+        }
+        ++step;
     }
     std::vector<int32_t> pinned;
     for (const int32_t record : m_pinned)
@@ -415,7 +434,112 @@ bool QuipListModel::deleteRows(const std::vector<int>& rows)
     if (m_dialogs.message(question, MsgStyle::YesNo | MsgStyle::Question, QString()) !=
         MsgResult::Yes)
         return false;
-    return m_editor.deleteRecords(records);
+    UndoStep step{true, {}};
+    for (const int32_t record : records)
+        if (record <= m_quips.gLastRecord) step.records.emplace_back(record, recordBytes(record));
+    if (!m_editor.deleteRecords(records)) return false;
+    pushUndo(std::move(step));
+    return true;
+}
+
+QByteArray QuipListModel::recordBytes(int32_t record) const
+{
+    if (record == m_quips.gCurrentRecord) {
+        QuipRecord quip;
+        quip.setFromText(m_quipBox.text());
+        return Cp1252::encode(quip.Comments);
+    }
+    QByteArray bytes(int(QuipRecord::kLength), ' ');
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 got = m_quips.readBytes((record - 1) * qint64(QuipRecord::kLength) + done,
+                                             bytes.data() + done, bytes.size() - done);
+        if (got <= 0) break;
+        done += got;
+    }
+    return bytes;
+}
+
+void QuipListModel::pushUndo(UndoStep step)
+{
+    m_undo.push_back(std::move(step));
+    while (m_undo.size() > kUndoSteps) m_undo.pop_front();
+    emit undoChanged();
+}
+
+int32_t QuipListModel::undo()
+{
+    if (m_undo.empty()) return 0;
+    UndoStep step = std::move(m_undo.back());
+    m_undo.pop_back();
+    // What the quip box holds is stored first, as before a deletion.
+    m_quips.SaveCurrentRecord();
+    const qint64 last = m_quips.gLastRecord;
+    CollectionRewrite rewrite(m_quips, CollectionRewrite::tmpPathFor(m_quips));
+    bool ok = rewrite.begin();
+    qint64 from = 1;  // the next record of quip.dat to copy
+    std::vector<int32_t> placed;
+    for (const auto& [record, bytes] : step.records) {
+        if (!ok) break;
+        if (step.deletion) {
+            // Back where it stood: after the records that stand before it.
+            const qint64 copied =
+                std::clamp<qint64>(record - 1 - rewrite.written(), 0, last - from + 1);
+            ok = rewrite.copyRecords(from, from + copied - 1);
+            from += copied;
+        } else {
+            ok = record >= from && record <= last && rewrite.copyRecords(from, record - 1);
+            from = record + 1;
+        }
+        ok = ok && rewrite.append(bytes);
+        placed.push_back(int32_t(rewrite.written()));
+    }
+    ok = ok && rewrite.copyRecords(from, last) && rewrite.commit();
+    if (!ok) {
+        m_dialogs.message(tr("The quip was not put back, because the quip file %1 cannot be "
+                             "replaced. %2. The collection is unchanged.")
+                              .arg(m_quips.path(), rewrite.failure()),
+                          MsgStyle::Exclamation, QString());
+        m_undo.push_back(std::move(step));
+        return 0;
+    }
+    m_pages.clear();
+    if (step.deletion) {
+        // Every record number kept here moves up past the records put back before it.
+        const auto movedUp = [&placed](int32_t record) {
+            for (const int32_t at : placed)
+                if (at <= record) ++record;
+            return record;
+        };
+        for (OpenEdit* edit : {&m_openEdit, &m_keptEdit})
+            if (edit->record != 0) edit->record = movedUp(edit->record);
+        for (int32_t& record : m_pinned) record = movedUp(record);
+        for (UndoStep& older : m_undo) {
+            if (older.deletion) {
+                for (size_t i = 0; i < older.records.size(); ++i) {
+                    const int32_t next = older.records[i].first - int32_t(i);
+                    older.records[i].first = movedUp(next) + int32_t(i);
+                }
+            } else {
+                older.records.front().first = movedUp(older.records.front().first);
+            }
+        }
+        // Shown whatever the search, as a quip added during it is.
+        if (m_filtered) m_pinned.insert(m_pinned.end(), placed.begin(), placed.end());
+        m_quips.setLastRecord(int32_t(last + qint64(placed.size())));
+        m_quips.setCurrentRecord(movedUp(m_quips.gCurrentRecord));
+        if (!m_filtered) {
+            // Each row goes back where it stood, so the rows around keep their selection.
+            for (const int32_t at : placed) {
+                beginInsertRows({}, at - 1, at - 1);
+                ++m_total;
+                endInsertRows();
+            }
+            emit countChanged();
+        }
+    }
+    m_current.ShowCurrentRecord();
+    emit undoChanged();
+    return placed.empty() ? 0 : placed.front();
 }
 
 int QuipListModel::addQuip()

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <deque>
+#include <utility>
 #include <vector>
 
 #include "quips/QuipListSearch.h"
@@ -91,6 +93,16 @@ public:
     // was nothing to save. The edit stays open.
     bool saveOpenEdit();
 
+    // Undo of the list's own edits and deletions, the last first; at least the last ten are
+    // kept. The records go back through the same whole replacement of quip.dat as a deletion
+    // (CollectionRewrite), where they stood, with the bytes they held. The steps follow their
+    // quips when other records are deleted (a step whose edited quip went is dropped: undoing
+    // the deletion brings that quip back as it was then).
+    static constexpr size_t kUndoSteps = 20;
+    bool canUndo() const { return !m_undo.empty(); }
+    // The first record put back; 0 when there was nothing to undo or it failed (told).
+    int32_t undo();
+
     QuipListSearch& search() { return m_search; }
 
 signals:
@@ -99,6 +111,8 @@ signals:
     // The rows were rebuilt while a cell was open: the view closed it, and the edit, with what
     // was typed, waits to be opened again on this row.
     void editKept(int row);
+    // There is a step to undo, or no more.
+    void undoChanged();
 
 private:
     static constexpr qint64 kPageRecords = 64;
@@ -139,6 +153,18 @@ private:
     std::vector<int32_t> m_pinned;
     // The records a deletion took, by their old numbers, until the rows follow.
     QList<int32_t> m_gone;
+    // A step of undo: the records as they were before it, by their numbers then (sorted), the
+    // 250 bytes each held. An edit puts its record's bytes back; a deletion puts its records
+    // back in between the others.
+    struct UndoStep {
+        bool deletion = false;
+        std::vector<std::pair<int32_t, QByteArray>> records;
+    };
+    std::deque<UndoStep> m_undo;
+    void pushUndo(UndoStep step);
+    // The bytes a record holds as the next read gives them: the quip box's for the record on
+    // show.
+    QByteArray recordBytes(int32_t record) const;
     bool m_editMoved = false;  // the open edit's quip went; it was saved as a new quip
 };
 

@@ -197,9 +197,13 @@ void QuipListWindow::build()
     cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
     cmdDelete = new QPushButton(tr("&Delete"), this);
     cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
+    cmdUndo = new QPushButton(tr("U&ndo"), this);
+    cmdUndo->setObjectName(QStringLiteral("cmdUndo"));
+    cmdUndo->setToolTip(tr("Undo the list's last delete or edit (Ctrl+Z)"));
+    cmdUndo->setEnabled(m_models.list.canUndo());
     cmdUse = new QPushButton(tr("&Use This Quip"), this);
     cmdUse->setObjectName(QStringLiteral("cmdUse"));
-    for (QPushButton* button : {cmdAdd, cmdDelete, cmdUse}) button->setAutoDefault(false);
+    for (QPushButton* button : {cmdAdd, cmdDelete, cmdUndo, cmdUse}) button->setAutoDefault(false);
 
     auto* previewBox = new QWidget(this);
     lblPreviewFile = new QLabel(previewBox);
@@ -244,6 +248,7 @@ void QuipListWindow::build()
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdAdd);
     buttons->addWidget(cmdDelete);
+    buttons->addWidget(cmdUndo);
     buttons->addStretch(1);
     buttons->addWidget(cmdUse);
     auto* layout = new QVBoxLayout(central);
@@ -254,7 +259,8 @@ void QuipListWindow::build()
     setTabOrder(txtSearch, grdQuips);
     setTabOrder(grdQuips, cmdAdd);
     setTabOrder(cmdAdd, cmdDelete);
-    setTabOrder(cmdDelete, cmdUse);
+    setTabOrder(cmdDelete, cmdUndo);
+    setTabOrder(cmdUndo, cmdUse);
     setTabOrder(cmdUse, txtPreview);
 
     connect(txtSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -268,6 +274,9 @@ void QuipListWindow::build()
             &QuipListWindow::updatePreview);
     connect(cmdAdd, &QPushButton::clicked, this, &QuipListWindow::addQuip);
     connect(cmdDelete, &QPushButton::clicked, this, &QuipListWindow::deleteSelected);
+    connect(cmdUndo, &QPushButton::clicked, this, &QuipListWindow::undo);
+    connect(&m_models.list, &QuipListModel::undoChanged, cmdUndo,
+            [this] { cmdUndo->setEnabled(m_models.list.canUndo()); });
     connect(cmdUse, &QPushButton::clicked, this, &QuipListWindow::useQuip);
 
     // About sixty characters wide and twenty-five lines high at the user's font, until the user
@@ -365,6 +374,10 @@ bool QuipListWindow::eventFilter(QObject* watched, QEvent* event)
             deleteSelected();
             return true;
         }
+        if (key->matches(QKeySequence::Undo)) {
+            undo();
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -448,6 +461,19 @@ void QuipListWindow::addQuip()
     grdQuips->scrollTo(index);
     grdQuips->setFocus();
     grdQuips->edit(index);
+}
+
+void QuipListWindow::undo()
+{
+    if (m_models.ended()) return;
+    const int32_t record = m_models.list.undo();
+    if (record == 0) return;
+    // The first quip put back is selected.
+    const int row = m_models.list.rowOf(record);
+    if (row < 0) return;
+    const QModelIndex index = m_models.list.index(row, QuipListModel::TextColumn);
+    grdQuips->setCurrentIndex(index);
+    grdQuips->scrollTo(index);
 }
 
 void QuipListWindow::useQuip()

@@ -56,6 +56,7 @@ public:
     QTableView* grdQuips = nullptr;
     QPushButton* cmdAdd = nullptr;
     QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdUndo = nullptr;
     QPushButton* cmdUse = nullptr;
     QLabel* lblPreviewFile = nullptr;
     QPlainTextEdit* txtPreview = nullptr;
@@ -83,6 +84,7 @@ private:
     void makeCurrent();
     void deleteSelected();
     void addQuip();
+    void undo();
     void useQuip();
 
     QuipListWindowModels m_models;

@@ -11,6 +11,8 @@
 #include <QtTest>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "app/MainWindowWiring.h"
 #include "app/QuipListWiring.h"
 #include "application/Application.h"
@@ -557,6 +559,87 @@ private slots:
         r.app.quips.SaveCurrentRecord();
         after[2] = "Third quip typed!";
         QCOMPARE(r.quipDat(), quipRecords(after));
+    }
+
+    // Ctrl+Z in the list and "Undo" take back the list's last deletes and edits, the last first,
+    // each through a whole replacement of quip.dat (a new file renamed over it), whatever the
+    // search; a deletion from the main window in between moves the steps with their quips.
+    void undoTheListsDeletesAndEdits_data()
+    {
+        QTest::addColumn<QString>("phrase");
+        QTest::newRow("every quip") << "";
+        QTest::newRow("searched") << "quip";
+    }
+    void undoTheListsDeletesAndEdits()
+    {
+        QFETCH(QString, phrase);
+        Running r;
+        QuipListWindow& w = r.open();
+        if (!phrase.isEmpty()) {
+            QTest::keyClicks(w.txtSearch, phrase);
+            QVERIFY(r.searchDone());
+        }
+        QVERIFY(!w.cmdUndo->isEnabled());
+        QuipEdit* editor = r.editCell(w, 4);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, "X");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(w.cmdUndo->isEnabled());
+        // The list deletes the second and the third quip.
+        w.grdQuips->setCurrentIndex(r.model().index(r.model().rowOf(2), 1));
+        w.grdQuips->selectionModel()->select(
+            r.model().index(r.model().rowOf(3), 1),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTest::keyClick(w.grdQuips, Qt::Key_Delete);
+        QVERIFY(r.searchDone());
+        // The main window deletes the first.
+        r.app.quips.setCurrentRecord(1);
+        r.app.current.ShowCurrentRecord();
+        r.window.action(CommandTable::name(Command::mnuDelete))->trigger();
+        QVERIFY(r.searchDone());
+        QCOMPARE(r.quipDat(), quipRecords({"Fourth quipX", "Fifth quip"}));
+
+        const auto inode = [&r] {
+            struct stat info {};
+            return ::stat(QFile::encodeName(r.p.file("quip.dat")).constData(), &info) == 0
+                       ? info.st_ino
+                       : ino_t(0);
+        };
+        ino_t before = inode();
+        w.grdQuips->setFocus();
+        QTest::keyClick(w.grdQuips, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(r.searchDone());
+        QCOMPARE(r.quipDat(),
+                 quipRecords({"Second quip", "Third quip", "Fourth quipX", "Fifth quip"}));
+        QVERIFY(inode() != before);
+        QCOMPARE(w.selectedRecord(), 1);
+        QCOMPARE(r.model().rowCount(), 4);
+        before = inode();
+        QTest::mouseClick(w.cmdUndo, Qt::LeftButton);
+        QVERIFY(r.searchDone());
+        QCOMPARE(r.quipDat(),
+                 quipRecords({"Second quip", "Third quip", "Fourth quip", "Fifth quip"}));
+        QVERIFY(inode() != before);
+        QVERIFY(!w.cmdUndo->isEnabled());
+        QCOMPARE(r.shownTexts(),
+                 QStringList({"Second quip", "Third quip", "Fourth quip", "Fifth quip"}));
+    }
+
+    // At least the last ten steps are kept: twelve edits come back one by one to the start.
+    void undoKeepsTheLastTenSteps()
+    {
+        Running r;
+        QuipListWindow& w = r.open();
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(r.model().setData(r.model().index(i % 5, 1), QString("Edit %1").arg(i)));
+        for (int i = 0; i < 12; ++i) {
+            QVERIFY(w.cmdUndo->isEnabled());
+            QTest::mouseClick(w.cmdUndo, Qt::LeftButton);
+        }
+        QVERIFY(!w.cmdUndo->isEnabled());
+        r.app.quips.SaveCurrentRecord();
+        QCOMPARE(r.quipDat(), quipRecords(kFive));
+        QCOMPARE(r.window.txtQuip->toPlainText(), QString("First quip"));
     }
 
     // The preview is the writer's own text for the selected quip, follows the selection and the
