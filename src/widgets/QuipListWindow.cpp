@@ -1,7 +1,10 @@
 #include "QuipListWindow.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,11 +14,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "fields/FieldRows.h"
 #include "platform/Dialogs.h"
@@ -23,8 +31,10 @@
 #include "quips/QuipFile.h"
 #include "quips/QuipListModel.h"
 #include "settings/QuipListPlace.h"
+#include "signature/SignatureList.h"
 #include "signature/SignatureOutput.h"
 #include "signature/SignaturePreview.h"
+#include "signature/SignatureSettings.h"
 #include "widgets/Icons.h"
 #include "widgets/QuipEdit.h"
 #include "widgets/Twips.h"
@@ -205,34 +215,20 @@ void QuipListWindow::build()
     cmdUse->setObjectName(QStringLiteral("cmdUse"));
     for (QPushButton* button : {cmdAdd, cmdDelete, cmdUndo, cmdUse}) button->setAutoDefault(false);
 
-    auto* previewBox = new QWidget(this);
-    lblPreviewFile = new QLabel(previewBox);
+    tabPreviews = new QTabWidget(this);
+    tabPreviews->setObjectName(QStringLiteral("tabPreviews"));
+    tabPreviews->setAccessibleName(tr("Signatures"));
+    tabPreviews->setDocumentMode(true);
+    const PreviewTab first = addPreviewTab();
+    lblPreviewFile = first.note;
     lblPreviewFile->setObjectName(QStringLiteral("lblPreviewFile"));
-    lblPreviewFile->setWordWrap(true);
-    txtPreview = new QPlainTextEdit(previewBox);
+    txtPreview = first.text;
     txtPreview->setObjectName(QStringLiteral("txtPreview"));
-    txtPreview->setAccessibleName(tr("Signature preview"));
-    txtPreview->setReadOnly(true);
-    txtPreview->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtPreview->setTabChangesFocus(true);
-    // Fixed pitch, as a mail reader shows a plain-text signature, at the user's font size.
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSizeF(font().pointSizeF());
-    txtPreview->setFont(fixed);
-    lblPreviewFile->setBuddy(txtPreview);
-    lblFormat = new QLabel(previewBox);
+    lblFormat = first.format;
     lblFormat->setObjectName(QStringLiteral("lblFormat"));
-    lblFormat->setWordWrap(true);
-    lblHints = new QLabel(previewBox);
+    lblHints = first.hints;
     lblHints->setObjectName(QStringLiteral("lblHints"));
-    lblHints->setAccessibleName(tr("Signature hints"));
-    lblHints->setWordWrap(true);
-    auto* previewLayout = new QVBoxLayout(previewBox);
-    previewLayout->setContentsMargins(0, 0, 0, 0);
-    previewLayout->addWidget(lblPreviewFile);
-    previewLayout->addWidget(txtPreview, 1);
-    previewLayout->addWidget(lblFormat);
-    previewLayout->addWidget(lblHints);
+    auto* previewBox = tabPreviews;
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->setChildrenCollapsible(false);
@@ -282,6 +278,71 @@ void QuipListWindow::build()
     // About sixty characters wide and twenty-five lines high at the user's font, until the user
     // gives it a size of their own.
     resize(fontMetrics().averageCharWidth() * 90, fontMetrics().lineSpacing() * 32);
+}
+
+QuipListWindow::PreviewTab QuipListWindow::addPreviewTab()
+{
+    // A page that scrolls when the pane is shorter than the signature; the box itself is as
+    // tall as its text.
+    auto* scroll = new QScrollArea(tabPreviews);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget(scroll);
+    PreviewTab tab;
+    tab.note = new QLabel(page);
+    tab.note->setWordWrap(true);
+    tab.text = new QPlainTextEdit(page);
+    tab.text->setAccessibleName(tr("Signature preview"));
+    tab.text->setReadOnly(true);
+    tab.text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    tab.text->setTabChangesFocus(true);
+    tab.text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Fixed pitch, as a mail reader shows a plain-text signature, at the user's font size.
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(font().pointSizeF());
+    tab.text->setFont(fixed);
+    tab.note->setBuddy(tab.text);
+    tab.format = new QLabel(page);
+    tab.format->setWordWrap(true);
+    tab.hints = new QLabel(page);
+    tab.hints->setAccessibleName(tr("Signature hints"));
+    tab.hints->setWordWrap(true);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(tab.note);
+    layout->addWidget(tab.text);
+    layout->addWidget(tab.format);
+    layout->addWidget(tab.hints);
+    layout->addStretch(1);
+    scroll->setWidget(page);
+    tabPreviews->addTab(scroll, QString());
+    m_previewTabs.push_back(tab);
+    return tab;
+}
+
+void QuipListWindow::showPreview(const PreviewTab& tab, const SignaturePreview& preview)
+{
+    tab.note->setText(preview.fileNote);
+    if (tab.text->toPlainText() != preview.text) tab.text->setPlainText(preview.text);
+    // As tall as the text: every line, the box's margins and frame, and the scroll bar of a
+    // line wider than the box.
+    QPlainTextEdit* box = tab.text;
+    // (The lines as the box lays them out, and the pixel it keeps free below the last.)
+    qreal laidOut = 0;
+    QTextDocument* document = box->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        laidOut += document->documentLayout()->blockBoundingRect(block).height();
+    laidOut = std::max<qreal>(laidOut, QFontMetricsF(box->font()).lineSpacing());
+    const QMargins margins = box->contentsMargins();
+    int height = int(std::ceil(laidOut)) + 1 + 2 * int(document->documentMargin()) + margins.top() +
+                 margins.bottom() + 2 * box->frameWidth();
+    const int widest = box->fontMetrics().horizontalAdvance(QString(preview.widestColumns, 'M'));
+    if (widest + 2 * int(box->document()->documentMargin()) > box->viewport()->width())
+        height += box->horizontalScrollBar()->sizeHint().height();
+    box->setFixedHeight(height);
+    tab.format->setText(preview.formatNote);
+    tab.format->setVisible(!preview.formatNote.isEmpty());
+    tab.hints->setText(preview.hints.join(QLatin1Char('\n')));
+    tab.hints->setVisible(!preview.hints.isEmpty());
 }
 
 void QuipListWindow::showAndRaise()
@@ -408,24 +469,36 @@ void QuipListWindow::updatePreview()
     const bool any = record > 0;
     cmdDelete->setEnabled(grdQuips->selectionModel()->hasSelection() || any);
     cmdUse->setEnabled(any);
+    // A tab for each signature, named by its file.
+    const std::vector<AddedSignature>& added = m_models.added.added();
+    while (m_previewTabs.size() < added.size() + 1) addPreviewTab();
+    while (m_previewTabs.size() > added.size() + 1) {
+        QWidget* page = tabPreviews->widget(int(m_previewTabs.size()) - 1);
+        tabPreviews->removeTab(int(m_previewTabs.size()) - 1);
+        delete page;
+        m_previewTabs.pop_back();
+    }
+    const QString firstFile = m_models.sig.defined() ? m_models.sig.filePath() : QString();
+    tabPreviews->setTabText(
+        0, firstFile.isEmpty() ? tr("Signature") : QFileInfo(firstFile).fileName());
+    tabPreviews->setTabToolTip(0, QDir::toNativeSeparators(firstFile));
+    for (size_t i = 0; i < added.size(); ++i) {
+        tabPreviews->setTabText(int(i) + 1, QFileInfo(added[i].file).fileName());
+        tabPreviews->setTabToolTip(int(i) + 1, QDir::toNativeSeparators(added[i].file));
+    }
     if (!any) {
-        lblPreviewFile->setText(tr("Select a quip to see the signature it makes."));
-        txtPreview->clear();
-        lblFormat->clear();
-        lblFormat->hide();
-        lblHints->clear();
-        lblHints->hide();
+        SignaturePreview none;
+        none.fileNote = tr("Select a quip to see the signature it makes.");
+        for (const PreviewTab& tab : m_previewTabs) showPreview(tab, none);
         return;
     }
     QuipRecord quip;
     quip.setFromText(m_models.list.storedText(record));
-    const SignaturePreview preview = SignaturePreview::of(m_models.signature, m_models.sig, quip);
-    lblPreviewFile->setText(preview.fileNote);
-    if (txtPreview->toPlainText() != preview.text) txtPreview->setPlainText(preview.text);
-    lblFormat->setText(preview.formatNote);
-    lblFormat->setVisible(!preview.formatNote.isEmpty());
-    lblHints->setText(preview.hints.join(QLatin1Char('\n')));
-    lblHints->setVisible(!preview.hints.isEmpty());
+    showPreview(m_previewTabs.front(),
+                SignaturePreview::of(m_models.signature, m_models.sig, quip));
+    for (size_t i = 0; i < added.size(); ++i)
+        showPreview(m_previewTabs[i + 1],
+                    SignaturePreview::ofAdded(m_models.signature, added[i], m_models.fields, quip));
 }
 
 void QuipListWindow::makeCurrent()

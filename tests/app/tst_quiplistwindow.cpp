@@ -6,7 +6,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
 #include <memory>
@@ -682,6 +684,47 @@ private slots:
             QTest::mouseClick(w.cmdUse, Qt::LeftButton);
             QCOMPARE(r.app.quips.gCurrentRecord, 3);
             QCOMPARE(QString::fromUtf8(readAll(r.p.file(sigName))), w.txtPreview->toPlainText());
+        }
+    }
+
+    // The preview has a tab for every signature, the first and each added one, named by its
+    // file, each with what its next write would hold; each box is as tall as its text, no
+    // taller and with no line hidden.
+    void thePreviewShowsEverySignature()
+    {
+        Running r({"One line", "Line one\r\nLine two\r\nLine three\r\nLine four\r\nLine five"});
+        for (const QString& name : {QString("second.txt"), QString("third.rtf")})
+            QVERIFY(
+                !r.app.signatureList.add(r.p.file(name), QString(), r.app.signatureNeighbours()));
+        QuipListWindow& w = r.open();
+        for (int record : {1, 2}) {
+            w.grdQuips->setCurrentIndex(r.model().index(record - 1, 1));
+            QCoreApplication::processEvents();
+            QCOMPARE(w.tabPreviews->count(), 3);
+            QCOMPARE(w.tabPreviews->tabText(0), QString("sig.txt"));
+            QCOMPARE(w.tabPreviews->tabText(1), QString("second.txt"));
+            QCOMPARE(w.tabPreviews->tabText(2), QString("third.rtf"));
+            QuipRecord quip;
+            quip.setFromText(r.model().storedText(record));
+            const QString expected = r.app.signature.plainText(quip);
+            for (int tab = 0; tab < 3; ++tab) {
+                w.tabPreviews->setCurrentIndex(tab);
+                QCoreApplication::processEvents();
+                auto* box = w.tabPreviews->widget(tab)->findChild<QPlainTextEdit*>();
+                QVERIFY(box);
+                QCOMPARE(box->toPlainText(), expected);
+                // Every line shows, and the box is not a line taller than its text.
+                QTRY_COMPARE(box->verticalScrollBar()->maximum(), 0);
+                // The lines the box shows: the text's, and the empty one after its last line end.
+                const int lines = box->document()->blockCount();
+                QCOMPARE(lines, SignaturePreview::linesOf(expected).size() + 1);
+                const int lineHeight = box->fontMetrics().lineSpacing();
+                QVERIFY2(box->height() < (lines + 1) * lineHeight + 2 * box->frameWidth() +
+                                             2 * int(box->document()->documentMargin()) +
+                                             box->horizontalScrollBar()->sizeHint().height(),
+                         qPrintable(QString("%1 px for %2 lines").arg(box->height()).arg(lines)));
+                QVERIFY(box->height() >= lines * lineHeight);
+            }
         }
     }
 
