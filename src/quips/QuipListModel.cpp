@@ -119,6 +119,24 @@ QString QuipListModel::oneLine(const QString& stored)
     return line;
 }
 
+QList<int> QuipListModel::matchesIn(const QString& line, const QString& phrase)
+{
+    QList<int> spans;
+    if (phrase.isEmpty()) return spans;
+    const QString text = Cp1252::toUpper(line);
+    const QString needle = Cp1252::toUpper(phrase);
+    // Upper-casing keeps every position where it keeps the length; else Qt's own case-blind
+    // search finds them.
+    const bool same = text.size() == line.size();
+    for (qsizetype at = 0;;) {
+        at = same ? text.indexOf(needle, at) : line.indexOf(phrase, at, Qt::CaseInsensitive);
+        if (at < 0) break;
+        spans << int(at) << int(phrase.size());
+        at += std::max<qsizetype>(1, phrase.size());
+    }
+    return spans;
+}
+
 QVariant QuipListModel::data(const QModelIndex& index, int role) const
 {
     const int32_t record = recordAt(index.row());
@@ -136,6 +154,9 @@ QVariant QuipListModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole: return oneLine(storedText(record));
     case Qt::EditRole: return storedText(record);
     case Qt::ToolTipRole: return QuipBox::toShown(storedText(record));
+    case MatchRole:
+        if (m_phrase.isEmpty()) return {};
+        return QVariant::fromValue(matchesIn(oneLine(storedText(record)), m_phrase));
     default: return {};
     }
 }

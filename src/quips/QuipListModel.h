@@ -34,6 +34,9 @@ class QuipListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { NumberColumn, TextColumn, ColumnCount };
+    // The text column's matches of the phrase in the shown line: a QList<int> of start and
+    // length pairs, found case-blind as the search finds them; empty without a phrase.
+    static constexpr int MatchRole = Qt::UserRole + 1;
 
     QuipListModel(QuipFile& quips, QuipBox& quipBox, CurrentQuip& current, QuipEditor& editor,
                   Dialogs& dialogs, WindowModel& window, QObject* parent = nullptr);
@@ -68,6 +71,8 @@ public:
     // else the file's, trimmed, line breaks as CR LF.
     QString storedText(int32_t record) const;
     static QString oneLine(const QString& stored);
+    // Where phrase stands in line, case-blind as the search matches (start and length pairs).
+    static QList<int> matchesIn(const QString& line, const QString& phrase);
 
     // Enter or a double-click: the record becomes the one on show, as "Record #" makes it (the
     // quip box is saved first).

@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -21,9 +23,11 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "fields/FieldRows.h"
 #include "platform/Dialogs.h"
@@ -95,6 +99,60 @@ public:
     {
         // Saved in the record the edit was opened on.
         m_list.saveOpenEdit();
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const QList<int> spans = index.data(QuipListModel::MatchRole).value<QList<int>>();
+        if (spans.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // The row as the style draws it without its text, then the text with the search's
+        // matches marked: black on a bright yellow, legible on a light and on a dark palette;
+        // in a selected row underlined in the selection's text colour.
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        textRect.adjust(margin, 0, -margin, 0);
+        const bool selected = opt.state & QStyle::State_Selected;
+        QList<QTextLayout::FormatRange> formats;
+        for (qsizetype i = 0; i + 1 < spans.size(); i += 2) {
+            QTextLayout::FormatRange range;
+            range.start = spans[i];
+            range.length = spans[i + 1];
+            if (selected) {
+                range.format.setFontUnderline(true);
+                range.format.setFontWeight(QFont::Bold);
+            } else {
+                range.format.setBackground(QColor::fromRgba(QuipListWindow::kMatchMark));
+                range.format.setForeground(QColor(Qt::black));
+            }
+            formats << range;
+        }
+        QTextLayout layout(text, opt.font);
+        layout.setFormats(formats);
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(textOption);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) line.setLineWidth(std::numeric_limits<int>::max() / 256);
+        layout.endLayout();
+        painter->save();
+        painter->setClipRect(textRect);
+        painter->setPen(selected ? opt.palette.color(QPalette::HighlightedText)
+                                 : opt.palette.color(QPalette::Text));
+        const qreal top =
+            textRect.top() + (textRect.height() - (line.isValid() ? line.height() : 0)) / 2;
+        layout.draw(painter, QPointF(textRect.left(), top));
+        painter->restore();
     }
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex&) const override

@@ -72,6 +72,9 @@ public:
     QLabel* lblFormat = nullptr;
     QLabel* lblHints = nullptr;
 
+    // The background of the search's match in an unselected row (ARGB).
+    static constexpr unsigned kMatchMark = 0xffffd84a;
+
     // The record of the row that has the current index; 0 for none.
     int selectedRecord() const;
     void updatePreview();

@@ -404,6 +404,39 @@ private slots:
         QCOMPARE(r.quipDat(), quipRecords(kFive + QStringList{"Brand new"}));
     }
 
+    // Each row of a search marks where the phrase stands, case-blind as the search finds it;
+    // nothing is marked without a phrase.
+    void theSearchMarksItsMatches()
+    {
+        QCOMPARE(QuipListModel::matchesIn("Stir it, stir", "IR"), (QList<int>{2, 2, 11, 2}));
+        QCOMPARE(QuipListModel::matchesIn("Stir", ""), QList<int>());
+        Running r;
+        QuipListWindow& w = r.open();
+        const auto marked = [&](int row) {
+            QCoreApplication::processEvents();
+            const QImage shot = w.grdQuips->viewport()->grab().toImage();
+            const QRect cell = w.grdQuips->visualRect(r.model().index(row, 1));
+            int count = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    if ((shot.pixel(x, y) | 0xff000000u) == QuipListWindow::kMatchMark) ++count;
+            return count;
+        };
+        w.grdQuips->selectionModel()->clear();
+        QCOMPARE(marked(0), 0);
+        QTest::keyClicks(w.txtSearch, "IR");
+        QVERIFY(r.searchDone());
+        QCOMPARE(r.shownTexts(), QStringList({"First quip", "Third quip"}));
+        QCOMPARE(r.model().index(0, 1).data(QuipListModel::MatchRole).value<QList<int>>(),
+                 (QList<int>{1, 2}));
+        QCOMPARE(r.model().index(1, 1).data(QuipListModel::MatchRole).value<QList<int>>(),
+                 (QList<int>{2, 2}));
+        w.grdQuips->selectionModel()->clear();
+        QVERIFY(marked(0) > 0);
+        QVERIFY(marked(1) > 0);
+        QCOMPARE(r.model().index(0, 0).data(QuipListModel::MatchRole), QVariant());
+    }
+
     // The window opens at the quip on show, selected and scrolled into view, wherever it
     // stands; closed and opened again, at the quip on show then.
     void opensAtTheQuipOnShow()
