@@ -129,7 +129,6 @@ public:
             range.length = spans[i + 1];
             if (selected) {
                 range.format.setFontUnderline(true);
-                range.format.setFontWeight(QFont::Bold);
             } else {
                 range.format.setBackground(QColor::fromRgba(QuipListWindow::kMatchMark));
                 range.format.setForeground(QColor(Qt::black));
