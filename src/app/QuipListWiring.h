@@ -12,6 +12,8 @@ inline QuipListWindowModels quipListWindowModels(Application& app)
     return {app.quipList,
             app.signature,
             app.sig,
+            app.signatureList,
+            app.fields,
             app.fieldRows,
             app.quipBox,
             app.platform.dialogs,

@@ -107,6 +107,7 @@ bool QuipEditor::removeRecords(const QList<int32_t>& gone)
     m_quips.setLastRecord(std::max<int32_t>(1, m_quips.gLastRecord - count));
     m_quips.setCurrentRecord(std::clamp<int32_t>(
         m_quips.gCurrentRecord - int32_t(before - gone.begin()), 1, m_quips.gLastRecord));
+    for (const RemovedListener& listener : m_removedListeners) listener(gone);
     m_current.ShowCurrentRecord();
     return true;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace wittlet {
@@ -31,6 +33,15 @@ public:
     // was on show, or, when it went, the record that followed it. False when nothing changed.
     bool deleteRecords(const std::vector<int32_t>& records);
 
+    // Told after a deletion replaced quip.dat (the count and the record on show already
+    // follow it) and before the quip on show is shown anew: the records that went, sorted, by
+    // their numbers before the deletion. Who holds a record number moves it with its quip.
+    using RemovedListener = std::function<void(const QList<int32_t>& gone)>;
+    void addRemovedListener(RemovedListener listener)
+    {
+        m_removedListeners.push_back(std::move(listener));
+    }
+
     // Where a rewrite of the collection is written before it replaces quip.dat.
     QString tmpPath() const;
     static QString tmpPathFor(const QuipFile& quips);
@@ -46,6 +57,7 @@ private:
     CurrentQuip& m_current;
     Dialogs& m_dialogs;
     FileNumbers& m_fileNumbers;
+    std::vector<RemovedListener> m_removedListeners;
 };
 
 }  // namespace wittlet

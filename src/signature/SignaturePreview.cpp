@@ -1,8 +1,12 @@
 #include "SignaturePreview.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include "quips/QuipFile.h"
+#include "signature/AddedSignatures.h"
+#include "signature/SignatureList.h"
 #include "signature/SignatureOutput.h"
 #include "signature/SignatureSettings.h"
 
@@ -54,26 +58,71 @@ QStringList SignaturePreview::linesOf(const QString& text)
     return body.split(QLatin1Char('\n'));
 }
 
+namespace {
+QString formatNoteOf(SignatureOutput::Format format)
+{
+    switch (format) {
+    case SignatureOutput::Format::Html:
+        return SignaturePreviewText::tr(
+            "An HTML signature: shown here as plain text; the file holds it as HTML.");
+    case SignatureOutput::Format::Rtf:
+        return SignaturePreviewText::tr(
+            "An RTF signature: shown here as plain text; the file holds it as RTF.");
+    case SignatureOutput::Format::Plain: break;
+    }
+    return QString();
+}
+}  // namespace
+
 SignaturePreview SignaturePreview::of(const SignatureOutput& output, const SignatureSettings& sig,
                                       const QuipRecord& quip)
 {
     SignaturePreview preview;
     preview.text = output.plainText(quip);
-    if (sig.htmlFormat)
-        preview.formatNote = SignaturePreviewText::tr(
-            "An HTML signature: shown here as plain text; the file holds it as HTML.");
-    else if (sig.gRtfFormat)
-        preview.formatNote = SignaturePreviewText::tr(
-            "An RTF signature: shown here as plain text; the file holds it as RTF.");
+    preview.formatNote = formatNoteOf(sig.htmlFormat   ? SignatureOutput::Format::Html
+                                      : sig.gRtfFormat ? SignatureOutput::Format::Rtf
+                                                       : SignatureOutput::Format::Plain);
     preview.fileNote =
         sig.defined()
             ? SignaturePreviewText::tr("The signature file %1 would hold:").arg(sig.filePath())
             : SignaturePreviewText::tr("No signature file is chosen yet. The signature would be:");
+    preview.measure();
+    return preview;
+}
 
-    const QStringList lines = linesOf(preview.text);
-    preview.lines = int(lines.size());
-    for (int i = 0; i < lines.size(); ++i) {
-        const int width = columns(lines.at(i));
+SignaturePreview SignaturePreview::ofAdded(const SignatureOutput& output,
+                                           const AddedSignature& entry, const Fields& fieldsInUse,
+                                           const QuipRecord& quip)
+{
+    SignaturePreview preview;
+    const QString shown = QDir::toNativeSeparators(entry.file);
+    std::optional<Fields> own;
+    if (!entry.fieldsFile.isEmpty()) {
+        QString reason;
+        own = AddedSignatures::readFields(entry.fieldsFile, &reason);
+        if (!own) {
+            preview.fileNote =
+                SignaturePreviewText::tr("The signature %1 is not written: %2.").arg(shown, reason);
+            return preview;
+        }
+    }
+    preview.text = SignatureOutput::fileText(SignatureOutput::Format::Plain,
+                                             composeSignature(own ? *own : fieldsInUse, quip),
+                                             output.platformLineEnd());
+    preview.formatNote = formatNoteOf(SignatureOutput::formatOf(QFileInfo(entry.file).fileName()));
+    preview.fileNote = SignaturePreviewText::tr("The signature file %1 would hold:").arg(shown);
+    preview.measure();
+    return preview;
+}
+
+void SignaturePreview::measure()
+{
+    SignaturePreview& preview = *this;
+
+    const QStringList textLines = linesOf(preview.text);
+    preview.lines = int(textLines.size());
+    for (int i = 0; i < textLines.size(); ++i) {
+        const int width = columns(textLines.at(i));
         if (width > preview.widestColumns) {
             preview.widestColumns = width;
             preview.widestLine = i + 1;
@@ -90,7 +139,6 @@ SignaturePreview SignaturePreview::of(const SignatureOutput& output, const Signa
                              .arg(preview.widestLine)
                              .arg(preview.widestColumns)
                              .arg(kMostColumns);
-    return preview;
 }
 
 }  // namespace wittlet

@@ -6,6 +6,8 @@
 namespace wittlet {
 
 class SignatureOutput;
+struct AddedSignature;
+struct Fields;
 struct QuipRecord;
 struct SignatureSettings;
 
@@ -27,6 +29,11 @@ struct SignaturePreview {
 
     static SignaturePreview of(const SignatureOutput& output, const SignatureSettings& sig,
                                const QuipRecord& quip);
+    // An added signature: what its next write would put into it, with its own fields file (read
+    // anew) or the fields in use. A fields file that does not read leaves the text empty and
+    // says why, as the write would skip the file.
+    static SignaturePreview ofAdded(const SignatureOutput& output, const AddedSignature& entry,
+                                    const Fields& fieldsInUse, const QuipRecord& quip);
 
     // The columns a line takes in a mail reader's fixed-pitch view: a tab runs to the next
     // multiple of 8, a character beyond the Basic Multilingual Plane is one, a combining mark
@@ -34,6 +41,10 @@ struct SignaturePreview {
     static int columns(const QString& line);
     // The lines of a signature text, without its last line end.
     static QStringList linesOf(const QString& text);
+
+private:
+    // Counts the lines and columns of the text and gives the hints.
+    void measure();
 };
 
 }  // namespace wittlet

@@ -1,22 +1,34 @@
 #include "QuipListWindow.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "fields/FieldRows.h"
 #include "platform/Dialogs.h"
@@ -25,8 +37,10 @@
 #include "quips/QuipFile.h"
 #include "quips/QuipListModel.h"
 #include "settings/QuipListPlace.h"
+#include "signature/SignatureList.h"
 #include "signature/SignatureOutput.h"
 #include "signature/SignaturePreview.h"
+#include "signature/SignatureSettings.h"
 #include "widgets/Icons.h"
 #include "widgets/QuipEdit.h"
 #include "widgets/Twips.h"
@@ -70,16 +84,76 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         // The view sets the editor anew at every change of the row's data, which every change
-        // of the quip on show brings: what the user typed stays.
-        if (m_list.editHasTyping()) return;
+        // of the quip on show brings: what the user typed stays. A cell opened again after the
+        // rows were rebuilt starts from what was typed in it.
         auto* quip = static_cast<QuipEdit*>(editor);
-        quip->setStoredText(index.data(Qt::EditRole).toString());
+        const char* filled = "wittletFilled";
+        if (m_list.editHasTyping()) {
+            if (quip->property(filled).toBool()) return;
+            quip->setStoredText(m_list.editText());
+        } else {
+            quip->setStoredText(index.data(Qt::EditRole).toString());
+        }
+        quip->setProperty(filled, true);
         quip->moveCursor(QTextCursor::End);
     }
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override
     {
         // Saved in the record the edit was opened on.
         m_list.saveOpenEdit();
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const QList<int> spans = index.data(QuipListModel::MatchRole).value<QList<int>>();
+        if (spans.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        // The row as the style draws it without its text, then the text with the search's
+        // matches marked: black on a bright yellow, legible on a light and on a dark palette;
+        // in a selected row underlined in the selection's text colour.
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        textRect.adjust(margin, 0, -margin, 0);
+        const bool selected = opt.state & QStyle::State_Selected;
+        QList<QTextLayout::FormatRange> formats;
+        for (qsizetype i = 0; i + 1 < spans.size(); i += 2) {
+            QTextLayout::FormatRange range;
+            range.start = spans[i];
+            range.length = spans[i + 1];
+            if (selected) {
+                range.format.setFontUnderline(true);
+            } else {
+                range.format.setBackground(QColor::fromRgba(QuipListWindow::kMatchMark));
+                range.format.setForeground(QColor(Qt::black));
+            }
+            formats << range;
+        }
+        QTextLayout layout(text, opt.font);
+        layout.setFormats(formats);
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(textOption);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) line.setLineWidth(std::numeric_limits<int>::max() / 256);
+        layout.endLayout();
+        painter->save();
+        painter->setClipRect(textRect);
+        painter->setPen(selected ? opt.palette.color(QPalette::HighlightedText)
+                                 : opt.palette.color(QPalette::Text));
+        const qreal top =
+            textRect.top() + (textRect.height() - (line.isValid() ? line.height() : 0)) / 2;
+        layout.draw(painter, QPointF(textRect.left(), top));
+        painter->restore();
     }
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex&) const override
@@ -123,6 +197,12 @@ QuipListWindow::QuipListWindow(QuipListWindowModels models, QWidget* parent)
 
     QuipListModel& list = m_models.list;
     connect(&list, &QuipListModel::countChanged, this, &QuipListWindow::updateCount);
+    connect(&list, &QuipListModel::editKept, this, [this](int row) {
+        const QModelIndex index = m_models.list.index(row, QuipListModel::TextColumn);
+        grdQuips->setCurrentIndex(index);
+        grdQuips->scrollTo(index);
+        grdQuips->edit(index);
+    });
     connect(&list, &QAbstractItemModel::dataChanged, this, &QuipListWindow::schedulePreview);
     connect(&list, &QAbstractItemModel::modelReset, this, &QuipListWindow::schedulePreview);
     connect(&m_models.fieldRows, &FieldRows::rowChanged, this, &QuipListWindow::schedulePreview);
@@ -189,39 +269,28 @@ void QuipListWindow::build()
     cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
     cmdDelete = new QPushButton(tr("&Delete"), this);
     cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
+    cmdUndo = new QPushButton(tr("U&ndo"), this);
+    cmdUndo->setObjectName(QStringLiteral("cmdUndo"));
+    cmdUndo->setToolTip(tr("Undo the list's last delete or edit (Ctrl+Z)"));
+    cmdUndo->setEnabled(m_models.list.canUndo());
     cmdUse = new QPushButton(tr("&Use This Quip"), this);
     cmdUse->setObjectName(QStringLiteral("cmdUse"));
-    for (QPushButton* button : {cmdAdd, cmdDelete, cmdUse}) button->setAutoDefault(false);
+    for (QPushButton* button : {cmdAdd, cmdDelete, cmdUndo, cmdUse}) button->setAutoDefault(false);
 
-    auto* previewBox = new QWidget(this);
-    lblPreviewFile = new QLabel(previewBox);
+    tabPreviews = new QTabWidget(this);
+    tabPreviews->setObjectName(QStringLiteral("tabPreviews"));
+    tabPreviews->setAccessibleName(tr("Signatures"));
+    tabPreviews->setDocumentMode(true);
+    const PreviewTab first = addPreviewTab();
+    lblPreviewFile = first.note;
     lblPreviewFile->setObjectName(QStringLiteral("lblPreviewFile"));
-    lblPreviewFile->setWordWrap(true);
-    txtPreview = new QPlainTextEdit(previewBox);
+    txtPreview = first.text;
     txtPreview->setObjectName(QStringLiteral("txtPreview"));
-    txtPreview->setAccessibleName(tr("Signature preview"));
-    txtPreview->setReadOnly(true);
-    txtPreview->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtPreview->setTabChangesFocus(true);
-    // Fixed pitch, as a mail reader shows a plain-text signature, at the user's font size.
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSizeF(font().pointSizeF());
-    txtPreview->setFont(fixed);
-    lblPreviewFile->setBuddy(txtPreview);
-    lblFormat = new QLabel(previewBox);
+    lblFormat = first.format;
     lblFormat->setObjectName(QStringLiteral("lblFormat"));
-    lblFormat->setAccessibleName(tr("Signature format"));
-    lblFormat->setWordWrap(true);
-    lblHints = new QLabel(previewBox);
+    lblHints = first.hints;
     lblHints->setObjectName(QStringLiteral("lblHints"));
-    lblHints->setAccessibleName(tr("Signature hints"));
-    lblHints->setWordWrap(true);
-    auto* previewLayout = new QVBoxLayout(previewBox);
-    previewLayout->setContentsMargins(0, 0, 0, 0);
-    previewLayout->addWidget(lblPreviewFile);
-    previewLayout->addWidget(txtPreview, 1);
-    previewLayout->addWidget(lblFormat);
-    previewLayout->addWidget(lblHints);
+    auto* previewBox = tabPreviews;
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->setChildrenCollapsible(false);
@@ -237,6 +306,7 @@ void QuipListWindow::build()
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdAdd);
     buttons->addWidget(cmdDelete);
+    buttons->addWidget(cmdUndo);
     buttons->addStretch(1);
     buttons->addWidget(cmdUse);
     auto* layout = new QVBoxLayout(central);
@@ -247,7 +317,8 @@ void QuipListWindow::build()
     setTabOrder(txtSearch, grdQuips);
     setTabOrder(grdQuips, cmdAdd);
     setTabOrder(cmdAdd, cmdDelete);
-    setTabOrder(cmdDelete, cmdUse);
+    setTabOrder(cmdDelete, cmdUndo);
+    setTabOrder(cmdUndo, cmdUse);
     setTabOrder(cmdUse, txtPreview);
 
     connect(txtSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -261,6 +332,9 @@ void QuipListWindow::build()
             &QuipListWindow::updatePreview);
     connect(cmdAdd, &QPushButton::clicked, this, &QuipListWindow::addQuip);
     connect(cmdDelete, &QPushButton::clicked, this, &QuipListWindow::deleteSelected);
+    connect(cmdUndo, &QPushButton::clicked, this, &QuipListWindow::undo);
+    connect(&m_models.list, &QuipListModel::undoChanged, cmdUndo,
+            [this] { cmdUndo->setEnabled(m_models.list.canUndo()); });
     connect(cmdUse, &QPushButton::clicked, this, &QuipListWindow::useQuip);
 
     // About sixty characters wide and twenty-five lines high at the user's font, until the user
@@ -268,9 +342,84 @@ void QuipListWindow::build()
     resize(fontMetrics().averageCharWidth() * 90, fontMetrics().lineSpacing() * 32);
 }
 
+QuipListWindow::PreviewTab QuipListWindow::addPreviewTab()
+{
+    // A page that scrolls when the pane is shorter than the signature; the box itself is as
+    // tall as its text.
+    auto* scroll = new QScrollArea(tabPreviews);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget(scroll);
+    PreviewTab tab;
+    tab.note = new QLabel(page);
+    tab.note->setWordWrap(true);
+    tab.text = new QPlainTextEdit(page);
+    tab.text->setAccessibleName(tr("Signature preview"));
+    tab.text->setReadOnly(true);
+    tab.text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    tab.text->setTabChangesFocus(true);
+    tab.text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Fixed pitch, as a mail reader shows a plain-text signature, at the user's font size.
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSizeF(font().pointSizeF());
+    tab.text->setFont(fixed);
+    tab.note->setBuddy(tab.text);
+    tab.format = new QLabel(page);
+    tab.format->setAccessibleName(tr("Signature format"));
+    tab.format->setWordWrap(true);
+    tab.hints = new QLabel(page);
+    tab.hints->setAccessibleName(tr("Signature hints"));
+    tab.hints->setWordWrap(true);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(tab.note);
+    layout->addWidget(tab.text);
+    layout->addWidget(tab.format);
+    layout->addWidget(tab.hints);
+    layout->addStretch(1);
+    scroll->setWidget(page);
+    tabPreviews->addTab(scroll, QString());
+    m_previewTabs.push_back(tab);
+    return tab;
+}
+
+void QuipListWindow::showPreview(const PreviewTab& tab, const SignaturePreview& preview)
+{
+    tab.note->setText(preview.fileNote);
+    if (tab.text->toPlainText() != preview.text) tab.text->setPlainText(preview.text);
+    // As tall as the text: every line, the box's margins and frame, and the scroll bar of a
+    // line wider than the box.
+    QPlainTextEdit* box = tab.text;
+    // (The lines as the box lays them out, and the pixel it keeps free below the last.)
+    qreal laidOut = 0;
+    QTextDocument* document = box->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        laidOut += document->documentLayout()->blockBoundingRect(block).height();
+    laidOut = std::max<qreal>(laidOut, QFontMetricsF(box->font()).lineSpacing());
+    const QMargins margins = box->contentsMargins();
+    int height = int(std::ceil(laidOut)) + 1 + 2 * int(document->documentMargin()) + margins.top() +
+                 margins.bottom() + 2 * box->frameWidth();
+    const int widest = box->fontMetrics().horizontalAdvance(QString(preview.widestColumns, 'M'));
+    if (widest + 2 * int(box->document()->documentMargin()) > box->viewport()->width())
+        height += box->horizontalScrollBar()->sizeHint().height();
+    box->setFixedHeight(height);
+    tab.format->setText(preview.formatNote);
+    tab.format->setVisible(!preview.formatNote.isEmpty());
+    tab.hints->setText(preview.hints.join(QLatin1Char('\n')));
+    tab.hints->setVisible(!preview.hints.isEmpty());
+}
+
 void QuipListWindow::showAndRaise()
 {
     if (!m_placed) applyPlace();
+    if (!isVisible()) {
+        // It opens at the quip on show, wherever that stands in the list.
+        const int row = m_models.list.currentRow();
+        if (row >= 0) {
+            const QModelIndex index = m_models.list.index(row, QuipListModel::TextColumn);
+            grdQuips->setCurrentIndex(index);
+            grdQuips->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        }
+    }
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
@@ -363,6 +512,10 @@ bool QuipListWindow::eventFilter(QObject* watched, QEvent* event)
             deleteSelected();
             return true;
         }
+        if (key->matches(QKeySequence::Undo)) {
+            undo();
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -405,24 +558,36 @@ void QuipListWindow::updatePreview()
     const bool any = record > 0;
     cmdDelete->setEnabled(grdQuips->selectionModel()->hasSelection() || any);
     cmdUse->setEnabled(any);
+    // A tab for each signature, named by its file.
+    const std::vector<AddedSignature>& added = m_models.added.added();
+    while (m_previewTabs.size() < added.size() + 1) addPreviewTab();
+    while (m_previewTabs.size() > added.size() + 1) {
+        QWidget* page = tabPreviews->widget(int(m_previewTabs.size()) - 1);
+        tabPreviews->removeTab(int(m_previewTabs.size()) - 1);
+        delete page;
+        m_previewTabs.pop_back();
+    }
+    const QString firstFile = m_models.sig.defined() ? m_models.sig.filePath() : QString();
+    tabPreviews->setTabText(
+        0, firstFile.isEmpty() ? tr("Signature") : QFileInfo(firstFile).fileName());
+    tabPreviews->setTabToolTip(0, QDir::toNativeSeparators(firstFile));
+    for (size_t i = 0; i < added.size(); ++i) {
+        tabPreviews->setTabText(int(i) + 1, QFileInfo(added[i].file).fileName());
+        tabPreviews->setTabToolTip(int(i) + 1, QDir::toNativeSeparators(added[i].file));
+    }
     if (!any) {
-        lblPreviewFile->setText(tr("Select a quip to see the signature it makes."));
-        txtPreview->clear();
-        lblFormat->clear();
-        lblFormat->hide();
-        lblHints->clear();
-        lblHints->hide();
+        SignaturePreview none;
+        none.fileNote = tr("Select a quip to see the signature it makes.");
+        for (const PreviewTab& tab : m_previewTabs) showPreview(tab, none);
         return;
     }
     QuipRecord quip;
     quip.setFromText(m_models.list.storedText(record));
-    const SignaturePreview preview = SignaturePreview::of(m_models.signature, m_models.sig, quip);
-    lblPreviewFile->setText(preview.fileNote);
-    if (txtPreview->toPlainText() != preview.text) txtPreview->setPlainText(preview.text);
-    lblFormat->setText(preview.formatNote);
-    lblFormat->setVisible(!preview.formatNote.isEmpty());
-    lblHints->setText(preview.hints.join(QLatin1Char('\n')));
-    lblHints->setVisible(!preview.hints.isEmpty());
+    showPreview(m_previewTabs.front(),
+                SignaturePreview::of(m_models.signature, m_models.sig, quip));
+    for (size_t i = 0; i < added.size(); ++i)
+        showPreview(m_previewTabs[i + 1],
+                    SignaturePreview::ofAdded(m_models.signature, added[i], m_models.fields, quip));
 }
 
 void QuipListWindow::makeCurrent()
@@ -458,6 +623,19 @@ void QuipListWindow::addQuip()
     grdQuips->scrollTo(index);
     grdQuips->setFocus();
     grdQuips->edit(index);
+}
+
+void QuipListWindow::undo()
+{
+    if (m_models.ended()) return;
+    const int32_t record = m_models.list.undo();
+    if (record == 0) return;
+    // The first quip put back is selected.
+    const int row = m_models.list.rowOf(record);
+    if (row < 0) return;
+    const QModelIndex index = m_models.list.index(row, QuipListModel::TextColumn);
+    grdQuips->setCurrentIndex(index);
+    grdQuips->scrollTo(index);
 }
 
 void QuipListWindow::useQuip()

@@ -2,11 +2,13 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
 class QTableView;
 
 namespace wittlet {
@@ -15,9 +17,12 @@ class Dialogs;
 class FieldRows;
 class QuipBox;
 class QuipListModel;
+class SignatureList;
 class SignatureOutput;
+struct Fields;
 class Twips;
 struct QuipListPlace;
+struct SignaturePreview;
 struct SignatureSettings;
 
 // What the quip list window shows and what it tells the program.
@@ -25,7 +30,9 @@ struct QuipListWindowModels {
     QuipListModel& list;
     const SignatureOutput& signature;  // the preview is the writer's own text
     const SignatureSettings& sig;
-    FieldRows& fieldRows;  // the preview follows the fields
+    const SignatureList& added;  // the signatures written beside the first: a tab each
+    const Fields& fields;        // the fields in use, for an added signature without its own
+    FieldRows& fieldRows;        // the preview follows the fields
     QuipBox& quipBox;
     Dialogs& dialogs;  // the beep for a refused character
     QuipListPlace& place;
@@ -57,11 +64,17 @@ public:
     QTableView* grdQuips = nullptr;
     QPushButton* cmdAdd = nullptr;
     QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdUndo = nullptr;
     QPushButton* cmdUse = nullptr;
+    // One tab for each signature: the first, then the added ones.
+    QTabWidget* tabPreviews = nullptr;
     QLabel* lblPreviewFile = nullptr;
     QPlainTextEdit* txtPreview = nullptr;
     QLabel* lblFormat = nullptr;
     QLabel* lblHints = nullptr;
+
+    // The background of the search's match in an unselected row (ARGB).
+    static constexpr unsigned kMatchMark = 0xffffd84a;
 
     // The record of the row that has the current index; 0 for none.
     int selectedRecord() const;
@@ -86,9 +99,20 @@ private:
     void makeCurrent();
     void deleteSelected();
     void addQuip();
+    void undo();
     void useQuip();
 
+    struct PreviewTab {
+        QLabel* note = nullptr;
+        QPlainTextEdit* text = nullptr;
+        QLabel* format = nullptr;
+        QLabel* hints = nullptr;
+    };
+    PreviewTab addPreviewTab();
+    void showPreview(const PreviewTab& tab, const SignaturePreview& preview);
+
     QuipListWindowModels m_models;
+    std::vector<PreviewTab> m_previewTabs;  // the first signature's, then the added ones
     bool m_placed = false;
     bool m_previewPending = false;
 };

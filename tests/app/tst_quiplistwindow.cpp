@@ -7,10 +7,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
 #include <memory>
+
+#include <sys/stat.h>
 
 #include "app/MainWindowWiring.h"
 #include "app/QuipListWiring.h"
@@ -68,6 +72,11 @@ struct Running {
         w.grdQuips->setCurrentIndex(app.quipList.index(app.quipList.rowOf(record), 1));
         QTest::keyClick(w.grdQuips, Qt::Key_F2);
         return w.grdQuips->findChild<QuipEdit*>("txtQuipInPlace");
+    }
+    // The cell open at the current row (a closed one waits for its deletion: not that).
+    QuipEdit* openCell(QuipListWindow& w)
+    {
+        return qobject_cast<QuipEdit*>(w.grdQuips->indexWidget(w.grdQuips->currentIndex()));
     }
     QuipListModel& model() { return app.quipList; }
     QStringList shownTexts()
@@ -436,6 +445,279 @@ private slots:
         QCOMPARE(r.quipDat(), quipRecords(kFive + QStringList{"Brand new"}));
     }
 
+    // Each row of a search marks where the phrase stands, case-blind as the search finds it;
+    // nothing is marked without a phrase.
+    void theSearchMarksItsMatches()
+    {
+        QCOMPARE(QuipListModel::matchesIn("Stir it, stir", "IR"), (QList<int>{2, 2, 11, 2}));
+        QCOMPARE(QuipListModel::matchesIn("Stir", ""), QList<int>());
+        Running r;
+        QuipListWindow& w = r.open();
+        const auto marked = [&](int row) {
+            QCoreApplication::processEvents();
+            const QImage shot = w.grdQuips->viewport()->grab().toImage();
+            const QRect cell = w.grdQuips->visualRect(r.model().index(row, 1));
+            int count = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    if ((shot.pixel(x, y) | 0xff000000u) == QuipListWindow::kMatchMark) ++count;
+            return count;
+        };
+        w.grdQuips->selectionModel()->clear();
+        QCOMPARE(marked(0), 0);
+        QTest::keyClicks(w.txtSearch, "IR");
+        QVERIFY(r.searchDone());
+        QCOMPARE(r.shownTexts(), QStringList({"First quip", "Third quip"}));
+        QCOMPARE(r.model().index(0, 1).data(QuipListModel::MatchRole).value<QList<int>>(),
+                 (QList<int>{1, 2}));
+        QCOMPARE(r.model().index(1, 1).data(QuipListModel::MatchRole).value<QList<int>>(),
+                 (QList<int>{2, 2}));
+        w.grdQuips->selectionModel()->clear();
+        QVERIFY(marked(0) > 0);
+        QVERIFY(marked(1) > 0);
+        QCOMPARE(r.model().index(0, 0).data(QuipListModel::MatchRole), QVariant());
+    }
+
+    // The window opens at the quip on show, selected and scrolled into view, wherever it
+    // stands; closed and opened again, at the quip on show then.
+    void opensAtTheQuipOnShow()
+    {
+        QStringList many;
+        for (int i = 1; i <= 300; ++i) many << QString("Quip number %1").arg(i);
+        Running r(many);
+        r.app.quips.setCurrentRecord(250);
+        r.app.current.ShowCurrentRecord();
+        QuipListWindow& w = r.open();
+        QCOMPARE(w.selectedRecord(), 250);
+        QVERIFY(w.grdQuips->selectionModel()->isRowSelected(249, {}));
+        QTRY_VERIFY(w.grdQuips->viewport()->rect().contains(
+            w.grdQuips->visualRect(r.model().index(249, 1)).center()));
+
+        w.close();
+        r.app.quips.setCurrentRecord(3);
+        r.app.current.ShowCurrentRecord();
+        r.open();
+        QCOMPARE(w.selectedRecord(), 3);
+        QTRY_VERIFY(w.grdQuips->viewport()->rect().contains(
+            w.grdQuips->visualRect(r.model().index(2, 1)).center()));
+    }
+
+    // "Add" during a search: the new quip shows, selected, with its cell open, whether or not
+    // the search finds it, and stays while the search goes on; what is typed goes into it alone.
+    void addDuringASearch_data()
+    {
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<int>("found");  // rows the search finds before the add
+        QTest::newRow("some found") << "ir" << 2;
+        QTest::newRow("none found") << "zebra" << 0;
+        QTest::newRow("all found") << "quip" << 5;
+    }
+    void addDuringASearch()
+    {
+        QFETCH(QString, phrase);
+        QFETCH(int, found);
+        Running r;
+        QuipListWindow& w = r.open();
+        QTest::keyClicks(w.txtSearch, phrase);
+        QVERIFY(r.searchDone());
+        QCOMPARE(r.model().rowCount(), found);
+        QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+        QVERIFY(r.searchDone());
+        QCOMPARE(r.model().rowCount(), found + 1);
+        QCOMPARE(w.selectedRecord(), 6);
+        QVERIFY(w.grdQuips->selectionModel()->isRowSelected(w.grdQuips->currentIndex().row(), {}));
+        QCOMPARE(w.txtSearch->text(), phrase);
+        auto* editor = r.openCell(w);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, "Brand new");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(r.quipDat(), quipRecords(kFive + QStringList{"Brand new"}));
+    }
+
+    // A deletion while a cell is open (from the main window or from the list): the open edit
+    // follows its quip, and is saved into it, whatever the search. When its own quip goes, what
+    // was typed is kept as a new quip at the end. Every other quip stays as it was.
+    void aDeletionWhileACellIsOpen_data()
+    {
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<bool>("fromList");
+        QTest::addColumn<int>("edited");
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("main window, an earlier quip")
+            << "" << false << 4 << 2
+            << QStringList{"First quip", "Third quip", "Fourth quipX", "Fifth quip"};
+        QTest::newRow("main window, a later quip")
+            << "" << false << 2 << 4
+            << QStringList{"First quip", "Second quipX", "Third quip", "Fifth quip"};
+        QTest::newRow("main window, an earlier quip, searched")
+            << "quip" << false << 4 << 1
+            << QStringList{"Second quip", "Third quip", "Fourth quipX", "Fifth quip"};
+        QTest::newRow("the list, an earlier quip")
+            << "" << true << 5 << 1
+            << QStringList{"Second quip", "Third quip", "Fourth quip", "Fifth quipX"};
+        QTest::newRow("main window, its own quip")
+            << "" << false << 2 << 2
+            << QStringList{"First quip", "Third quip", "Fourth quip", "Fifth quip", "Second quipX"};
+        QTest::newRow("main window, its own quip, searched")
+            << "ir" << false << 3 << 3
+            << QStringList{"First quip", "Second quip", "Fourth quip", "Fifth quip", "Third quipX"};
+    }
+    void aDeletionWhileACellIsOpen()
+    {
+        QFETCH(QString, phrase);
+        QFETCH(bool, fromList);
+        QFETCH(int, edited);
+        QFETCH(int, deleted);
+        QFETCH(QStringList, after);
+        Running r;
+        QuipListWindow& w = r.open();
+        if (!phrase.isEmpty()) {
+            QTest::keyClicks(w.txtSearch, phrase);
+            QVERIFY(r.searchDone());
+        }
+        QuipEdit* editor = r.editCell(w, edited);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, "X");
+        if (fromList) {
+            // Another row of the list deleted by code, as a second window of the list would.
+            QVERIFY(r.model().deleteRows({r.model().rowOf(deleted)}));
+        } else {
+            r.app.quips.setCurrentRecord(deleted);
+            r.app.current.ShowCurrentRecord();
+            r.window.action(CommandTable::name(Command::mnuDelete))->trigger();
+        }
+        QVERIFY(r.searchDone());
+        editor = r.openCell(w);
+        QVERIFY(editor);
+        QVERIFY(editor->toPlainText().endsWith("X"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        r.app.quips.SaveCurrentRecord();
+        QCOMPARE(r.quipDat(), quipRecords(after));
+    }
+
+    // A searched list rebuilt while a cell is open (the count changes, quip.dat is rewritten):
+    // the cell opens again on its quip with what was typed, and Return saves it there.
+    void aRebuiltSearchKeepsTheOpenCell_data()
+    {
+        QTest::addColumn<bool>("rewrite");
+        QTest::newRow("the count changes") << false;
+        QTest::newRow("quip.dat is rewritten") << true;
+    }
+    void aRebuiltSearchKeepsTheOpenCell()
+    {
+        QFETCH(bool, rewrite);
+        Running r;
+        QuipListWindow& w = r.open();
+        QTest::keyClicks(w.txtSearch, "ir");  // First, Third
+        QVERIFY(r.searchDone());
+        QuipEdit* editor = r.editCell(w, 3);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, " typed");
+        QStringList after = kFive;
+        if (rewrite) {
+            // The main window deletes a later quip: quip.dat is replaced and counts one less.
+            r.app.quips.setCurrentRecord(5);
+            r.app.current.ShowCurrentRecord();
+            r.window.action(CommandTable::name(Command::mnuDelete))->trigger();
+            after.removeLast();
+        } else {
+            r.window.action(CommandTable::name(Command::mnuAddNew))->trigger();
+            after << "";
+        }
+        QVERIFY(r.searchDone());
+        editor = r.openCell(w);
+        QVERIFY(editor);
+        QCOMPARE(editor->toPlainText(), QString("Third quip typed"));
+        QCOMPARE(w.selectedRecord(), 3);
+        QTest::keyClicks(editor, "!");
+        QTest::keyClick(editor, Qt::Key_Return);
+        r.app.quips.SaveCurrentRecord();
+        after[2] = "Third quip typed!";
+        QCOMPARE(r.quipDat(), quipRecords(after));
+    }
+
+    // Ctrl+Z in the list and "Undo" take back the list's last deletes and edits, the last first,
+    // each through a whole replacement of quip.dat (a new file renamed over it), whatever the
+    // search; a deletion from the main window in between moves the steps with their quips.
+    void undoTheListsDeletesAndEdits_data()
+    {
+        QTest::addColumn<QString>("phrase");
+        QTest::newRow("every quip") << "";
+        QTest::newRow("searched") << "quip";
+    }
+    void undoTheListsDeletesAndEdits()
+    {
+        QFETCH(QString, phrase);
+        Running r;
+        QuipListWindow& w = r.open();
+        if (!phrase.isEmpty()) {
+            QTest::keyClicks(w.txtSearch, phrase);
+            QVERIFY(r.searchDone());
+        }
+        QVERIFY(!w.cmdUndo->isEnabled());
+        QuipEdit* editor = r.editCell(w, 4);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, "X");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(w.cmdUndo->isEnabled());
+        // The list deletes the second and the third quip.
+        w.grdQuips->setCurrentIndex(r.model().index(r.model().rowOf(2), 1));
+        w.grdQuips->selectionModel()->select(
+            r.model().index(r.model().rowOf(3), 1),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTest::keyClick(w.grdQuips, Qt::Key_Delete);
+        QVERIFY(r.searchDone());
+        // The main window deletes the first.
+        r.app.quips.setCurrentRecord(1);
+        r.app.current.ShowCurrentRecord();
+        r.window.action(CommandTable::name(Command::mnuDelete))->trigger();
+        QVERIFY(r.searchDone());
+        QCOMPARE(r.quipDat(), quipRecords({"Fourth quipX", "Fifth quip"}));
+
+        const auto inode = [&r] {
+            struct stat info {};
+            return ::stat(QFile::encodeName(r.p.file("quip.dat")).constData(), &info) == 0
+                       ? info.st_ino
+                       : ino_t(0);
+        };
+        ino_t before = inode();
+        w.grdQuips->setFocus();
+        QTest::keyClick(w.grdQuips, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(r.searchDone());
+        QCOMPARE(r.quipDat(),
+                 quipRecords({"Second quip", "Third quip", "Fourth quipX", "Fifth quip"}));
+        QVERIFY(inode() != before);
+        QCOMPARE(w.selectedRecord(), 1);
+        QCOMPARE(r.model().rowCount(), 4);
+        before = inode();
+        QTest::mouseClick(w.cmdUndo, Qt::LeftButton);
+        QVERIFY(r.searchDone());
+        QCOMPARE(r.quipDat(),
+                 quipRecords({"Second quip", "Third quip", "Fourth quip", "Fifth quip"}));
+        QVERIFY(inode() != before);
+        QVERIFY(!w.cmdUndo->isEnabled());
+        QCOMPARE(r.shownTexts(),
+                 QStringList({"Second quip", "Third quip", "Fourth quip", "Fifth quip"}));
+    }
+
+    // At least the last ten steps are kept: twelve edits come back one by one to the start.
+    void undoKeepsTheLastTenSteps()
+    {
+        Running r;
+        QuipListWindow& w = r.open();
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(r.model().setData(r.model().index(i % 5, 1), QString("Edit %1").arg(i)));
+        for (int i = 0; i < 12; ++i) {
+            QVERIFY(w.cmdUndo->isEnabled());
+            QTest::mouseClick(w.cmdUndo, Qt::LeftButton);
+        }
+        QVERIFY(!w.cmdUndo->isEnabled());
+        r.app.quips.SaveCurrentRecord();
+        QCOMPARE(r.quipDat(), quipRecords(kFive));
+        QCOMPARE(r.window.txtQuip->toPlainText(), QString("First quip"));
+    }
+
     // The preview is the writer's own text for the selected quip, follows the selection and the
     // fields, and marks an RTF or HTML signature as shown in plain text.
     void thePreviewFollowsTheSelectionAndTheFields_data()
@@ -476,6 +758,47 @@ private slots:
             QTest::mouseClick(w.cmdUse, Qt::LeftButton);
             QCOMPARE(r.app.quips.gCurrentRecord, 3);
             QCOMPARE(QString::fromUtf8(readAll(r.p.file(sigName))), w.txtPreview->toPlainText());
+        }
+    }
+
+    // The preview has a tab for every signature, the first and each added one, named by its
+    // file, each with what its next write would hold; each box is as tall as its text, no
+    // taller and with no line hidden.
+    void thePreviewShowsEverySignature()
+    {
+        Running r({"One line", "Line one\r\nLine two\r\nLine three\r\nLine four\r\nLine five"});
+        for (const QString& name : {QString("second.txt"), QString("third.rtf")})
+            QVERIFY(
+                !r.app.signatureList.add(r.p.file(name), QString(), r.app.signatureNeighbours()));
+        QuipListWindow& w = r.open();
+        for (int record : {1, 2}) {
+            w.grdQuips->setCurrentIndex(r.model().index(record - 1, 1));
+            QCoreApplication::processEvents();
+            QCOMPARE(w.tabPreviews->count(), 3);
+            QCOMPARE(w.tabPreviews->tabText(0), QString("sig.txt"));
+            QCOMPARE(w.tabPreviews->tabText(1), QString("second.txt"));
+            QCOMPARE(w.tabPreviews->tabText(2), QString("third.rtf"));
+            QuipRecord quip;
+            quip.setFromText(r.model().storedText(record));
+            const QString expected = r.app.signature.plainText(quip);
+            for (int tab = 0; tab < 3; ++tab) {
+                w.tabPreviews->setCurrentIndex(tab);
+                QCoreApplication::processEvents();
+                auto* box = w.tabPreviews->widget(tab)->findChild<QPlainTextEdit*>();
+                QVERIFY(box);
+                QCOMPARE(box->toPlainText(), expected);
+                // Every line shows, and the box is not a line taller than its text.
+                QTRY_COMPARE(box->verticalScrollBar()->maximum(), 0);
+                // The lines the box shows: the text's, and the empty one after its last line end.
+                const int lines = box->document()->blockCount();
+                QCOMPARE(lines, SignaturePreview::linesOf(expected).size() + 1);
+                const int lineHeight = box->fontMetrics().lineSpacing();
+                QVERIFY2(box->height() < (lines + 1) * lineHeight + 2 * box->frameWidth() +
+                                             2 * int(box->document()->documentMargin()) +
+                                             box->horizontalScrollBar()->sizeHint().height(),
+                         qPrintable(QString("%1 px for %2 lines").arg(box->height()).arg(lines)));
+                QVERIFY(box->height() >= lines * lineHeight);
+            }
         }
     }
 
