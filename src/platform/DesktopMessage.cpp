@@ -6,6 +6,29 @@
 
 namespace wittlet {
 
+namespace {
+
+// xmessage shows each line as it is, however long: a long path would run off the box.
+QString wrapped(const QString& text, qsizetype width)
+{
+    QString out;
+    qsizetype lineLength = 0;
+    for (const QString& word : text.split(QLatin1Char(' '))) {
+        if (lineLength > 0 && lineLength + 1 + word.size() > width) {
+            out += QLatin1Char('\n');
+            lineLength = 0;
+        } else if (lineLength > 0) {
+            out += QLatin1Char(' ');
+            ++lineLength;
+        }
+        out += word;
+        lineLength += word.size();
+    }
+    return out;
+}
+
+}  // namespace
+
 bool showDesktopMessage(const QString& title, const QString& text)
 {
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
@@ -25,10 +48,11 @@ bool showDesktopMessage(const QString& title, const QString& text)
     if (qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QLatin1String("KDE")))
         tools << kdialog;
     tools << zenity << kdialog;
-    // xmessage speaks X11 alone; its text is its arguments, so the text goes as one.
+    // xmessage speaks X11 alone; its text is its arguments, so the text goes as one, in lines.
     if (x11)
-        tools << Tool{QStringLiteral("xmessage"),
-                      {QStringLiteral("-center"), QStringLiteral("-title"), title, text}};
+        tools << Tool{
+            QStringLiteral("xmessage"),
+            {QStringLiteral("-center"), QStringLiteral("-title"), title, wrapped(text, 72)}};
     for (const Tool& tool : tools) {
         const QString path = QStandardPaths::findExecutable(tool.name);
         if (path.isEmpty()) continue;
