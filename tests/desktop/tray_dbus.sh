@@ -6,6 +6,7 @@
 # the program's icon registers with it. The icon's menu has its four items; the minimized window
 # goes to the tray; the host's left click (the item's Activate) shows it again, as the double
 # click does on an XEmbed tray; the menu's "Exit Wittlet" ends the program with the settings saved.
+# Set WITTLET_SHOTS to a folder to photograph the window that Activate brought back.
 set -euo pipefail
 binary=$1
 helper=$2
@@ -63,6 +64,8 @@ hidden || fail "the minimized window did not go to the tray"
 "$helper" activate "$item" || fail "Activate was refused"
 shown=$(wait_window 'Wittlet version 2.1') || fail "Activate did not show the window"
 echo "Activate showed the window ($shown)"
+# WITTLET_SHOTS names a folder to photograph the window that came back into.
+[ -n "${WITTLET_SHOTS:-}" ] && sleep 1 && import -window root "$WITTLET_SHOTS/tray-dbus.png"
 
 # "Exit Wittlet" from the menu ends the program, and the settings are saved.
 "$helper" click "$item" "Exit Wittlet" || fail "the menu's Exit Wittlet cannot be clicked"
