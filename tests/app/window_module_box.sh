@@ -30,6 +30,7 @@ while read -r tools display wayland desktop expected; do
   dir=$root/case$n
   mkdir -p "$dir/bin" "$dir/home"
   for tool in ${tools//,/ }; do
+    # shellcheck disable=SC2016  # "$@" and "$a" are the stand-in's own
     printf '#!/bin/sh\nfor a in "$@"; do printf "%%s\\n" "$a"; done >"%s/%s.called"\n' "$dir" "$tool" \
       >"$dir/bin/$tool"
     chmod +x "$dir/bin/$tool"
