@@ -8,7 +8,8 @@
 #                           theme with the Adwaita dark theme for the dark desktop) and what the
 #                           installation checks use (the desktop-file and AppStream validators,
 #                           dpkg-shlibdeps for the package's dependencies, lintian to check the
-#                           package)
+#                           package), and weston with Qt's Wayland platform to run the program as a
+#                           Wayland client
 #   scripts/deps.sh bench   the above and Google Benchmark, and fortune to time a printed signature
 #                           against
 #   scripts/deps.sh format  clang-format, for the format check
@@ -20,7 +21,8 @@ case "${1:-build}" in
   build) ;;
   test) packages+=(xvfb xauth x11-utils xdotool trayer dbus e2fsprogs openbox strace mutt unrtf
                    fortunes-min libxml2-utils desktop-file-utils appstream dpkg-dev file lintian
-                   at-spi2-core python3-pyatspi qt6-gtk-platformtheme gnome-themes-extra) ;;
+                   at-spi2-core python3-pyatspi qt6-gtk-platformtheme gnome-themes-extra weston
+                   qt6-wayland) ;;
   bench) packages+=(libbenchmark-dev fortune-mod) ;;
   format) packages=(clang-format) ;;
   tidy) packages=(clang-tidy) ;;

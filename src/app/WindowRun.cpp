@@ -228,7 +228,7 @@ extern "C" Q_DECL_EXPORT int wittlet_window_main(int* argcPointer, char** argv)
     wittlet::ChooserWindows choosers(app.choosers, &window);
     dialogs.setChooserHooks(choosers.hooks());
     tray.setMenu(window.trayMenu());
-    tray.onDoubleClick = [&app] {
+    tray.onActivate = [&app] {
         if (!app.ended()) app.visibility.showWindow();
     };
     // The dialog windows are made when their models first ask to be shown, not before the main

@@ -6,6 +6,7 @@
 #include "app/HeadlessRun.h"
 #include "app/StartCommon.h"
 #include "commands/CommandLine.h"
+#include "platform/DesktopMessage.h"
 #include "platform/FontConfigPreload.h"
 #include "platform/ProgramModule.h"
 
@@ -39,6 +40,11 @@ int runWindow(int& argc, char* argv[])
                                    : module.errorString();
         std::fprintf(stderr, "wittlet: the window cannot be shown: %s\n",
                      reason.toLocal8Bit().constData());
+        // Started from the desktop's menu, nobody reads standard error: the reason shows in a
+        // box where a display is there. The box is a program of the desktop's, not Qt's: the
+        // module that did not load may be missing for want of Qt Gui or Widgets itself.
+        wittlet::showDesktopMessage(QStringLiteral("Wittlet"),
+                                    QStringLiteral("The window cannot be shown: ") + reason);
         return 1;
     }
     if (fontConfig.valid()) fontConfig.wait();

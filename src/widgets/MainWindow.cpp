@@ -382,6 +382,9 @@ void MainWindow::applyMinimized(bool minimized, bool evenHidden)
 void MainWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
+    // A Wayland client can neither read nor set its window's place: the compositor reports
+    // 0,0 for any place. The stored place is kept for the next session that can tell it.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
     // The model keeps the place in twips. A place it set itself comes back rounded to whole
     // pixels; only a move to another pixel (the user's) replaces the twips it holds.
     const Twips t = Twips::forScreen(screen());

@@ -85,7 +85,8 @@ cp "$program/wittlet" "$program/quip.dat" "$program/fields.dat" "$bare/"
 "$bare/wittlet" --print-signature --current >"$root/bare.out" || fail "bare: status $?"
 grep -q 'Jan Novak' "$root/bare.out" || fail "bare: no signature printed"
 status=0
-QT_QPA_PLATFORM=offscreen "$bare/wittlet" >"$root/bare.log" 2>&1 || status=$?
+# No display: the box that a desktop start shows (window_module_box.sh) would wait for a click.
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$bare/wittlet" >"$root/bare.log" 2>&1 || status=$?
 cat "$root/bare.log"
 [ "$status" -eq 1 ] || fail "bare: a window without its module ends with status $status, not 1"
 grep -q 'wittlet-window' "$root/bare.log" || fail "bare: the message does not name the window module"

@@ -4,6 +4,13 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#ifdef WITTLET_HAVE_QTDBUS
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#endif
+
 namespace wittlet {
 
 QtTray::QtTray(QIcon program, QIcon alternate)
@@ -18,8 +25,41 @@ QtTray::~QtTray()
     delete m_icon;
 }
 
+namespace {
+
+// Qt's desktop integration puts the icon on a D-Bus tray when, as its first tray icon is made,
+// a StatusNotifierWatcher on the session bus says that a host is registered; it decides once
+// for the process. The same question, asked the same way.
+bool statusNotifierHostRegistered()
+{
+#ifdef WITTLET_HAVE_QTDBUS
+    const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(watcher))
+        return false;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        watcher, QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << watcher << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusMessage reply = bus.call(get);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+    return qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+bool QtTray::onStatusNotifierTray() const
+{
+    if (!m_statusNotifier) m_statusNotifier = statusNotifierHostRegistered();
+    return *m_statusNotifier;
+}
+
 bool QtTray::available() const
 {
+    onStatusNotifierTray();  // asked before Qt makes its first tray icon of the platform's
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
@@ -53,10 +93,15 @@ void QtTray::putUp()
     // (a panel that starts after the program).
     if (!m_wanted) return;
     if (!m_icon) {
+        // On an XEmbed tray a double click also brings a single click (Trigger) first, which
+        // does nothing there; on a D-Bus tray, Trigger is the item's Activate.
+        const bool triggerActivates = onStatusNotifierTray();
         m_icon = new QSystemTrayIcon(this);
         connect(m_icon, &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason reason) {
-                    if (reason == QSystemTrayIcon::DoubleClick && onDoubleClick) onDoubleClick();
+                [this, triggerActivates](QSystemTrayIcon::ActivationReason reason) {
+                    const bool activates = reason == QSystemTrayIcon::DoubleClick ||
+                                           (triggerActivates && reason == QSystemTrayIcon::Trigger);
+                    if (activates && onActivate) onActivate();
                 });
     }
     m_icon->setContextMenu(m_menu);

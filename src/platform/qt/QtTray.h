@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "platform/Tray.h"
 
@@ -15,7 +16,9 @@ class QSystemTrayIcon;
 namespace wittlet {
 
 // The notification-area icon with QSystemTrayIcon. A left double click and the context menu
-// (right button) are passed on; a single click does nothing. The icon is made and shown also
+// (right button) are passed on; a single click does nothing on an XEmbed tray. A D-Bus tray
+// (StatusNotifierItem: KDE, GNOME's AppIndicator, XFCE, waybar) has no double click: its left
+// click, the item's Activate, is passed on as the double click is. The icon is made and shown also
 // while the desktop has no tray: Qt docks it when a tray appears later (a panel that starts
 // after the program).
 //
@@ -30,7 +33,8 @@ public:
     ~QtTray() override;
 
     void setMenu(QMenu* menu) { m_menu = menu; }
-    std::function<void()> onDoubleClick;
+    // The left double click on an XEmbed tray, Activate (the left click) on a D-Bus tray.
+    std::function<void()> onActivate;
     // Runs the first putting up of the icon later; by default on the event loop's next turn.
     std::function<void(std::function<void()>)> putUpLater;
 
@@ -42,6 +46,7 @@ public:
     bool available() const override;
 
 private:
+    bool onStatusNotifierTray() const;
     QIcon iconFor(TrayPicture picture) const;
     void putUp();
 
@@ -49,6 +54,9 @@ private:
     bool m_pending = false;  // putUp() is on its way
     TrayPicture m_picture = TrayPicture::Program;
     QString m_tip;
+    // Whether Qt put the icon on a D-Bus tray: asked once, as Qt asks, before Qt first makes a
+    // tray icon of the platform's.
+    mutable std::optional<bool> m_statusNotifier;
 
     QIcon m_program;
     QIcon m_alternate;
