@@ -450,7 +450,7 @@ private slots:
         f.load();
         for (const TraceLevelInfo& info : kTraceLevels)
             f.app.trace.setLevel(info.level, info.maximum);
-        f.app.keyPreview(20);  // the trace on, every routine at its most detail
+        f.app.keyPreview(20);           // the trace on, every routine at its most detail
         f.app.fieldsFile.SaveFields();  // which the trace shows
         const QByteArray traceBefore = readAll(f.p.file("debuglog.txt"));
         QVERIFY(traceBefore.contains("Saving fields to: "));
