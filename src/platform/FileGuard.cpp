@@ -1,5 +1,7 @@
 #include "FileGuard.h"
 
+#include "platform/DiskFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,17 +18,10 @@ namespace wittlet {
 QString resolvedPath(const QString& path)
 {
     if (path.isEmpty()) return QString();
-    QString absolute =
-        QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath());
     // The final link is followed even where its target does not exist yet: the write would
     // create that target.
-    for (int hop = 0; hop < 40; ++hop) {
-        const QFileInfo info(absolute);
-        if (!info.isSymLink()) break;
-        const QString next = info.symLinkTarget();
-        if (next.isEmpty()) break;
-        absolute = QDir::cleanPath(next);
-    }
+    const QString absolute = QDir::cleanPath(QDir::fromNativeSeparators(finalTarget(
+        QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath()))));
     // The deepest folder that exists is resolved, the names below it are kept as they are.
     QString rest;
     QString head = absolute;
