@@ -105,7 +105,10 @@ bool SafeSave::open()
         return fail(target.isDir() ? QStringLiteral("It is a directory")
                                    : QStringLiteral("It is not a regular file"));
 
+    // What a killed save left beside the file goes, for every file saved this way: the rewrite
+    // itself and the copies made before a first overwrite.
     removeLeftRewrites(m_path);
+    removeLeftParts(m_path);
     m_beside = std::make_unique<QSaveFile>(m_path);
     m_beside->setDirectWriteFallback(false);
     if (m_beside->open(QIODevice::WriteOnly)) {

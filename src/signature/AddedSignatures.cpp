@@ -140,8 +140,6 @@ int AddedSignatures::writeAll()
                              .arg(shown, reason));
             continue;
         }
-        // What a killed write of this program left beside the file goes.
-        removeLeftParts(file);
         if (!keepCopy(file, &reason)) {
             report(file, AddedSignaturesText::tr("Can't keep a copy of the signature file %1 "
                                                  "before it is rewritten: %2")
